@@ -1,0 +1,30 @@
+#pragma once
+// Perspective camera. The main camera is the first active camera on an object tagged "MainCamera".
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+
+namespace kb {
+
+class Camera final : public Component {
+  KB_COMPONENT(Camera)
+
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
+
+  static Camera* main();
+
+  float aspect() const;  // screen width / height
+  Matrix4x4 projectionMatrix() const;
+  Matrix4x4 worldToCameraMatrix() const;
+  // x, y in 0..1 across the view (0,0 bottom left); z = distance in front of the camera
+  // (negative behind it).
+  Vector3 WorldToViewportPoint(Vector3 world) const;
+  // Same in pixels of the screen; z unchanged.
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+  Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+};
+
+}  // namespace kb

@@ -1,0 +1,206 @@
+#pragma once
+// GameObjects and their Transforms.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+
+namespace kb {
+
+class Scene;
+
+// Placement of an object: local values relative to the parent, world values derived.
+// Every GameObject has exactly one, created with it and destroyed with it.
+class Transform final : public Component {
+  KB_COMPONENT(Transform)
+
+ public:
+  Vector3 localPosition() const { return _localPosition; }
+  void SetLocalPosition(Vector3 p);
+  Quaternion localRotation() const { return _localRotation; }
+  void SetLocalRotation(Quaternion q);
+  Vector3 localScale() const { return _localScale; }
+  void SetLocalScale(Vector3 s);
+  Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
+
+  Vector3 position() const;
+  void SetPosition(Vector3 p);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion q);
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
+  // World scale, ignoring skew.
+  Vector3 lossyScale() const;
+  void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+
+  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const;
+  Vector3 TransformPoint(Vector3 p) const;
+  Vector3 InverseTransformPoint(Vector3 p) const;
+  Vector3 TransformDirection(Vector3 d) const;
+  Vector3 InverseTransformDirection(Vector3 d) const;
+  void Translate(Vector3 delta);  // world space
+  void Rotate(Vector3 eulerDeg);  // local space
+
+  Transform* parent() const { return _parent; }
+  Transform& root();
+  // Keeps the world placement when worldPositionStays, else keeps the local values.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(_children.size()); }
+  Transform& GetChild(int index) const { return *_children.at(static_cast<size_t>(index)); }
+  const std::vector<Transform*>& children() const { return _children; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // Direct child by name, or nullptr.
+  Transform* Find(std::string_view childName) const;
+  bool IsChildOf(const Transform& ancestor) const;
+
+  // Bumped on every change of placement here or above; physics uses it to see moved objects.
+  uint64_t changeStamp() const { return _changeStamp; }
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  void Touch();
+  Vector3 _localPosition;
+  Quaternion _localRotation;
+  Vector3 _localScale = Vector3::one();
+  Transform* _parent = nullptr;
+  std::vector<Transform*> _children;
+  uint64_t _changeStamp = 0;
+};
+
+class GameObject final : public Object {
+ public:
+  static const TypeInfo& StaticType();
+  const TypeInfo& Type() const override { return StaticType(); }
+
+  // A new, active, empty object at the root of the active scene.
+  static GameObject& Create(std::string name = "GameObject");
+  ~GameObject() override;
+
+  const std::string& name() const { return _name; }
+  void SetName(std::string name) { _name = std::move(name); }
+  const std::string& tag() const { return _tag; }
+  void SetTag(std::string tag) { _tag = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return _tag == tag; }
+  int layer() const { return _layer; }
+  void SetLayer(int layer);
+
+  bool activeSelf() const { return _activeSelf; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  Transform& transform() { return *_transform; }
+  const Transform& transform() const { return *_transform; }
+  Scene* scene() const { return _scene; }
+  // Objects held as templates (outside every scene) get no hooks and are not found by tag.
+  bool isTemplate() const;
+
+  template <class T>
+  T& AddComponent() {
+    return static_cast<T&>(AddComponent(T::StaticType()));
+  }
+  Component& AddComponent(const TypeInfo& type);
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : _components)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : _components)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // This object first, then its descendants depth-first in child order.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+  Component* GetComponent(const TypeInfo& type) const;
+
+  // First active object with the tag in the loaded scenes (the persistent one included).
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+ private:
+  friend class Engine;
+  friend class Scene;
+  friend class Transform;
+  GameObject(std::string name, Scene* scene);
+  void VisitSubtree(bool includeInactive, const std::function<void(const GameObject&)>& visit) const;
+
+  std::string _name;
+  std::string _tag = "Untagged";
+  int _layer = 0;
+  bool _activeSelf = true;
+  Scene* _scene = nullptr;
+  Transform* _transform = nullptr;  // also _components[0]
+  std::vector<std::unique_ptr<Component>> _components;
+};
+
+// ---- template definitions ----
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  T* found = nullptr;
+  VisitSubtree(includeInactive, [&](const GameObject& go) {
+    if (!found) found = go.GetComponent<T>();
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  VisitSubtree(includeInactive, [&](const GameObject& go) {
+    for (auto& c : go._components)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  });
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (const Transform* t = _transform; t; t = t->parent())
+    if (auto* c = t->gameObject().GetComponent<T>()) return c;
+  return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return _gameObject->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return _gameObject->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return _gameObject->GetComponentsInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+  return _gameObject->GetComponentInParent<T>();
+}
+
+}  // namespace kb

@@ -1,0 +1,34 @@
+#pragma once
+// The engine log: info, warning and error lines. Safe to call from any thread.
+// Tests install a capture hook to read what was written.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kb {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+ public:
+  using Sink = std::function<void(LogLevel, std::string_view)>;
+
+  static void Info(std::string_view message);
+  static void Warning(std::string_view message);
+  static void Error(std::string_view message);
+  static void Write(LogLevel level, std::string_view message);
+
+  // Replaces the output (default: stdout for info, stderr for warnings and errors).
+  // Returns the previous sink so a test can restore it. Called under the log's lock.
+  static Sink SetSink(Sink sink);
+  static void ResetSink();
+};
+
+// Programmer errors: one hook, a message, then abort. Content errors never come here.
+[[noreturn]] void Fail(std::string_view message);
+#define KB_ASSERT(cond, msg) \
+  do {                       \
+    if (!(cond)) ::kb::Fail(msg); \
+  } while (0)
+
+}  // namespace kb

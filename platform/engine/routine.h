@@ -1,0 +1,116 @@
+#pragma once
+// Routines: C++20 coroutines owned by a component.
+//
+//   kb::Routine FadeOut() {
+//     co_await kb::NextFrame{};
+//     co_await kb::Seconds{0.5f};       // game time: stops while the time scale is 0
+//     co_await kb::RealSeconds{1.5f};   // real time
+//     int n = co_await kb::Tasks::Run([] { return 42; });  // background work
+//   }
+//   StartCoroutine(FadeOut());
+//
+// The engine resumes routines in step 5 of the frame, on the main thread. A routine stops
+// (its frame is destroyed, locals included) when its owner is destroyed or deactivated, or when
+// stopped by id. A routine may co_await another Routine, which then runs to completion first.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace kb {
+
+// What a suspended routine waits for.
+struct RoutineWait {
+  enum class Kind { None, NextFrame, GameSeconds, RealSeconds, External, Nested };
+  Kind kind = Kind::None;
+  double until = 0.0;  // game or real time to resume at
+};
+
+// Shared between a routine frame, the scheduler, and any external completion (a task).
+struct RoutineState {
+  RoutineWait wait;
+  bool externalDone = false;  // set on the main thread by a completed external wait
+  bool finished = false;
+  bool cancelled = false;
+  std::coroutine_handle<> nestedParent;  // set for a nested routine
+};
+
+class Routine {
+ public:
+  struct promise_type {
+    std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
+    std::coroutine_handle<promise_type> innermost;  // deepest nested routine being run
+    promise_type* parent = nullptr;
+    Routine get_return_object() {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+
+  Routine() = default;
+  explicit Routine(std::coroutine_handle<promise_type> h) : _handle(h) {}
+  Routine(Routine&& o) noexcept : _handle(o._handle) { o._handle = {}; }
+  Routine& operator=(Routine&& o) noexcept;
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine();
+
+  std::coroutine_handle<promise_type> handle() const { return _handle; }
+  std::coroutine_handle<promise_type> Release() {
+    auto h = _handle;
+    _handle = {};
+    return h;
+  }
+
+  // co_await of a nested routine.
+  bool await_ready() const noexcept { return !_handle || _handle.done(); }
+  void await_suspend(std::coroutine_handle<promise_type> parent);
+  void await_resume() const noexcept {}
+
+ private:
+  std::coroutine_handle<promise_type> _handle;
+};
+
+namespace detail {
+// Sets the wait of the running routine; implemented by the scheduler.
+void SuspendCurrentRoutine(std::coroutine_handle<Routine::promise_type> h, RoutineWait wait);
+double GameTimeNow();
+double RealTimeNow();
+}  // namespace detail
+
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    detail::SuspendCurrentRoutine(h, {RoutineWait::Kind::NextFrame, 0.0});
+  }
+  void await_resume() const noexcept {}
+};
+
+struct Seconds {
+  float seconds = 0.0f;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    detail::SuspendCurrentRoutine(h, {RoutineWait::Kind::GameSeconds, detail::GameTimeNow() + seconds});
+  }
+  void await_resume() const noexcept {}
+};
+
+struct RealSeconds {
+  float seconds = 0.0f;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    detail::SuspendCurrentRoutine(h, {RoutineWait::Kind::RealSeconds, detail::RealTimeNow() + seconds});
+  }
+  void await_resume() const noexcept {}
+};
+
+}  // namespace kb

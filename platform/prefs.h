@@ -1,0 +1,36 @@
+#pragma once
+// The persistent preference store: integers by key, in SQLite in the player's data folder
+// (<data folder>/prefs.sqlite, table prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)).
+// Every Set is committed at once. A damaged file is moved aside (renamed with a time stamp),
+// one engine warning is logged and the store starts empty. Main thread only.
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace kb {
+
+class PrefsStore {
+ public:
+  // The store of the current engine's data folder, opened on first use.
+  static PrefsStore& Instance();
+  // Closes the open store (the engine does this when it shuts down).
+  static void CloseInstance();
+
+  explicit PrefsStore(const std::filesystem::path& dataDir);
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  void SetInt(std::string_view key, int value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+
+  const std::filesystem::path& filePath() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace kb
