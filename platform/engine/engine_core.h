@@ -134,6 +134,23 @@ class Engine {
 
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
+  // Systems the engine owns (physics creates its world this way on first use). They are driven
+  // in the order added and destroyed after every object, when the engine goes.
+  template <class T>
+  T* FindSystem() const {
+    for (auto& s : _ownedSystems)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  template <class T, class... Args>
+  T& GetOrCreateSystem(Args&&... args) {
+    if (T* found = FindSystem<T>()) return *found;
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    _ownedSystems.push_back(std::move(owned));
+    AddSystem(&ref);
+    return ref;
+  }
 
   // ---- time (also through the Time facade) ----
   struct Clock {
@@ -171,6 +188,7 @@ class Engine {
   bool _quitRequested = false;
   std::vector<std::string> _openedUrls;
   std::unique_ptr<Internals> _internals;
+  std::vector<std::unique_ptr<EngineSystem>> _ownedSystems;
   friend class GameObject;
   friend class Component;
   friend class Object;
