@@ -1,0 +1,60 @@
+#pragma once
+// Where the analytics stand-ins put the calls they receive: one JSON object per call, with the
+// time, the operation and its arguments, keys in the order written. Safe from any thread.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/event_params.h"
+
+namespace kb::analytics {
+
+using Json = nlohmann::ordered_json;
+
+class CallLog {
+ public:
+  virtual ~CallLog() = default;
+  virtual void Append(const Json& call) = 0;
+};
+
+// Appends each call as one line to a file (created with its folder on the first call) and
+// flushes it at once, so a crash loses no complete line.
+class JsonLinesFile final : public CallLog {
+ public:
+  explicit JsonLinesFile(std::filesystem::path path) : _path(std::move(path)) {}
+  void Append(const Json& call) override;
+  const std::filesystem::path& path() const { return _path; }
+
+ private:
+  std::filesystem::path _path;
+  std::mutex _mutex;
+  std::ofstream _out;
+  bool _failed = false;  // reported once; later calls are dropped
+};
+
+// Keeps the calls in memory, for tests.
+class MemoryCallLog final : public CallLog {
+ public:
+  void Append(const Json& call) override;
+  std::vector<Json> calls() const;
+  void Clear();
+
+ private:
+  mutable std::mutex _mutex;
+  std::vector<Json> _calls;
+};
+
+// {"time": <now, UTC ISO 8601 with milliseconds>, "operation": operation}
+Json NewCall(const char* operation);
+// Parameters as a JSON object in their order; values keep their kinds (empty becomes null).
+Json ToJson(const EventParams& parameters);
+// A 32-bit float as the double of its shortest text (8.3f is written 8.3, not 8.30000019).
+double FloatToJsonNumber(float value);
+// The first characters of a key and a mask: keys are never written in full.
+std::string MaskKey(const std::string& key);
+
+}  // namespace kb::analytics

@@ -1,0 +1,119 @@
+#include "platform/services/analytics/local_mobile_analytics.h"
+
+#include <array>
+#include <exception>
+#include <utility>
+
+#include "platform/engine/log.h"
+#include "platform/tasks.h"
+
+namespace kb {
+
+namespace {
+constexpr std::array<std::pair<DependencyStatus, const char*>, 8> kStatusNames{{
+    {DependencyStatus::Available, "Available"},
+    {DependencyStatus::UnavailableDisabled, "UnavailableDisabled"},
+    {DependencyStatus::UnavailableInvalid, "UnavailableInvalid"},
+    {DependencyStatus::UnavailableMissing, "UnavailableMissing"},
+    {DependencyStatus::UnavailablePermission, "UnavailablePermission"},
+    {DependencyStatus::UnavailableUpdaterequired, "UnavailableUpdaterequired"},
+    {DependencyStatus::UnavailableUpdating, "UnavailableUpdating"},
+    {DependencyStatus::UnavailableOther, "UnavailableOther"},
+}};
+}  // namespace
+
+const char* ToString(DependencyStatus status) {
+  for (const auto& [s, name] : kStatusNames)
+    if (s == status) return name;
+  return "UnavailableOther";
+}
+
+bool ParseDependencyStatus(std::string_view name, DependencyStatus& status) {
+  for (const auto& [s, n] : kStatusNames)
+    if (name == n) {
+      status = s;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace kb
+
+namespace kb::analytics {
+
+LocalMobileAnalytics::LocalMobileAnalytics(std::shared_ptr<CallLog> log, MobileAnalyticsSettings settings)
+    : _log(std::move(log)), _status(DependencyStatus::Available) {
+  DependencyStatus status = DependencyStatus::Available;
+  if (ParseDependencyStatus(settings.dependencyStatus, status)) _status = status;
+}
+
+void LocalMobileAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+  _log->Append(NewCall("check_and_fix_dependencies_async"));
+  // The continuation keeps only the call log, so it may outlive this service.
+  Tasks::Run([log = _log, status = _status.load(), done = std::move(done)] {
+    Json call = NewCall("dependency_check_completed");
+    call["status"] = ToString(status);
+    log->Append(call);
+    try {
+      if (done) done(status);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("mobile analytics: the dependency check's continuation failed: ") + e.what());
+    }
+  });
+}
+
+void LocalMobileAnalytics::DefaultInstance() {
+  _log->Append(NewCall("default_instance"));
+}
+
+void LocalMobileAnalytics::SetAnalyticsCollectionEnabled(bool enabled) {
+  Json call = NewCall("set_analytics_collection_enabled");
+  call["enabled"] = enabled;
+  _log->Append(call);
+}
+
+void LocalMobileAnalytics::SetUserProperty(const std::string& name, const std::string& value) {
+  Json call = NewCall("set_user_property");
+  call["name"] = name;
+  call["value"] = value;
+  _log->Append(call);
+}
+
+void LocalMobileAnalytics::Submit(const std::string& name, Json parameters) {
+  Json call = NewCall("log_event");
+  call["name"] = name;
+  if (!parameters.is_null()) call["parameters"] = std::move(parameters);
+  if (name.empty()) {
+    call["rejected"] = "event name is empty";
+    _log->Append(call);
+    throw MobileAnalyticsError("event name is empty");
+  }
+  _log->Append(call);
+}
+
+void LocalMobileAnalytics::LogEvent(const std::string& name) {
+  Submit(name, nullptr);
+}
+
+void LocalMobileAnalytics::LogEvent(const std::string& name, const std::string& parameterName,
+                                    int64_t value) {
+  Json parameters = Json::object();
+  parameters[parameterName] = value;
+  Submit(name, std::move(parameters));
+}
+
+void LocalMobileAnalytics::LogEvent(const std::string& name, const std::string& parameterName, double value) {
+  Json parameters = Json::object();
+  parameters[parameterName] = value;
+  Submit(name, std::move(parameters));
+}
+
+void LocalMobileAnalytics::LogEvent(const std::string& name,
+                                    const std::vector<MobileAnalyticsParameter>& parameters) {
+  Json out = Json::object();
+  for (const MobileAnalyticsParameter& p : parameters)
+    std::visit([&](const auto& v) { out[p.name] = v; }, p.value);
+  Submit(name, std::move(out));
+}
+
+}  // namespace kb::analytics

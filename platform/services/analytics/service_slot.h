@@ -1,0 +1,39 @@
+#pragma once
+// The service instance the game reaches: a test's override, else a local stand-in made for the
+// current data folder (made again when the data folder changes, e.g. for another engine).
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace kb::analytics {
+
+template <class Service>
+class ServiceSlot {
+ public:
+  using Factory = std::function<std::shared_ptr<Service>(const std::filesystem::path& dataDir)>;
+  explicit ServiceSlot(Factory factory) : _factory(std::move(factory)) {}
+
+  std::shared_ptr<Service> Shared(const std::function<std::filesystem::path()>& dataDir) {
+    std::lock_guard lock(_mutex);
+    if (_override) return _override;
+    std::filesystem::path dir = dataDir();
+    if (!_local || dir != _localDir) {
+      _local = _factory(dir);
+      _localDir = std::move(dir);
+    }
+    return _local;
+  }
+  void Override(std::shared_ptr<Service> service) {
+    std::lock_guard lock(_mutex);
+    _override = std::move(service);
+  }
+
+ private:
+  Factory _factory;
+  std::mutex _mutex;
+  std::shared_ptr<Service> _override, _local;
+  std::filesystem::path _localDir;
+};
+
+}  // namespace kb::analytics
