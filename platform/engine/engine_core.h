@@ -270,7 +270,9 @@ class AssetDatabase {
   // Reads a whole file under assets/ (fonts, settings sections); nullopt if missing/outside.
   std::optional<std::string> ReadText(const std::string& assetPath) const;
 
+  // The loader's own state (engine and loader only).
   struct Impl;
+  Impl& impl() { return *_impl; }
 
  private:
   Engine& _engine;

@@ -1,0 +1,240 @@
+// The asset database: checked paths under assets/, and templates and data assets loaded once
+// and kept for the whole run.
+//
+// Data asset file: {"type": "<registered data-asset type>", "<field>": value, ...}. A data asset
+// has no objects of its own, so it cannot use local ids; it may name templates and other assets
+// by path. Template file: {"root": <object entry>} (see scene_builder.cpp for entries).
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/engine_internals.h"
+#include "platform/engine/loader/loader_internal.h"
+#include "platform/engine/log.h"
+
+namespace kb {
+
+namespace fs = std::filesystem;
+using loader::AssetPath;
+using loader::FileContext;
+using loader::Json;
+using loader::LoadFailure;
+using loader::Raise;
+using loader::Where;
+
+namespace {
+
+bool IsUnder(const fs::path& path, const fs::path& root) {
+  auto [r, p] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  return r == root.end();
+}
+
+// A refused path is reported where it was written, or on its own when game code asked for it.
+[[noreturn]] void RaiseAt(const Where* from, const std::string& assetPath, const std::string& reason) {
+  if (from) Raise(from->file, from->pointer, reason + ": " + assetPath);
+  Raise(assetPath.empty() ? "assets/" : assetPath, "", reason);
+}
+
+// Marks a file as being built for as long as it is, so a file that includes itself is caught.
+class LoadingScope {
+ public:
+  LoadingScope(std::vector<std::string>& stack, std::string path) : _stack(stack) {
+    _stack.push_back(std::move(path));
+  }
+  ~LoadingScope() { _stack.pop_back(); }
+  LoadingScope(const LoadingScope&) = delete;
+  LoadingScope& operator=(const LoadingScope&) = delete;
+
+ private:
+  std::vector<std::string>& _stack;
+};
+
+// Failures inside an included file also say where it was included.
+template <class F>
+auto Within(const Where* from, F&& build) -> decltype(build()) {
+  try {
+    return build();
+  } catch (LoadFailure& failure) {
+    if (from) failure.message += " (from " + from->file + ": " + from->pointer + ")";
+    throw;
+  }
+}
+
+}  // namespace
+
+AssetDatabase::Impl::Impl(Engine& e, fs::path assetsRoot)
+    : engine(e), root(assetsRoot.empty() ? fs::path(".") : std::move(assetsRoot)) {
+  std::error_code ec;
+  canonicalRoot = fs::weakly_canonical(root, ec);
+  if (ec) canonicalRoot = fs::absolute(root).lexically_normal();
+}
+
+bool AssetDatabase::Impl::Locate(const std::string& assetPath, AssetPath& out, std::string& reason) const {
+  const fs::path given(assetPath);
+  const fs::path normal = given.lexically_normal();
+  if (assetPath.empty()) {
+    reason = "empty path";
+    return false;
+  }
+  if (given.has_root_path() || normal.empty() || *normal.begin() == "..") {
+    reason = "path leaves assets/";
+    return false;
+  }
+  const fs::path full = root / normal;
+  std::error_code ec;
+  const fs::path real = fs::weakly_canonical(full, ec);
+  // A symbolic link inside assets/ may not lead out of it.
+  if (ec || !IsUnder(real, canonicalRoot)) {
+    reason = "path leaves assets/";
+    return false;
+  }
+  out.relative = normal.generic_string();
+  out.display = "assets/" + out.relative;
+  out.full = full;
+  return true;
+}
+
+std::optional<std::string> AssetDatabase::Impl::Read(const AssetPath& path) const {
+  std::error_code ec;
+  if (!fs::is_regular_file(path.full, ec)) return std::nullopt;
+  std::ifstream in(path.full, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(text).str();
+}
+
+Json AssetDatabase::Impl::Open(const std::string& assetPath, const Where* from, AssetPath& path) {
+  std::string reason;
+  if (!Locate(assetPath, path, reason)) RaiseAt(from, assetPath, reason);
+  if (std::find(loading.begin(), loading.end(), path.relative) != loading.end()) {
+    std::string chain;
+    for (const std::string& p : loading) chain += p + " -> ";
+    const std::string what = path.relative + " includes itself (" + chain + path.relative + ")";
+    if (from) Raise(from->file, from->pointer, what);
+    Raise(path.display, "", what);
+  }
+  std::optional<std::string> text = Read(path);
+  if (!text) {
+    if (from) Raise(from->file, from->pointer, "missing file " + path.display);
+    Raise(path.display, "", "file not found");
+  }
+  return Within(from, [&] { return loader::ParseJson(*text, path.display); });
+}
+
+GameObject& AssetDatabase::Impl::Template(const std::string& assetPath, const Where* from) {
+  AssetPath path;
+  std::string reason;
+  if (Locate(assetPath, path, reason)) {
+    if (auto it = templates.find(path.relative); it != templates.end()) {
+      if (GameObject* cached = it->second.Get()) return *cached;
+      templates.erase(it);  // game code destroyed it: read it again
+    }
+  }
+  Json doc = Open(assetPath, from, path);
+  LoadingScope scope(loading, path.relative);
+  return Within(from, [&]() -> GameObject& { return BuildTemplate(path, doc); });
+}
+
+DataAsset& AssetDatabase::Impl::Asset(const std::string& assetPath, const Where* from) {
+  AssetPath path;
+  std::string reason;
+  if (Locate(assetPath, path, reason)) {
+    if (auto it = assets.find(path.relative); it != assets.end()) return *it->second;
+  }
+  Json doc = Open(assetPath, from, path);
+  LoadingScope scope(loading, path.relative);
+  return Within(from, [&]() -> DataAsset& { return BuildAsset(path, doc); });
+}
+
+GameObject& AssetDatabase::Impl::BuildTemplate(const AssetPath& path, const Json& doc) {
+  if (!doc.is_object()) Raise(path.display, "", "expected an object with \"root\"");
+  for (const auto& [key, value] : doc.items())
+    if (key != "root") Raise(path.display, loader::Member("", key), "unknown key");
+  if (!doc.contains("root")) Raise(path.display, "", "missing \"root\"");
+  FileContext ctx{*this, path.display, &engine.templateHolder()};
+  try {
+    GameObject& built = loader::BuildEntry(ctx, doc["root"], "/root", nullptr);
+    loader::ResolveFixups(ctx);
+    templates[path.relative] = Ref<GameObject>(built);
+    return built;
+  } catch (LoadFailure&) {
+    for (GameObject* r : ctx.roots) internal::DiscardSilently(*r);
+    throw;
+  }
+}
+
+DataAsset& AssetDatabase::Impl::BuildAsset(const AssetPath& path, const Json& doc) {
+  if (!doc.is_object()) Raise(path.display, "", "expected an object with \"type\"");
+  auto typeIt = doc.find("type");
+  if (typeIt == doc.end()) Raise(path.display, "", "missing \"type\"");
+  if (!typeIt->is_string()) Raise(path.display, "/type", "expected string");
+  const std::string typeName = typeIt->get<std::string>();
+  const TypeInfo* type = TypeInfo::Find(typeName);
+  if (!type) Raise(path.display, "/type", "unknown data asset type \"" + typeName + "\"");
+  if (!type->isAsset || !type->create)
+    Raise(path.display, "/type", "\"" + typeName + "\" is not a data asset type");
+
+  std::unique_ptr<Object> made = type->create();
+  auto* raw = dynamic_cast<DataAsset*>(made.get());
+  if (!raw) Raise(path.display, "/type", "\"" + typeName + "\" is not a data asset type");
+  made.release();
+  std::unique_ptr<DataAsset> asset(raw);
+  asset->_assetPath = path.relative;
+
+  FileContext ctx{*this, path.display, nullptr};
+  loader::ReadFields(ctx, type->fields, type->name, doc, static_cast<Object*>(asset.get()), "", {"type"});
+  loader::ResolveFixups(ctx);
+  DataAsset& result = *asset;
+  assets[path.relative] = std::move(asset);
+  return result;
+}
+
+// ---- public face ----
+
+AssetDatabase::AssetDatabase(Engine& engine)
+    : _engine(engine), _impl(std::make_unique<Impl>(engine, engine.options().assetsRoot)) {}
+
+AssetDatabase::~AssetDatabase() = default;
+
+namespace {
+template <class T, class F>
+T* Report(LoadResult* result, F&& load) {
+  try {
+    T* loaded = &load();
+    if (result) result->error.clear();
+    return loaded;
+  } catch (LoadFailure& failure) {
+    if (result)
+      result->error = std::move(failure.message);
+    else
+      Log::Error(failure.message);
+    return nullptr;
+  }
+}
+}  // namespace
+
+GameObject* AssetDatabase::LoadTemplate(const std::string& assetPath, LoadResult* result) {
+  return Report<GameObject>(result, [&]() -> GameObject& { return _impl->Template(assetPath, nullptr); });
+}
+
+DataAsset* AssetDatabase::LoadDataAsset(const std::string& assetPath, LoadResult* result) {
+  return Report<DataAsset>(result, [&]() -> DataAsset& { return _impl->Asset(assetPath, nullptr); });
+}
+
+std::optional<fs::path> AssetDatabase::Resolve(const std::string& assetPath) const {
+  AssetPath path;
+  std::string reason;
+  if (!_impl->Locate(assetPath, path, reason)) return std::nullopt;
+  return path.full;
+}
+
+std::optional<std::string> AssetDatabase::ReadText(const std::string& assetPath) const {
+  AssetPath path;
+  std::string reason;
+  if (!_impl->Locate(assetPath, path, reason)) return std::nullopt;
+  return _impl->Read(path);
+}
+
+}  // namespace kb

@@ -1,0 +1,147 @@
+// Deep copies of object trees: templates instantiated by the loader and by game code.
+//
+// A copy gets the original's names, tags, layers, active flags, local placement, components
+// with their enabled flags and every schema field (plain assignment through the schema). Then
+// each reference inside the copied fields (also inside lists, structs and event lists) that
+// points into the original tree is turned to the matching copy; references to anything
+// outside stay as they are. Listeners that code added to an event list at run time belong to
+// the original and are not copied; the authored bindings are.
+#include <unordered_map>
+
+#include "platform/engine/engine_internals.h"
+
+namespace kb::internal {
+
+namespace {
+
+using CopyMap = std::unordered_map<const Object*, Object*>;
+
+struct Copier {
+  Scene& scene;
+  CopyMap map;
+  std::vector<Component*> copies;  // components whose fields need remapping
+
+  GameObject& Copy(const GameObject& original, Transform* parent) {
+    GameObject& copy = CreateObjectSilently(scene, original.name());
+    if (parent) copy.transform().SetParent(parent, false);
+    copy.SetTag(original.tag());
+    copy.SetLayer(original.layer());
+    SetActiveSilently(copy, original.activeSelf());
+    const Transform& from = original.transform();
+    Transform& to = copy.transform();
+    to.SetLocalPosition(from.localPosition());
+    to.SetLocalRotation(from.localRotation());
+    to.SetLocalScale(from.localScale());
+    map[&original] = &copy;
+    map[&from] = &to;
+    for (const auto& c : original.components()) {
+      if (c.get() == &from) continue;
+      Component& made = AddComponentSilently(copy, c->Type());
+      for (const FieldInfo& field : c->Type().fields)
+        field.copy(static_cast<const Object*>(c.get()), static_cast<Object*>(&made));
+      SetEnabledSilently(made, c->enabled());
+      map[c.get()] = &made;
+      copies.push_back(&made);
+    }
+    for (const Transform* child : from.children()) Copy(child->gameObject(), &to);
+    return copy;
+  }
+
+  void Remap(RefBase& ref) const {
+    if (Object* target = ref.GetObject())
+      if (auto it = map.find(target); it != map.end()) ref.ResetTo(it->second);
+  }
+
+  void Remap(const FieldType& type, void* value) const {
+    switch (type.kind) {
+      case FieldKind::GameObjectRef:
+      case FieldKind::ComponentRef:
+        Remap(*static_cast<RefBase*>(value));
+        return;
+      case FieldKind::Struct:
+        for (const FieldInfo& field : type.structInfo->fields) Remap(field.type, field.address(value));
+        return;
+      case FieldKind::List: {
+        const size_t n = type.list.size(value);
+        for (size_t i = 0; i < n; ++i) Remap(*type.element, type.list.at(value, i));
+        return;
+      }
+      case FieldKind::EventList: {
+        auto& events = *static_cast<EventList*>(value);
+        for (EventBinding& binding : events.bindings) {
+          Remap(binding.target);
+          if (auto* arg = std::get_if<RefBase>(&binding.argument)) Remap(*arg);
+        }
+        events.listeners.clear();
+        return;
+      }
+      default:
+        return;  // plain values, and data assets, which are never part of a tree
+    }
+  }
+};
+
+}  // namespace
+
+GameObject& CopyTree(const GameObject& original, Scene& scene) {
+  Copier copier{scene, {}, {}};
+  GameObject& root = copier.Copy(original, nullptr);
+  for (Component* c : copier.copies)
+    for (const FieldInfo& field : c->Type().fields)
+      copier.Remap(field.type, field.address(static_cast<Object*>(c)));
+  return root;
+}
+
+}  // namespace kb::internal
+
+namespace kb {
+
+namespace {
+
+// The scene a copy is made in: its parent's, else the active one.
+Scene& SceneFor(const Transform* parent) {
+  if (parent && parent->gameObject().scene()) return *parent->gameObject().scene();
+  return Engine::Current().activeScene();
+}
+
+// Copy at the root of the scene holding the original's world position, rotation and scale.
+GameObject& CopyInWorldPlacement(const GameObject& original, const Transform* parent) {
+  GameObject& copy = internal::CopyTree(original, SceneFor(parent));
+  const Transform& from = original.transform();
+  copy.transform().SetPositionAndRotation(from.position(), from.rotation());
+  copy.transform().SetLocalScale(from.lossyScale());
+  return copy;
+}
+
+GameObject& Awakened(GameObject& copy) {
+  internal::AwakenSubtrees({&copy});
+  return copy;
+}
+
+}  // namespace
+
+GameObject& Instantiate(const GameObject& original) {
+  return Awakened(CopyInWorldPlacement(original, nullptr));
+}
+
+GameObject& Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+  if (!parent) return Instantiate(original);
+  if (worldPositionStays) {
+    GameObject& copy = CopyInWorldPlacement(original, parent);
+    copy.transform().SetParent(parent, true);
+    return Awakened(copy);
+  }
+  GameObject& copy = internal::CopyTree(original, SceneFor(parent));
+  copy.transform().SetParent(parent, false);
+  return Awakened(copy);
+}
+
+GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
+  GameObject& copy = internal::CopyTree(original, SceneFor(parent));
+  if (parent) copy.transform().SetParent(parent, false);
+  copy.transform().SetPositionAndRotation(position, rotation);
+  return Awakened(copy);
+}
+
+}  // namespace kb

@@ -1,0 +1,141 @@
+#pragma once
+// Shared pieces of the authored-data loader (scene files, templates, data assets).
+// Private to platform/engine/loader: nlohmann::json stays out of every public header.
+//
+// Inside the loader a bad file is reported by throwing LoadFailure, caught at the entry points
+// (BuildSceneFile, LoadTemplate, LoadDataAsset, ParseProjectSettings), which undo what the file
+// had built and return the message in a LoadResult.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine_core.h"
+#include "platform/engine/schema.h"
+
+namespace kb::loader {
+
+// Key order as written, so errors and copies follow the file.
+using Json = nlohmann::ordered_json;
+
+struct LoadFailure {
+  std::string message;
+};
+
+// "<file>: <pointer>: <what>"; the pointer is left out when it is the whole document.
+[[noreturn]] void Raise(const std::string& file, const std::string& pointer, const std::string& what);
+
+// Parses a whole document; invalid JSON raises with line and column.
+Json ParseJson(const std::string& text, const std::string& file);
+
+// JSON pointer of a member / an element below `pointer`.
+std::string Member(const std::string& pointer, const std::string& key);
+std::string Element(const std::string& pointer, size_t index);
+
+// A path inside the assets folder, checked.
+struct AssetPath {
+  std::string relative;  // normalised, '/'-separated: the cache key
+  std::string display;   // "assets/<relative>", used in messages
+  std::filesystem::path full;
+};
+
+// Reference found while reading a field that names a local id; resolved once every object and
+// component of the file exists, so forward references work.
+struct RefFixup {
+  RefBase* slot = nullptr;
+  int id = 0;
+  const TypeInfo* componentType = nullptr;  // nullptr: the slot wants a GameObject
+  std::string pointer;
+};
+
+struct EventFixup {
+  EventBinding* slot = nullptr;
+  int target = 0;
+  std::string operation;
+  const Json* argument = nullptr;  // inside the file's document; nullptr when not authored
+  std::string pointer;             // of the entry
+};
+
+// The place in a file that names another file.
+struct Where {
+  std::string file;
+  std::string pointer;
+};
+
+// One file being read. Local ids are per file: objects and components share one id space.
+struct FileContext {
+  AssetDatabase::Impl& db;
+  std::string display;
+  Scene* scene = nullptr;  // where the objects go; nullptr for a data asset
+  std::map<int, Object*> ids;
+  std::vector<RefFixup> refs;
+  std::vector<EventFixup> events;
+  std::vector<GameObject*> roots;  // created at the top of `scene`, discarded on failure
+};
+
+// Reads one authored value of the given type into `slot` (the member's address).
+void ReadValue(FileContext& ctx, const FieldType& type, const Json& value, void* slot,
+               const std::string& pointer);
+// Reads the fields of a component / data asset / struct from the members of `entry`, skipping
+// the keys in `reserved`. Unknown keys raise "unknown field of <owner>".
+void ReadFields(FileContext& ctx, const std::vector<FieldInfo>& fields, const std::string& ownerName,
+                const Json& entry, void* owner, const std::string& pointer,
+                std::initializer_list<const char*> reserved);
+
+// Plain values shared by fields, object entries and event arguments.
+int ReadInt(const std::string& file, const Json& value, const std::string& pointer);
+float ReadFloat(const std::string& file, const Json& value, const std::string& pointer);
+std::string ReadString(const std::string& file, const Json& value, const std::string& pointer);
+bool ReadBool(const std::string& file, const Json& value, const std::string& pointer);
+// An array of `min`..`max` numbers; `expected` is the message when it is not.
+std::vector<float> ReadNumbers(const std::string& file, const Json& value, const std::string& pointer,
+                               size_t min, size_t max, const char* expected);
+// A layer number 0..31 or a layer name from the project settings.
+int ReadLayer(const FileContext& ctx, const Json& value, const std::string& pointer);
+// A local id; data assets have none.
+int ReadId(const FileContext& ctx, const Json& value, const std::string& pointer);
+
+// First component of the object that is (or derives from) `type`.
+Component* FirstOfType(const GameObject& object, const TypeInfo& type);
+
+// Resolves the references the file left pending (local ids, event targets).
+void ResolveFixups(FileContext& ctx);
+
+// Builds one object entry (plain or template instance) into ctx.scene under `parent`.
+GameObject& BuildEntry(FileContext& ctx, const Json& entry, const std::string& pointer, Transform* parent);
+
+}  // namespace kb::loader
+
+namespace kb {
+
+struct AssetDatabase::Impl {
+  Engine& engine;
+  std::filesystem::path root;           // as given
+  std::filesystem::path canonicalRoot;  // symlinks resolved, for the "stays inside" check
+  std::map<std::string, Ref<GameObject>, std::less<>> templates;
+  std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> assets;
+  std::vector<std::string> loading;  // files being built, outermost first (cycle check)
+
+  Impl(Engine& e, std::filesystem::path assetsRoot);
+
+  // The checked path, or false with the reason it is refused ("path leaves assets/").
+  bool Locate(const std::string& assetPath, loader::AssetPath& out, std::string& reason) const;
+  std::optional<std::string> Read(const loader::AssetPath& path) const;
+
+  // Loaded (or cached) template root / data asset; raises on any error. `from` is the place
+  // that names the file (nullptr when game code asks): a refused path, a missing file or a
+  // file that includes itself is reported there, errors inside the file name the file itself.
+  GameObject& Template(const std::string& assetPath, const loader::Where* from);
+  DataAsset& Asset(const std::string& assetPath, const loader::Where* from);
+
+ private:
+  // Checks the path and that it is not already being built; returns the document.
+  loader::Json Open(const std::string& assetPath, const loader::Where* from, loader::AssetPath& path);
+  GameObject& BuildTemplate(const loader::AssetPath& path, const loader::Json& doc);
+  DataAsset& BuildAsset(const loader::AssetPath& path, const loader::Json& doc);
+};
+
+}  // namespace kb

@@ -1,0 +1,182 @@
+// Scene files and object entries.
+//
+// Scene file: {"objects": [entry, ...]}. Template file: {"root": entry}.
+// Entry: {"id": 3, "name": "Gun", "tag": "Gun", "layer": 6 or "Gun", "active": true,
+//         "position": [x, y, z], "rotation": [Euler degrees], "scale": [x, y, z],
+//         "components": [{"type": "GunController", "id": 4, "enabled": true, "<field>": value}],
+//         "children": [entry, ...]}
+// or an instance of a template: {"template": "templates/enemy.json", "id", "name", "tag",
+//         "layer", "active", "position", "rotation", "scale"} (all but "template" optional;
+//         given values replace the template root's).
+// Everything is optional; missing fields keep the C++ defaults. Ids are unique per file and
+// shared by objects and components.
+#include "platform/engine/engine_internals.h"
+#include "platform/engine/loader/loader_internal.h"
+
+namespace kb::loader {
+
+namespace {
+
+constexpr std::initializer_list<const char*> kProperties = {"id",     "name",     "tag",      "layer",
+                                                            "active", "position", "rotation", "scale"};
+
+bool IsProperty(const std::string& key) {
+  for (const char* p : kProperties)
+    if (key == p) return true;
+  return false;
+}
+
+void CheckKeys(const FileContext& ctx, const Json& entry, const std::string& pointer, bool instance) {
+  for (const auto& [key, value] : entry.items()) {
+    if (IsProperty(key)) continue;
+    if (instance && key == "template") continue;
+    const bool structural = key == "components" || key == "children";
+    if (!instance && structural) continue;
+    Raise(ctx.display, Member(pointer, key),
+          instance && structural ? "not allowed on a template instance" : "unknown key");
+  }
+}
+
+void RegisterId(FileContext& ctx, const Json& entry, const std::string& pointer, Object& object) {
+  auto it = entry.find("id");
+  if (it == entry.end()) return;
+  const std::string at = Member(pointer, "id");
+  const int id = ReadId(ctx, *it, at);
+  if (!ctx.ids.emplace(id, &object).second) Raise(ctx.display, at, "duplicate id " + std::to_string(id));
+}
+
+// Joins a new object to the file's tree at once, so a later failure discards it with the rest.
+void Attach(FileContext& ctx, GameObject& object, Transform* parent) {
+  if (parent)
+    object.transform().SetParent(parent, false);
+  else
+    ctx.roots.push_back(&object);
+}
+
+template <class T>
+T ReadAs(FileContext& ctx, FieldKind kind, const Json& v, const std::string& pointer) {
+  FieldType type;
+  type.kind = kind;
+  T value{};
+  ReadValue(ctx, type, v, &value, pointer);
+  return value;
+}
+
+void ApplyProperties(FileContext& ctx, GameObject& object, const Json& entry, const std::string& pointer) {
+  for (const auto& [key, v] : entry.items()) {
+    const std::string at = Member(pointer, key);
+    if (key == "name") {
+      object.SetName(ReadString(ctx.display, v, at));
+    } else if (key == "tag") {
+      object.SetTag(ReadString(ctx.display, v, at));
+    } else if (key == "layer") {
+      object.SetLayer(ReadLayer(ctx, v, at));
+    } else if (key == "active") {
+      internal::SetActiveSilently(object, ReadBool(ctx.display, v, at));
+    } else if (key == "position") {
+      object.transform().SetLocalPosition(ReadAs<Vector3>(ctx, FieldKind::Vector3, v, at));
+    } else if (key == "rotation") {
+      object.transform().SetLocalRotation(ReadAs<Quaternion>(ctx, FieldKind::Quaternion, v, at));
+    } else if (key == "scale") {
+      object.transform().SetLocalScale(ReadAs<Vector3>(ctx, FieldKind::Vector3, v, at));
+    }
+  }
+}
+
+void BuildComponent(FileContext& ctx, GameObject& object, const Json& entry, const std::string& pointer) {
+  if (!entry.is_object()) Raise(ctx.display, pointer, "expected object");
+  auto typeIt = entry.find("type");
+  if (typeIt == entry.end()) Raise(ctx.display, pointer, "missing \"type\"");
+  const std::string typeAt = Member(pointer, "type");
+  const std::string typeName = ReadString(ctx.display, *typeIt, typeAt);
+  const TypeInfo* type = TypeInfo::Find(typeName);
+  if (!type) Raise(ctx.display, typeAt, "unknown component type \"" + typeName + "\"");
+  if (type == &Transform::StaticType())
+    Raise(ctx.display, typeAt, "Transform is set by \"position\", \"rotation\" and \"scale\"");
+  if (type->isAsset || !type->create || !type->IsA(Component::StaticType()))
+    Raise(ctx.display, typeAt, "\"" + typeName + "\" is not a component type");
+
+  Component& component = internal::AddComponentSilently(object, *type);
+  RegisterId(ctx, entry, pointer, component);
+  if (auto enabled = entry.find("enabled"); enabled != entry.end())
+    internal::SetEnabledSilently(component, ReadBool(ctx.display, *enabled, Member(pointer, "enabled")));
+  ReadFields(ctx, type->fields, type->name, entry, static_cast<Object*>(&component), pointer,
+             {"type", "id", "enabled"});
+}
+
+template <class F>
+void ForEachIn(const FileContext& ctx, const Json& entry, const std::string& pointer, const char* key,
+               F&& fn) {
+  auto it = entry.find(key);
+  if (it == entry.end()) return;
+  const std::string at = Member(pointer, key);
+  if (!it->is_array()) Raise(ctx.display, at, "expected array");
+  for (size_t i = 0; i < it->size(); ++i) fn((*it)[i], Element(at, i));
+}
+
+GameObject& BuildInstance(FileContext& ctx, const Json& entry, const std::string& pointer,
+                          Transform* parent) {
+  CheckKeys(ctx, entry, pointer, true);
+  const std::string at = Member(pointer, "template");
+  const std::string path = ReadString(ctx.display, entry["template"], at);
+  const Where from{ctx.display, at};
+  GameObject& original = ctx.db.Template(path, &from);
+  GameObject& object = internal::CopyTree(original, *ctx.scene);
+  Attach(ctx, object, parent);
+  RegisterId(ctx, entry, pointer, object);
+  ApplyProperties(ctx, object, entry, pointer);
+  return object;
+}
+
+GameObject& BuildPlain(FileContext& ctx, const Json& entry, const std::string& pointer, Transform* parent) {
+  CheckKeys(ctx, entry, pointer, false);
+  GameObject& object = internal::CreateObjectSilently(*ctx.scene, "GameObject");
+  Attach(ctx, object, parent);
+  RegisterId(ctx, entry, pointer, object);
+  ApplyProperties(ctx, object, entry, pointer);
+  ForEachIn(ctx, entry, pointer, "components",
+            [&](const Json& c, const std::string& at) { BuildComponent(ctx, object, c, at); });
+  ForEachIn(ctx, entry, pointer, "children",
+            [&](const Json& c, const std::string& at) { BuildEntry(ctx, c, at, &object.transform()); });
+  return object;
+}
+
+}  // namespace
+
+GameObject& BuildEntry(FileContext& ctx, const Json& entry, const std::string& pointer, Transform* parent) {
+  if (!entry.is_object()) Raise(ctx.display, pointer, "expected object");
+  if (entry.contains("template")) return BuildInstance(ctx, entry, pointer, parent);
+  return BuildPlain(ctx, entry, pointer, parent);
+}
+
+}  // namespace kb::loader
+
+namespace kb::internal {
+
+LoadResult BuildSceneFile(Engine& engine, const std::string& assetPath, Scene& scene) {
+  using namespace loader;
+  AssetDatabase::Impl& db = engine.assets().impl();
+  FileContext ctx{db, "assets/" + assetPath, &scene};
+  try {
+    AssetPath path;
+    std::string reason;
+    if (!db.Locate(assetPath, path, reason)) Raise(assetPath.empty() ? "assets/" : assetPath, "", reason);
+    ctx.display = path.display;
+    std::optional<std::string> text = db.Read(path);
+    if (!text) Raise(path.display, "", "file not found");
+    const Json doc = ParseJson(*text, path.display);
+    if (!doc.is_object()) Raise(path.display, "", "expected an object with \"objects\"");
+    for (const auto& [key, value] : doc.items())
+      if (key != "objects") Raise(path.display, Member("", key), "unknown key");
+    if (!doc.contains("objects")) Raise(path.display, "", "missing \"objects\"");
+    ForEachIn(ctx, doc, "", "objects",
+              [&](const Json& entry, const std::string& at) { BuildEntry(ctx, entry, at, nullptr); });
+    ResolveFixups(ctx);
+  } catch (LoadFailure& failure) {
+    for (GameObject* root : ctx.roots) DiscardSilently(*root);
+    return {std::move(failure.message)};
+  }
+  return {};
+}
+
+}  // namespace kb::internal
