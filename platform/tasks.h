@@ -53,9 +53,11 @@ class CancellationSource {
 namespace detail {
 // Starts fn on a worker thread (threads are joined when the engine shuts down).
 void RunOnWorker(std::function<void()> fn);
-// Resumes a routine suspended on an external wait; main thread only.
-void CompleteExternalWait(std::coroutine_handle<Routine::promise_type> h);
-void SuspendOnExternal(std::coroutine_handle<Routine::promise_type> h);
+// Marks a routine's external wait as done; the routine resumes in this frame's routine pass, or
+// the next one. Nothing happens if the routine has gone. Main thread only.
+void CompleteExternalWait(const std::weak_ptr<RoutineState>& waiter);
+// Suspends the running routine on an external wait; returns the state to complete it through.
+std::weak_ptr<RoutineState> SuspendOnExternal(std::coroutine_handle<Routine::promise_type> h);
 }  // namespace detail
 
 // Result of background work. Value T must be copyable; use Task<void> for none.
@@ -66,7 +68,7 @@ class Task {
     std::optional<Stored> value;  // main thread only
     std::function<void(const Stored&)> continuation;
     CancellationToken token;
-    std::coroutine_handle<Routine::promise_type> waiter;
+    std::weak_ptr<RoutineState> waiter;  // the routine awaiting this task, if any
   };
 
  public:
@@ -84,8 +86,7 @@ class Task {
 
   bool await_ready() const noexcept { return IsCompleted(); }
   void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
-    _state->waiter = h;
-    detail::SuspendOnExternal(h);
+    _state->waiter = detail::SuspendOnExternal(h);
   }
   T await_resume() const {
     if constexpr (!std::is_void_v<T>) return *_state->value;
@@ -93,10 +94,10 @@ class Task {
 
   // Called on the main thread when the work is done.
   void Complete(Stored v) const {
-    if (_state->token.IsCancelled()) return;
+    if (_state->token.IsCancelled() || _state->value) return;
     _state->value = std::move(v);
     if (_state->continuation) _state->continuation(*_state->value);
-    if (_state->waiter) detail::CompleteExternalWait(_state->waiter);
+    detail::CompleteExternalWait(_state->waiter);
   }
   void SetToken(CancellationToken t) { _state->token = std::move(t); }
 

@@ -25,6 +25,11 @@ class Camera final : public Component {
   // Same in pixels of the screen; z unchanged.
   Vector3 WorldToScreenPoint(Vector3 world) const;
   Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+
+ private:
+  // Enabled cameras are listed with the engine, so main() need not search the scene.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace kb

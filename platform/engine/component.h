@@ -128,11 +128,16 @@ class Component : public Object {
   friend class Engine;
   friend class GameObject;
   friend class ComponentHooks;
+  friend struct internal::Core;
   GameObject* _gameObject = nullptr;
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;
-  bool _onEnableCalled = false;  // true between OnEnable and OnDisable
+  bool _onEnableCalled = false;            // true between OnEnable and OnDisable
+  bool _dying = false;                     // its OnDisable / OnDestroy are running; gone afterwards
+  size_t _slot = static_cast<size_t>(-1);  // place in the engine's list of awoken components
+  uint32_t _routineCount = 0;
+  uint32_t _scheduledCount = 0;
 };
 
 // Lets engine subsystems (physics, UI, …) raise hooks without being friends of every class.

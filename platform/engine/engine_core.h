@@ -65,6 +65,7 @@ class Scene {
   friend class Engine;
   friend class GameObject;
   friend class Transform;
+  friend struct internal::Core;
   std::string _path;
   int _buildIndex = -1;
   bool _isTemplateHolder = false;
@@ -132,6 +133,10 @@ class Engine {
   bool quitRequested() const { return _quitRequested; }
   void RequestQuit() { _quitRequested = true; }
 
+  // Runs fn at the end of Shutdown, after every object and owned system has gone (services that
+  // keep a file open close it this way).
+  void OnShutdown(std::function<void()> fn);
+
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
   // Systems the engine owns (physics creates its world this way on first use). They are driven
@@ -189,10 +194,12 @@ class Engine {
   std::vector<std::string> _openedUrls;
   std::unique_ptr<Internals> _internals;
   std::vector<std::unique_ptr<EngineSystem>> _ownedSystems;
+  std::vector<std::function<void()>> _shutdownHooks;
   friend class GameObject;
   friend class Component;
   friend class Object;
   friend class Transform;
+  friend struct internal::Core;
 };
 
 class Time {

@@ -72,6 +72,7 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Engine;
+  friend struct internal::Core;
   void Touch();
   Vector3 _localPosition;
   Quaternion _localRotation;
@@ -146,6 +147,7 @@ class GameObject final : public Object {
   friend class Engine;
   friend class Scene;
   friend class Transform;
+  friend struct internal::Core;
   GameObject(std::string name, Scene* scene);
   void VisitSubtree(bool includeInactive, const std::function<void(const GameObject&)>& visit) const;
 
@@ -153,6 +155,8 @@ class GameObject final : public Object {
   std::string _tag = "Untagged";
   int _layer = 0;
   bool _activeSelf = true;
+  bool _activeInHierarchy = true;  // kept up to date by every activation and re-parenting
+  bool _dying = false;             // its subtree's OnDestroy hooks are running
   Scene* _scene = nullptr;
   Transform* _transform = nullptr;  // also _components[0]
   std::vector<std::unique_ptr<Component>> _components;

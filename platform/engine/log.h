@@ -26,6 +26,10 @@ class Log {
 
 // Programmer errors: one hook, a message, then abort. Content errors never come here.
 [[noreturn]] void Fail(std::string_view message);
+// Runs inside Fail before the abort, after the message is logged; a test may throw from it to
+// observe a programmer error. Returns the previous hook.
+using FailHook = std::function<void(std::string_view)>;
+FailHook SetFailHook(FailHook hook);
 #define KB_ASSERT(cond, msg) \
   do {                       \
     if (!(cond)) ::kb::Fail(msg); \

@@ -17,6 +17,9 @@ class Object;
 class GameObject;
 class Transform;
 struct TypeInfo;
+namespace internal {
+struct Core;
+}
 
 struct ObjectLife {
   Object* object = nullptr;
@@ -53,6 +56,7 @@ class Object {
 
  private:
   friend class Engine;
+  friend struct internal::Core;
   std::shared_ptr<ObjectLife> _life;
   uint64_t _instanceId;
   bool _destroyPending = false;

@@ -24,24 +24,26 @@ namespace kb {
 struct RoutineWait {
   enum class Kind { None, NextFrame, GameSeconds, RealSeconds, External, Nested };
   Kind kind = Kind::None;
-  double until = 0.0;  // game or real time to resume at
+  double until = 0.0;  // game or real time to resume at; for NextFrame the frame it waits after
 };
 
-// Shared between a routine frame, the scheduler, and any external completion (a task).
+// State of a started routine, shared with whatever completes its external wait (a task holds it
+// weakly, so a task finishing after the routine has gone touches nothing).
 struct RoutineState {
   RoutineWait wait;
   bool externalDone = false;  // set on the main thread by a completed external wait
   bool finished = false;
-  bool cancelled = false;
-  std::coroutine_handle<> nestedParent;  // set for a nested routine
+  bool cancelled = false;  // stopped, or ended by an exception: the scheduler destroys it
 };
 
 class Routine {
  public:
   struct promise_type {
+    // Used on the outermost routine only: the scheduler keeps this one.
     std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
-    std::coroutine_handle<promise_type> innermost;  // deepest nested routine being run
-    promise_type* parent = nullptr;
+    // Outermost routine only: the deepest nested routine being run, the one to resume.
+    std::coroutine_handle<promise_type> innermost;
+    promise_type* parent = nullptr;  // the routine awaiting this one, while nested
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
     }
@@ -54,6 +56,11 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    promise_type& outermost() {
+      promise_type* p = this;
+      while (p->parent) p = p->parent;
+      return *p;
+    }
   };
 
   Routine() = default;
@@ -71,9 +78,11 @@ class Routine {
     return h;
   }
 
-  // co_await of a nested routine.
+  // co_await of a nested routine: it starts at once and the awaiting routine continues when it
+  // has run to its end. The nested frame belongs to this Routine object, which lives in the
+  // awaiting routine's frame.
   bool await_ready() const noexcept { return !_handle || _handle.done(); }
-  void await_suspend(std::coroutine_handle<promise_type> parent);
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent);
   void await_resume() const noexcept {}
 
  private:

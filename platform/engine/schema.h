@@ -118,6 +118,11 @@ struct TypeInfo {
   static void Register(TypeInfo* type);
 };
 
+// Calls a named operation with an argument converted to the kind it takes (an int authored for a
+// float operation, a float for an int one). A missing argument for an operation that needs one,
+// or one of the wrong kind, is an engine error and no call: false.
+bool CallOperation(Object& target, const OperationInfo& operation, const OperationArg& arg);
+
 // ---- event lists ----------------------------------------------------------------------
 
 struct EventBinding {
@@ -276,6 +281,19 @@ class Schema {
     return *this;
   }
 
+  // Operation taking an object (component, game object or data asset), authored as a reference.
+  // A missing or destroyed reference arrives as nullptr.
+  template <class A>
+    requires std::is_base_of_v<Object, A>
+  Schema& Operation(std::string name, void (T::*fn)(A*)) {
+    OperationInfo op{name, ArgKind::Object, [fn](Object& self, const OperationArg& arg) {
+                       const RefBase* ref = std::get_if<RefBase>(&arg);
+                       (static_cast<T&>(self).*fn)(ref ? dynamic_cast<A*>(ref->GetObject()) : nullptr);
+                     }};
+    _info.operations[std::move(name)] = std::move(op);
+    return *this;
+  }
+
   // Anything else callable by name (a property setter, a lambda over the object).
   Schema& Operation(std::string name, std::function<void(T&)> fn) {
     OperationInfo op{name, ArgKind::None,
@@ -304,11 +322,22 @@ class StructSchema {
 };
 
 namespace detail {
-// Registers T at static-initialisation time; `describe` fills its schema.
+// Fills a type's description once. `info` already has its final address when `describe` runs,
+// so schemas that name each other (a Ref<B> field in A and a Ref<A> field in B) resolve
+// without re-entering a static initialiser.
 template <class T>
 struct TypeRegistrar {
-  TypeRegistrar(const TypeInfo*& slot, const char* name, const TypeInfo* base, bool isAsset,
-                void (*describe)(Schema<T>&));
+  static void Describe(TypeInfo& info, const char* name, const TypeInfo* base, void (*describe)(Schema<T>&)) {
+    info.name = name;
+    info.base = base;
+    info.isAsset = std::is_base_of_v<DataAsset, T>;
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+      info.create = [] { return std::unique_ptr<Object>(new T()); };
+    if (base) info.fields = base->fields;
+    Schema<T> schema(info);
+    describe(schema);
+    TypeInfo::Register(&info);
+  }
 };
 }  // namespace detail
 
@@ -324,16 +353,18 @@ struct TypeRegistrar {
 
 // In the class's source file, followed by the body that fills the schema `s`.
 // Base is the registered base class (kb::Component, kb::DataAsset or a game class).
-#define KB_REGISTER_AS(Class, Base, s)                                                       \
-  static void kbDescribe_##Class(::kb::Schema<Class>& s);                                    \
-  const ::kb::TypeInfo& Class::StaticType() {                                                \
-    static const ::kb::TypeInfo* info = nullptr;                                              \
-    static ::kb::detail::TypeRegistrar<Class> registrar(info, #Class, &Base::StaticType(),    \
-                                                        std::is_base_of_v<::kb::DataAsset, Class>, \
-                                                        &kbDescribe_##Class);                \
-    return *info;                                                                            \
-  }                                                                                          \
-  [[maybe_unused]] static const ::kb::TypeInfo& kbRegistered_##Class = Class::StaticType();  \
+#define KB_REGISTER_AS(Class, Base, s)                                                                      \
+  static void kbDescribe_##Class(::kb::Schema<Class>& s);                                                   \
+  const ::kb::TypeInfo& Class::StaticType() {                                                               \
+    static ::kb::TypeInfo info;                                                                             \
+    static bool described = false;                                                                          \
+    if (!described) {                                                                                       \
+      described = true;                                                                                     \
+      ::kb::detail::TypeRegistrar<Class>::Describe(info, #Class, &Base::StaticType(), &kbDescribe_##Class); \
+    }                                                                                                       \
+    return info;                                                                                            \
+  }                                                                                                         \
+  [[maybe_unused]] static const ::kb::TypeInfo& kbRegistered_##Class = Class::StaticType();                 \
   static void kbDescribe_##Class([[maybe_unused]] ::kb::Schema<Class>& s)
 
 #define KB_REGISTER(Class, s) KB_REGISTER_AS(Class, ::kb::Component, s)

@@ -1,0 +1,105 @@
+// Creating objects and components without hooks, and the plumbing the loader builds with.
+#include <algorithm>
+
+#include "platform/engine/core.h"
+#include "platform/engine/engine_internals.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+
+namespace kb::internal {
+
+GameObject& Core::NewObject(Scene& scene, std::string name) {
+  auto* object = new GameObject(std::move(name), &scene);
+  State().objects.emplace(object, std::unique_ptr<GameObject>(object));
+  scene._roots.push_back(object);
+  return *object;
+}
+
+Component& Core::NewComponent(GameObject& object, const TypeInfo& type) {
+  if (&type == &Transform::StaticType()) return *object._transform;
+  if (!type.create || type.isAsset || !type.IsA(Component::StaticType()))
+    Fail("AddComponent: " + type.name + " is not a component type that can be created");
+  std::unique_ptr<Object> created = type.create();
+  auto* component = dynamic_cast<Component*>(created.get());
+  if (!component) Fail("AddComponent: " + type.name + " did not create a component");
+  created.release();
+  component->_gameObject = &object;
+  object._components.emplace_back(component);
+  return *component;
+}
+
+void Core::RemoveFromParentOrScene(GameObject& object) {
+  Transform& t = *object._transform;
+  if (t._parent) {
+    std::erase(t._parent->_children, &t);
+    t._parent = nullptr;
+  } else if (object._scene) {
+    std::erase(object._scene->_roots, &object);
+  }
+}
+
+void Core::SetSceneOfSubtree(GameObject& object, Scene* scene) {
+  object._scene = scene;
+  for (Transform* child : object._transform->_children) SetSceneOfSubtree(child->gameObject(), scene);
+}
+
+}  // namespace kb::internal
+
+namespace kb::internal {
+
+GameObject& CreateObjectSilently(Scene& scene, std::string name) {
+  return Core::NewObject(scene, std::move(name));
+}
+
+Component& AddComponentSilently(GameObject& object, const TypeInfo& type) {
+  return Core::NewComponent(object, type);
+}
+
+void SetActiveSilently(GameObject& object, bool active) {
+  Core::SetActiveSilently(object, active);
+}
+
+void SetEnabledSilently(Component& component, bool enabled) {
+  Core::SetEnabledSilently(component, enabled);
+}
+
+void MoveRootToScene(GameObject& root, Scene& scene) {
+  Core::MoveRootToScene(root, scene);
+}
+
+void AwakenSubtrees(const std::vector<GameObject*>& roots) {
+  Core::Activate(roots);
+}
+
+void DiscardSilently(GameObject& root) {
+  Engine::Internals& state = Core::State();
+  std::vector<GameObject*> objects{&root};
+  for (size_t i = 0; i < objects.size(); ++i)
+    for (Transform* child : objects[i]->transform().children()) objects.push_back(&child->gameObject());
+  for (GameObject* o : objects) Core::WalkSystems(state, [&](EngineSystem& s) { s.ObjectDestroying(*o); });
+  Core::RemoveFromParentOrScene(root);
+  Core::DeleteTree(root);
+}
+
+}  // namespace kb::internal
+
+namespace kb::internal {
+
+void Core::SetActiveSilently(GameObject& object, bool active) {
+  object._activeSelf = active;
+  RefreshActiveCache(object);
+}
+
+void Core::SetEnabledSilently(Component& component, bool enabled) {
+  component._enabled = enabled;
+}
+
+void Core::MoveRootToScene(GameObject& root, Scene& scene) {
+  if (root._scene == &scene && !root._transform->_parent) return;
+  RemoveFromParentOrScene(root);
+  scene._roots.push_back(&root);
+  SetSceneOfSubtree(root, &scene);
+  RefreshActiveCache(root);
+}
+
+}  // namespace kb::internal

@@ -1,0 +1,186 @@
+#pragma once
+// The engine's private state and the operations that reach inside objects, components and
+// scenes. Only the engine's own sources include this.
+//
+// Lists the frame walks (awoken components, systems, scheduled calls, routines) are walked by
+// index up to the length they had when the walk began; an entry that goes is set to null or
+// marked dead, and the holes are closed between frames. So anything created during a walk is
+// seen by the next walk, and nothing is freed under a walk's feet.
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/engine_core.h"
+#include "platform/engine/routine.h"
+
+namespace kb {
+
+// A call planned by Component::Invoke / InvokeRepeating.
+struct ScheduledCall {
+  Component* owner = nullptr;
+  std::string name;
+  double due = 0.0;                          // game time
+  float repeat = 0;                          // seconds between calls; 0 for a single call
+  const OperationInfo* operation = nullptr;  // by operation name, else fn
+  std::function<void()> fn;
+  bool dead = false;
+};
+
+// A routine started by Component::StartCoroutine; the scheduler owns its frame.
+struct RoutineEntry {
+  RoutineId id = 0;
+  Component* owner = nullptr;
+  std::coroutine_handle<Routine::promise_type> handle;
+  uint64_t lastPass = 0;  // routine pass that last resumed it, so one pass resumes it once
+  bool running = false;
+  bool dead = false;
+};
+
+struct Engine::Internals {
+  explicit Internals(Engine& e) : engine(e) {}
+  Engine& engine;
+
+  // Every GameObject of every scene (templates included) is owned here.
+  std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects;
+
+  // Components whose Awake has run, in that order; Start, Update and the other hooks walk it.
+  std::vector<Component*> awoken;
+  size_t awokenHoles = 0;
+  size_t unstarted = 0;  // awoken components still waiting for Start
+  int walking = 0;       // walks in progress; holes are closed only when none is
+
+  std::vector<EngineSystem*> systems;
+  size_t systemHoles = 0;
+
+  struct PendingDestroy {
+    std::shared_ptr<ObjectLife> life;
+    double due = 0.0;  // game time
+  };
+  std::vector<PendingDestroy> destroyQueue;
+
+  std::vector<std::unique_ptr<ScheduledCall>> calls;
+  std::vector<std::unique_ptr<RoutineEntry>> routines;
+  RoutineId nextRoutineId = 1;
+  uint64_t routinePass = 0;
+
+  struct RealTimer {
+    double due = 0.0;  // real time
+    std::function<void()> fn;
+  };
+  std::vector<RealTimer> realTimers;
+
+  std::optional<int> pendingSceneLoad;
+  std::vector<Ref<Camera>> cameras;  // enabled cameras, in the order they were enabled
+  int screenWidth = 0;
+  int screenHeight = 0;
+  bool shutDown = false;
+};
+
+namespace internal {
+
+struct Core {
+  // ---- where things are ----
+  static Engine::Internals& State();             // of the current engine; a programmer error without one
+  static bool IsLive(const GameObject& object);  // in the active or the persistent scene
+  static Scene& SceneOf(Engine& engine, const GameObject& object);
+
+  // ---- building (no hooks) ----
+  static GameObject& NewObject(Scene& scene, std::string name);
+  static Component& NewComponent(GameObject& object, const TypeInfo& type);
+  static void RemoveFromParentOrScene(GameObject& object);
+  static void SetSceneOfSubtree(GameObject& object, Scene* scene);
+  static void RefreshActiveCache(GameObject& top);
+  static void SetActiveSilently(GameObject& object, bool active);
+  static void SetEnabledSilently(Component& component, bool enabled);
+  static void MoveRootToScene(GameObject& root, Scene& scene);
+
+  // ---- activation ----
+  // Awake for every component of the subtrees that is live and active in the hierarchy and has
+  // not woken yet (all of them first), then OnEnable / OnDisable wherever the state changed.
+  static void Activate(const std::vector<GameObject*>& tops);
+  // OnEnable or OnDisable if the component's state differs from what it was last told.
+  static void SyncEnabled(Component& component);
+  static bool ShouldBeEnabled(const Component& component);
+
+  // ---- hooks (each guarded: an exception is logged as an engine error) ----
+  static void CallAwake(Component& c);
+  static void CallStart(Component& c);
+  static void CallOnDestroy(Component& c);
+  template <class Fn>
+  static void Hook(Component& c, const char* hook, Fn&& body) {
+    try {
+      body();
+    } catch (...) {
+      ReportHookException(c, hook);
+    }
+  }
+  static void ReportHookException(Component& c, const char* hook);
+
+  // ---- destruction ----
+  static void DestroyNow(Object& object);
+  static void DestroyObjectNow(GameObject& object);
+  static void DestroyComponentNow(Component& component);
+  static void DeleteTree(GameObject& root);            // no hooks; systems hear ObjectDestroying
+  static void ReleaseComponent(Component& component);  // off every engine list
+  static void RunDestroyQueue(Engine::Internals& state);
+  static void DestroyScene(Scene& scene);  // every root, hooks included
+  static LoadResult LoadScene(Engine& engine, const std::string& assetPath, int buildIndex);
+
+  // ---- awoken list ----
+  static void AddAwoken(Engine::Internals& state, Component& c);
+  static void RemoveAwoken(Engine::Internals& state, Component& c);
+  template <class Fn>
+  static void WalkAwoken(Engine::Internals& state, Fn&& fn) {
+    ++state.walking;
+    for (size_t i = 0, n = state.awoken.size(); i < n; ++i)
+      if (Component* c = state.awoken[i]) fn(*c);
+    --state.walking;
+  }
+  template <class Fn>
+  static void WalkSystems(Engine::Internals& state, Fn&& fn) {
+    ++state.walking;
+    for (size_t i = 0, n = state.systems.size(); i < n; ++i)
+      if (EngineSystem* s = state.systems[i]) fn(*s);
+    --state.walking;
+  }
+  static void CloseHoles(Engine::Internals& state);
+
+  // ---- frame phases on components ----
+  static void StartPhase(Engine::Internals& state);
+  static void UpdatePhase(Engine::Internals& state);
+  static void LateUpdatePhase(Engine::Internals& state);
+  static void FixedUpdatePhase(Engine::Internals& state);
+
+  // ---- scheduled calls ----
+  static void Schedule(Component& owner, std::string name, float delay, float repeat,
+                       const OperationInfo* operation, std::function<void()> fn);
+  static void CancelCalls(Component& owner, std::string_view name, bool all);
+  static bool HasCalls(const Component& owner, std::string_view name, bool any);
+  static void RunDueCalls(Engine::Internals& state);
+
+  // ---- routines ----
+  static RoutineId StartRoutine(Component& owner, Routine routine);
+  static void ResumeRoutine(Engine::Internals& state, RoutineEntry& entry);
+  static void EndRoutine(RoutineEntry& entry);
+  static void StopRoutine(Component& owner, RoutineId id);
+  static void StopRoutines(Component& owner);
+  static void RunDueRoutines(Engine::Internals& state);
+  static void DestroyAllRoutines(Engine::Internals& state);
+  static void RunRealTimers(Engine::Internals& state);
+
+  // ---- private parts ----
+  static Scene* SceneField(GameObject& o) { return o._scene; }
+  static std::vector<GameObject*>& Roots(Scene& s) { return s._roots; }
+  static Engine::Internals& StateOf(Engine& e) { return *e._internals; }
+  static Component* TransformAsComponent(GameObject& o) { return o._transform; }
+};
+
+}  // namespace internal
+}  // namespace kb

@@ -1,0 +1,177 @@
+// Awake, OnEnable / OnDisable and the per-frame hooks of components.
+#include <exception>
+
+#include "platform/engine/core.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+
+namespace kb::internal {
+
+namespace {
+
+constexpr size_t kNoSlot = static_cast<size_t>(-1);
+
+struct Held {
+  std::shared_ptr<ObjectLife> life;
+  Component* component;
+  bool alive() const { return life->alive; }
+};
+
+// The components of a subtree, parents first; Transforms have no hooks and are left out.
+void Collect(GameObject& object, std::vector<Held>& out) {
+  for (auto& c : object.components())
+    if (c.get() != &object.transform()) out.push_back({c->life(), c.get()});
+  for (Transform* child : object.transform().children()) Collect(child->gameObject(), out);
+}
+
+}  // namespace
+
+Engine::Internals& Core::State() {
+  return *Engine::Current()._internals;
+}
+
+bool Core::IsLive(const GameObject& object) {
+  Engine* engine = Engine::CurrentOrNull();
+  return engine &&
+         (object._scene == engine->_activeScene.get() || object._scene == engine->_persistentScene.get());
+}
+
+void Core::RefreshActiveCache(GameObject& top) {
+  Transform* parent = top._transform->_parent;
+  bool parentActive = !parent || parent->gameObject()._activeInHierarchy;
+  top._activeInHierarchy = parentActive && top._activeSelf;
+  for (Transform* child : top._transform->_children) RefreshActiveCache(child->gameObject());
+}
+
+bool Core::ShouldBeEnabled(const Component& c) {
+  const GameObject& o = *c._gameObject;
+  return c._awoken && c._enabled && !c._dying && o._activeInHierarchy && !o._dying && IsLive(o);
+}
+
+void Core::SyncEnabled(Component& c) {
+  bool should = ShouldBeEnabled(c);
+  if (should == c._onEnableCalled) return;
+  c._onEnableCalled = should;
+  if (should) {
+    Hook(c, "OnEnable", [&] { c.OnEnable(); });
+  } else {
+    Hook(c, "OnDisable", [&] { c.OnDisable(); });
+  }
+}
+
+void Core::Activate(const std::vector<GameObject*>& tops) {
+  std::vector<Held> held;
+  for (GameObject* top : tops) {
+    RefreshActiveCache(*top);
+    Collect(*top, held);
+  }
+  for (Held& h : held) {
+    if (!h.alive()) continue;
+    Component& c = *h.component;
+    const GameObject& o = *c._gameObject;
+    if (!c._awoken && !c._dying && !o._dying && o._activeInHierarchy && IsLive(o)) CallAwake(c);
+  }
+  for (Held& h : held) {
+    if (!h.alive()) continue;
+    Component& c = *h.component;
+    SyncEnabled(c);
+    if (c._routineCount && !(c._gameObject->_activeInHierarchy && IsLive(*c._gameObject))) StopRoutines(c);
+  }
+}
+
+// ---- hooks ----
+
+void Core::ReportHookException(Component& c, const char* hook) {
+  std::string what = "unknown exception";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  Log::Error(c.Type().name + "." + hook + " on '" + c.name() + "': " + what);
+}
+
+void Core::CallAwake(Component& c) {
+  c._awoken = true;
+  AddAwoken(State(), c);
+  Hook(c, "Awake", [&] { c.Awake(); });
+}
+
+void Core::CallStart(Component& c) {
+  c._started = true;
+  --State().unstarted;
+  Hook(c, "Start", [&] { c.Start(); });
+}
+
+void Core::CallOnDestroy(Component& c) {
+  Hook(c, "OnDestroy", [&] { c.OnDestroy(); });
+}
+
+// ---- the list of awoken components ----
+
+void Core::AddAwoken(Engine::Internals& state, Component& c) {
+  if (c._slot != kNoSlot) return;
+  c._slot = state.awoken.size();
+  state.awoken.push_back(&c);
+  if (!c._started) ++state.unstarted;
+}
+
+void Core::RemoveAwoken(Engine::Internals& state, Component& c) {
+  if (c._slot == kNoSlot) return;
+  state.awoken[c._slot] = nullptr;
+  c._slot = kNoSlot;
+  ++state.awokenHoles;
+  if (!c._started) --state.unstarted;
+}
+
+void Core::CloseHoles(Engine::Internals& state) {
+  if (state.walking) return;
+  if (state.awokenHoles) {
+    size_t kept = 0;
+    for (Component* c : state.awoken)
+      if (c) {
+        c->_slot = kept;
+        state.awoken[kept++] = c;
+      }
+    state.awoken.resize(kept);
+    state.awokenHoles = 0;
+  }
+  if (state.systemHoles) {
+    std::erase(state.systems, nullptr);
+    state.systemHoles = 0;
+  }
+  std::erase_if(state.calls, [](const auto& call) { return call->dead; });
+  std::erase_if(state.routines, [](const auto& r) { return r->dead && !r->running && !r->handle; });
+}
+
+// ---- per-frame phases ----
+// A component is told OnEnable exactly when it is awoken, enabled, active and in a loaded
+// scene, so _onEnableCalled is the one test the phases need.
+
+void Core::StartPhase(Engine::Internals& state) {
+  if (!state.unstarted) return;
+  WalkAwoken(state, [](Component& c) {
+    if (!c._started && c._onEnableCalled) CallStart(c);
+  });
+}
+
+void Core::UpdatePhase(Engine::Internals& state) {
+  WalkAwoken(state, [](Component& c) {
+    if (c._started && c._onEnableCalled) Hook(c, "Update", [&] { c.Update(); });
+  });
+}
+
+void Core::LateUpdatePhase(Engine::Internals& state) {
+  WalkAwoken(state, [](Component& c) {
+    if (c._started && c._onEnableCalled) Hook(c, "LateUpdate", [&] { c.LateUpdate(); });
+  });
+}
+
+void Core::FixedUpdatePhase(Engine::Internals& state) {
+  WalkAwoken(state, [](Component& c) {
+    if (c._started && c._onEnableCalled) Hook(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+  });
+}
+
+}  // namespace kb::internal

@@ -1,0 +1,84 @@
+#include "platform/engine/log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace kb {
+
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  Log::Sink sink;
+  FailHook failHook;
+};
+
+// Function-local, so logging from static initialisers is safe.
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+void DefaultSink(LogLevel level, std::string_view message) {
+  FILE* out = level == LogLevel::Info ? stdout : stderr;
+  const char* prefix = level == LogLevel::Info ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
+  std::fprintf(out, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
+  std::fflush(out);
+}
+
+}  // namespace
+
+void Log::Info(std::string_view message) {
+  Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+  Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+  Write(LogLevel::Error, message);
+}
+
+void Log::Write(LogLevel level, std::string_view message) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.sink) {
+    s.sink(level, message);
+  } else {
+    DefaultSink(level, message);
+  }
+}
+
+Log::Sink Log::SetSink(Sink sink) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  Sink previous = std::move(s.sink);
+  s.sink = std::move(sink);
+  return previous;
+}
+
+void Log::ResetSink() {
+  SetSink(nullptr);
+}
+
+FailHook SetFailHook(FailHook hook) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  FailHook previous = std::move(s.failHook);
+  s.failHook = std::move(hook);
+  return previous;
+}
+
+void Fail(std::string_view message) {
+  Log::Error(message);
+  FailHook hook;
+  {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    hook = s.failHook;
+  }
+  if (hook) hook(message);
+  std::abort();
+}
+
+}  // namespace kb

@@ -1,0 +1,57 @@
+// Replacing the active scene. The new scene is built aside; only once it has built completely
+// does the old one go, so a bad file leaves the running scene as it was.
+#include <algorithm>
+
+#include "platform/engine/core.h"
+#include "platform/engine/engine_internals.h"
+#include "platform/engine/log.h"
+
+namespace kb {
+
+using internal::Core;
+
+LoadResult Engine::LoadSceneNow(int buildIndex) {
+  const int count = static_cast<int>(_settings.scenes.size());
+  if (buildIndex < 0 || buildIndex >= count) {
+    LoadResult result{"scene index " + std::to_string(buildIndex) + " is not in the scene list (" +
+                      std::to_string(count) + (count == 1 ? " scene)" : " scenes)")};
+    Log::Error(result.error);
+    return result;
+  }
+  return Core::LoadScene(*this, _settings.scenes[static_cast<size_t>(buildIndex)], buildIndex);
+}
+
+LoadResult Engine::LoadSceneFileNow(const std::string& assetPath) {
+  auto it = std::find(_settings.scenes.begin(), _settings.scenes.end(), assetPath);
+  int index = it == _settings.scenes.end() ? -1 : static_cast<int>(it - _settings.scenes.begin());
+  return Core::LoadScene(*this, assetPath, index);
+}
+
+void Engine::RequestSceneLoad(int buildIndex) {
+  _internals->pendingSceneLoad = buildIndex;
+}
+
+namespace internal {
+
+LoadResult Core::LoadScene(Engine& engine, const std::string& assetPath, int buildIndex) {
+  auto staging = std::make_unique<Scene>();
+  staging->_path = assetPath;
+  staging->_buildIndex = buildIndex;
+  LoadResult result = BuildSceneFile(engine, assetPath, *staging);
+  if (!result.ok()) {
+    while (!staging->_roots.empty()) DiscardSilently(*staging->_roots.back());
+    Log::Error(result.error);
+    return result;
+  }
+  Engine::Internals& state = *engine._internals;
+  WalkSystems(state, [](EngineSystem& s) { s.SceneUnloading(); });
+  DestroyScene(*engine._activeScene);
+  engine._activeScene = std::move(staging);
+  engine._clock.sceneLoadTime = engine._clock.time;
+  std::vector<GameObject*> roots = engine._activeScene->_roots;
+  Activate(roots);
+  return result;
+}
+
+}  // namespace internal
+}  // namespace kb

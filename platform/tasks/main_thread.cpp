@@ -1,0 +1,67 @@
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/log.h"
+#include "platform/tasks.h"
+#include "platform/tasks/task_runtime.h"
+
+namespace kb {
+
+namespace {
+
+struct Queue {
+  std::mutex mutex;
+  std::vector<std::function<void()>> items;
+  std::atomic<std::thread::id> mainThread{};
+};
+
+Queue& TheQueue() {
+  static Queue queue;
+  return queue;
+}
+
+}  // namespace
+
+void MainThread::Post(std::function<void()> fn) {
+  Queue& q = TheQueue();
+  std::lock_guard lock(q.mutex);
+  q.items.push_back(std::move(fn));
+}
+
+// What is posted while draining waits for the next drain, so a job that re-posts itself
+// cannot hold up the frame.
+void MainThread::Drain() {
+  std::vector<std::function<void()>> items;
+  {
+    Queue& q = TheQueue();
+    std::lock_guard lock(q.mutex);
+    items.swap(q.items);
+  }
+  for (auto& fn : items) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("main-thread job failed: ") + e.what());
+    }
+  }
+}
+
+bool MainThread::IsMainThread() {
+  return TheQueue().mainThread.load() == std::this_thread::get_id();
+}
+
+void MainThread::MarkCurrentThreadAsMain() {
+  TheQueue().mainThread.store(std::this_thread::get_id());
+}
+
+void detail::DiscardMainThreadQueue() {
+  std::vector<std::function<void()>> items;
+  Queue& q = TheQueue();
+  std::lock_guard lock(q.mutex);
+  items.swap(q.items);
+}
+
+}  // namespace kb

@@ -1,0 +1,108 @@
+// Background tasks: work on a worker thread, completion on the main thread.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "engine_fixture.h"
+
+using namespace kb;
+using kbtest::Recorder;
+
+namespace {
+
+class Tasking : public kbtest::EngineTest {
+ protected:
+  // Frames until done() holds; false after about two seconds of wall time.
+  bool StepUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+};
+
+Routine AwaitWork(std::thread::id& workedOn, std::thread::id& resumedOn, int& result) {
+  result = co_await Tasks::Run([&workedOn] {
+    workedOn = std::this_thread::get_id();
+    return 42;
+  });
+  resumedOn = std::this_thread::get_id();
+}
+
+TEST_F(Tasking, WorkRunsOnAWorkerAndTheRoutineResumesOnTheMainThread) {
+  Recorder& r = Make("R");
+  std::thread::id workedOn, resumedOn;
+  int result = 0;
+  r.StartCoroutine(AwaitWork(workedOn, resumedOn, result));
+  ASSERT_TRUE(StepUntil([&] { return result != 0; }));
+  EXPECT_EQ(result, 42);
+  EXPECT_NE(workedOn, std::this_thread::get_id());
+  EXPECT_EQ(resumedOn, std::this_thread::get_id());
+}
+
+TEST_F(Tasking, ContinuationsRunOnTheMainThreadUnlessCancelled) {
+  CancellationSource cancel;
+  bool onMain = false, cancelledRan = false;
+  std::atomic<int> done{0};
+  auto kept = Tasks::Run([&] { ++done; });
+  kept.OnComplete([&](const bool&) { onMain = MainThread::IsMainThread(); });
+  auto dropped = Tasks::Run([&] { ++done; }, cancel.Token());
+  dropped.OnComplete([&](const bool&) { cancelledRan = true; });
+  cancel.Cancel();
+  ASSERT_TRUE(StepUntil([&] { return kept.IsCompleted() && done == 2; }));
+  Step();
+  EXPECT_TRUE(onMain);
+  EXPECT_FALSE(cancelledRan);
+  EXPECT_FALSE(dropped.IsCompleted());
+}
+
+TEST_F(Tasking, DelayFollowsTheEngineRealClock) {
+  auto delay = Tasks::Delay(0.5f);
+  Time::SetTimeScale(0.0f);
+  Step(29);
+  EXPECT_FALSE(delay.IsCompleted());
+  Step(2);
+  EXPECT_TRUE(delay.IsCompleted());
+}
+
+TEST_F(Tasking, ACompletionAfterItsRoutineHasGoneTouchesNothing) {
+  Recorder& r = Make("R");
+  std::atomic<bool> release{false};
+  bool resumed = false;
+  r.StartCoroutine([](std::atomic<bool>& go, bool& flag) -> Routine {
+    co_await Tasks::Run([&go] {
+      while (!go) std::this_thread::yield();
+      return 1;
+    });
+    flag = true;
+  }(release, resumed));
+  Object::DestroyImmediate(r.gameObject());
+  release = true;
+  Step(5);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Step(5);
+  EXPECT_FALSE(resumed);
+}
+
+TEST_F(Tasking, WorkFinishingAsTheEngineGoesIsDropped) {
+  Recorder& r = Make("R");
+  bool resumed = false, continued = false;
+  r.StartCoroutine([](bool& flag) -> Routine {
+    co_await Tasks::Run([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      return 1;
+    });
+    flag = true;
+  }(resumed));
+  Tasks::Run([] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }).OnComplete([&](const bool&) {
+    continued = true;
+  });
+  engine.reset();  // joins the workers; their completions are dropped with the queue
+  engine = std::make_unique<Engine>(EngineOptions{});
+  Step(3);
+  EXPECT_FALSE(resumed);
+  EXPECT_FALSE(continued);
+}
+
+}  // namespace

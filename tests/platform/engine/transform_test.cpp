@@ -1,0 +1,124 @@
+// Placement of objects: local and world values through parents, re-parenting, Euler angles.
+#include "engine_fixture.h"
+
+using namespace kb;
+
+namespace {
+
+constexpr float kTol = 1e-4f;
+
+void ExpectNear(Vector3 actual, Vector3 expected, const std::string& what) {
+  EXPECT_NEAR(actual.x, expected.x, kTol) << what;
+  EXPECT_NEAR(actual.y, expected.y, kTol) << what;
+  EXPECT_NEAR(actual.z, expected.z, kTol) << what;
+}
+
+class Transforms : public kbtest::EngineTest {};
+
+// A child's world placement from its parent's placement and its own local values.
+struct Placement {
+  const char* name;
+  Vector3 parentPosition, parentEuler, parentScale;
+  Vector3 childLocal;
+  Vector3 childWorld;
+};
+
+TEST_F(Transforms, WorldPositionsFollowTheParent) {
+  const Placement cases[] = {
+      {"identity", {}, {}, Vector3::one(), {1, 2, 3}, {1, 2, 3}},
+      {"moved", {10, 0, -5}, {}, Vector3::one(), {1, 2, 3}, {11, 2, -2}},
+      {"yaw 90 turns forward to right", {}, {0, 90, 0}, Vector3::one(), {0, 0, 1}, {1, 0, 0}},
+      {"pitch 90 turns forward down", {}, {90, 0, 0}, Vector3::one(), {0, 0, 1}, {0, -1, 0}},
+      {"roll 90 turns right up", {}, {0, 0, 90}, Vector3::one(), {1, 0, 0}, {0, 1, 0}},
+      {"scaled", {0, 1, 0}, {}, {2, 3, 4}, {1, 1, 1}, {2, 4, 4}},
+      {"all", {1, 1, 1}, {0, 180, 0}, {2, 2, 2}, {0, 0, 1}, {1, 1, -1}},
+  };
+  for (const Placement& c : cases) {
+    GameObject& parent = GameObject::Create("parent");
+    GameObject& child = GameObject::Create("child");
+    parent.transform().SetPosition(c.parentPosition);
+    parent.transform().SetEulerAngles(c.parentEuler);
+    parent.transform().SetLocalScale(c.parentScale);
+    child.transform().SetParent(&parent.transform(), false);
+    child.transform().SetLocalPosition(c.childLocal);
+    ExpectNear(child.transform().position(), c.childWorld, c.name);
+    ExpectNear(parent.transform().InverseTransformPoint(c.childWorld), c.childLocal, c.name);
+    child.transform().SetPosition(c.childWorld + Vector3(0, 1, 0));
+    ExpectNear(child.transform().position(), c.childWorld + Vector3(0, 1, 0), c.name);
+  }
+}
+
+TEST_F(Transforms, ReparentingKeepsTheWorldPlacementOrTheLocalValues) {
+  GameObject& parent = GameObject::Create("parent");
+  parent.transform().SetPositionAndRotation({5, 0, 0}, Quaternion::Euler(0, 90, 0));
+  parent.transform().SetLocalScale({2, 2, 2});
+  for (bool stays : {true, false}) {
+    GameObject& child = GameObject::Create("child");
+    child.transform().SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(10, 20, 30));
+    child.transform().SetParent(&parent.transform(), stays);
+    if (stays) {
+      ExpectNear(child.transform().position(), {1, 2, 3}, "world position kept");
+      ExpectNear(child.transform().eulerAngles(), {10, 20, 30}, "world rotation kept");
+      ExpectNear(child.transform().lossyScale(), Vector3::one(), "world scale kept");
+    } else {
+      ExpectNear(child.transform().localPosition(), {1, 2, 3}, "local position kept");
+      ExpectNear(child.transform().position(), {5 + 3 * 2, 2 * 2, -1 * 2}, "moved with the parent");
+    }
+    child.transform().SetParent(nullptr, true);
+    EXPECT_EQ(child.transform().parent(), nullptr);
+  }
+}
+
+TEST_F(Transforms, ChildrenKeepAnOrderThatCanBeChanged) {
+  GameObject& parent = GameObject::Create("parent");
+  std::vector<Transform*> kids;
+  for (const char* n : {"a", "b", "c"}) {
+    kids.push_back(&GameObject::Create(n).transform());
+    kids.back()->SetParent(&parent.transform());
+  }
+  kids[2]->SetAsFirstSibling();
+  kids[0]->SetSiblingIndex(1);
+  std::string order;
+  for (Transform* t : parent.transform().children()) order += t->name();
+  EXPECT_EQ(order, "cab");
+  EXPECT_EQ(kids[1]->GetSiblingIndex(), 2);
+  EXPECT_EQ(parent.transform().Find("b"), kids[1]);
+  EXPECT_EQ(parent.transform().Find("zz"), nullptr);
+
+  kids[0]->SetParent(&kids[1]->gameObject().transform());
+  EXPECT_EQ(parent.transform().Find("b/a"), kids[0]);
+  parent.transform().SetParent(kids[0]);  // into its own subtree: refused
+  EXPECT_EQ(parent.transform().parent(), nullptr);
+  EXPECT_EQ(Logged(LogLevel::Error).size(), 1u);
+}
+
+TEST_F(Transforms, EulerAnglesRoundTripInZeroTo360) {
+  const Vector3 cases[] = {{0, 0, 0},       {30, 0, 0},  {0, 45, 0},   {0, 0, 60},    {10, 20, 30},
+                           {300, 200, 100}, {89, 10, 5}, {270, 90, 0}, {45, 359, 181}};
+  for (Vector3 e : cases) {
+    Vector3 back = Quaternion::Euler(e).eulerAngles();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(back[i], 0.0f);
+      EXPECT_LT(back[i], 360.0f);
+    }
+    float angle = Quaternion::Angle(Quaternion::Euler(back), Quaternion::Euler(e));
+    EXPECT_LT(angle, 0.05f) << e.x << " " << e.y << " " << e.z;
+  }
+  ExpectNear(Quaternion::Euler(-30, 0, 0).eulerAngles(), {330, 0, 0}, "negative angles wrap");
+}
+
+TEST_F(Transforms, DirectionsAndLookRotationAgree) {
+  GameObject& o = GameObject::Create("o");
+  o.transform().SetRotation(Quaternion::LookRotation({1, 0, 0}));
+  ExpectNear(o.transform().forward(), {1, 0, 0}, "forward");
+  ExpectNear(o.transform().up(), {0, 1, 0}, "up");
+  ExpectNear(o.transform().right(), {0, 0, -1}, "right");
+  ExpectNear(Quaternion::FromToRotation({0, 0, 1}, {0, 1, 0}) * Vector3(0, 0, 1), {0, 1, 0}, "from-to");
+  o.transform().Rotate({0, 90, 0});
+  ExpectNear(o.transform().forward(), {0, 0, -1}, "rotated about its own up");
+  uint64_t stamp = o.transform().changeStamp();
+  o.transform().Translate({0, 1, 0});
+  EXPECT_GT(o.transform().changeStamp(), stamp);
+}
+
+}  // namespace
