@@ -138,7 +138,7 @@ void ReadAssetRef(FileContext& ctx, const FieldType& type, const Json& v, void* 
   const Where from{ctx.display, pointer};
   DataAsset& asset = ctx.db.Asset(path, &from);
   if (!asset.Type().IsA(*type.refType))
-    Raise(ctx.display, pointer, path + " is a " + asset.Type().name + ", expected " + type.refType->name);
+    Raise(ctx.display, pointer, "expected " + type.refType->name + ", " + path + " is " + asset.Type().name);
   ref.ResetTo(&asset);
 }
 

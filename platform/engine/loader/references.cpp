@@ -36,8 +36,9 @@ void ResolveRef(const FileContext& ctx, const RefFixup& fixup) {
     return;
   }
   if (!dynamic_cast<GameObject*>(&found))
-    Raise(ctx.display, fixup.pointer,
-          "id " + std::to_string(fixup.id) + " is a " + found.Type().name + " component, expected an object");
+    Raise(
+        ctx.display, fixup.pointer,
+        "expected an object, id " + std::to_string(fixup.id) + " is a component (" + found.Type().name + ")");
   fixup.slot->ResetTo(&found);
 }
 
