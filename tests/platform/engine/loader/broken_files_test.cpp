@@ -29,12 +29,12 @@ const std::vector<BrokenCase>& Cases() {
       {"invalid JSON",
        {{"scenes/json.json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}"}},
        "",
-       "assets/scenes/json.json: line 2, column 17: invalid JSON: syntax error while parsing object key - "
+       "assets/scenes/json.json: line 2, column 16: invalid JSON: syntax error while parsing object key - "
        "unexpected '}'; expected string literal"},
       {"truncated JSON",
        {{"scenes/cut.json", "{\"objects\": ["}},
        "",
-       "assets/scenes/cut.json: line 1, column 13: invalid JSON: syntax error while parsing value - "
+       "assets/scenes/cut.json: line 1, column 14: invalid JSON: syntax error while parsing value - "
        "unexpected "
        "end of input; expected '[', '{', or a literal"},
       {"not a scene",
