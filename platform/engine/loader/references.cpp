@@ -25,7 +25,7 @@ Component& ComponentFor(const FileContext& ctx, Object& found, int id, const Typ
   }
   if (!found.Type().IsA(type))
     Raise(ctx.display, pointer,
-          "id " + std::to_string(id) + " is a " + found.Type().name + ", expected " + type.name);
+          "expected " + type.name + ", id " + std::to_string(id) + " is " + found.Type().name);
   return static_cast<Component&>(found);
 }
 

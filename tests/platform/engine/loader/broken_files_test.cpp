@@ -8,6 +8,7 @@
 
 #include "loader_fixture.h"
 #include "loader_types.h"
+#include "platform/engine/engine_internals.h"
 
 namespace kb::loadertest {
 namespace {
@@ -286,6 +287,21 @@ TEST_F(BrokenFiles, SymbolicLinkOutOfAssetsIsRefused) {
                 "assets/scenes/dir_link.json: /objects/0/template: path leaves assets/: up/secret.json");
   EXPECT_FALSE(engine->assets().Resolve("templates/link.json").has_value());
   EXPECT_FALSE(engine->assets().ReadText("up/secret.json").has_value());
+}
+
+TEST_F(BrokenFiles, BuildingASceneFileLeavesNothingOfItBehind) {
+  // The reference to a missing object comes last, after objects, children and a template copy exist.
+  Write("scenes/late.json", R"({"objects": [{"name": "A", "children": [{"name": "A1"}]},
+    {"template": "templates/good.json"},
+    {"components": [{"type": "Probe", "other": 77}]}]})");
+  Start();
+  Scene scene;
+  const LoadResult result = internal::BuildSceneFile(*engine, "scenes/late.json", scene);
+  EXPECT_EQ(result.error,
+            "assets/scenes/late.json: /objects/2/components/0/other: no object or component with id 77 in "
+            "this file");
+  EXPECT_TRUE(scene.rootObjects().empty());
+  EXPECT_EQ(engine->templateHolder().rootObjects().size(), 1u);  // the good template stays loaded
 }
 
 TEST_F(BrokenFiles, LoadsAskedForByCodeReportTheirErrors) {

@@ -55,7 +55,7 @@ TEST(ProjectSettingsFile, ABadFileIsRejectedAndTheDefaultsStay) {
        "assets/settings/project.json: /layers/32: expected a layer number 0..31"},
       {R"({"layers": {"6": "Gun", "7": "Gun"}})",
        "assets/settings/project.json: /layers/7: layer name \"Gun\" used twice"},
-      {R"({"disabledCollisions": [["Gun", "Water"]]})",
+      {R"({"layers": {"6": "Gun"}, "disabledCollisions": [["Gun", "Water"]]})",
        "assets/settings/project.json: /disabledCollisions/0/1: unknown layer \"Water\""},
       {R"({"disabledCollisions": [[1]]})",
        "assets/settings/project.json: /disabledCollisions/0: expected [layer, layer]"},
