@@ -43,9 +43,24 @@ void Core::SetSceneOfSubtree(GameObject& object, Scene* scene) {
   for (Transform* child : object._transform->_children) SetSceneOfSubtree(child->gameObject(), scene);
 }
 
-}  // namespace kb::internal
+void Core::SetActiveSilently(GameObject& object, bool active) {
+  object._activeSelf = active;
+  RefreshActiveCache(object);
+}
 
-namespace kb::internal {
+void Core::SetEnabledSilently(Component& component, bool enabled) {
+  component._enabled = enabled;
+}
+
+void Core::MoveRootToScene(GameObject& root, Scene& scene) {
+  if (root._scene == &scene && !root._transform->_parent) return;
+  RemoveFromParentOrScene(root);
+  scene._roots.push_back(&root);
+  SetSceneOfSubtree(root, &scene);
+  RefreshActiveCache(root);
+}
+
+// ---- the loader's side of engine_internals.h ----
 
 GameObject& CreateObjectSilently(Scene& scene, std::string name) {
   return Core::NewObject(scene, std::move(name));
@@ -79,27 +94,6 @@ void DiscardSilently(GameObject& root) {
   for (GameObject* o : objects) Core::WalkSystems(state, [&](EngineSystem& s) { s.ObjectDestroying(*o); });
   Core::RemoveFromParentOrScene(root);
   Core::DeleteTree(root);
-}
-
-}  // namespace kb::internal
-
-namespace kb::internal {
-
-void Core::SetActiveSilently(GameObject& object, bool active) {
-  object._activeSelf = active;
-  RefreshActiveCache(object);
-}
-
-void Core::SetEnabledSilently(Component& component, bool enabled) {
-  component._enabled = enabled;
-}
-
-void Core::MoveRootToScene(GameObject& root, Scene& scene) {
-  if (root._scene == &scene && !root._transform->_parent) return;
-  RemoveFromParentOrScene(root);
-  scene._roots.push_back(&root);
-  SetSceneOfSubtree(root, &scene);
-  RefreshActiveCache(root);
 }
 
 }  // namespace kb::internal

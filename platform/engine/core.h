@@ -89,7 +89,6 @@ struct Core {
   // ---- where things are ----
   static Engine::Internals& State();             // of the current engine; a programmer error without one
   static bool IsLive(const GameObject& object);  // in the active or the persistent scene
-  static Scene& SceneOf(Engine& engine, const GameObject& object);
 
   // ---- building (no hooks) ----
   static GameObject& NewObject(Scene& scene, std::string name);
@@ -176,10 +175,7 @@ struct Core {
   static void RunRealTimers(Engine::Internals& state);
 
   // ---- private parts ----
-  static Scene* SceneField(GameObject& o) { return o._scene; }
-  static std::vector<GameObject*>& Roots(Scene& s) { return s._roots; }
   static Engine::Internals& StateOf(Engine& e) { return *e._internals; }
-  static Component* TransformAsComponent(GameObject& o) { return o._transform; }
 };
 
 }  // namespace internal

@@ -176,3 +176,25 @@ TEST_F(Lifecycle, PlatformNoticesReachActiveComponentsAndQuitPrecedesDestroy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Lifecycle, AnInstantiatedTreeWakesCompletelyBeforeAnythingStarts) {
+  Recorder& root = Make("T");
+  Make("T1", &root.transform());
+  Make("T2", &root.transform().GetChild(0));
+  Step();
+  Take();
+  GameObject& copy = Instantiate(root.gameObject());
+  Lines woke = Take();
+  ASSERT_EQ(woke.size(), 6u);
+  for (size_t i = 0; i < 6; ++i)
+    EXPECT_NE(woke[i].find(i < 3 ? ".Awake" : ".OnEnable"), std::string::npos) << woke[i];
+  Step();
+  Lines frame = Take();
+  ASSERT_GE(frame.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_NE(frame[i].find(".Start"), std::string::npos) << frame[i];
+  EXPECT_EQ(copy.GetComponentsInChildren<Recorder>().size(), 3u);
+}
+
+}  // namespace
