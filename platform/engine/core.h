@@ -8,9 +8,11 @@
 // seen by the next walk, and nothing is freed under a walk's feet.
 #include <coroutine>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +33,12 @@ struct ScheduledCall {
   const OperationInfo* operation = nullptr;  // by operation name, else fn
   std::function<void()> fn;
   bool dead = false;
+};
+
+// A component held across hooks that may destroy it: check life before using the pointer.
+struct HeldComponent {
+  std::shared_ptr<ObjectLife> life;
+  Component* component = nullptr;
 };
 
 // A routine started by Component::StartCoroutine; the scheduler owns its frame.
@@ -76,6 +84,11 @@ struct Engine::Internals {
   };
   std::vector<RealTimer> realTimers;
 
+  // Reused lists for activation walks, one per nesting level (hooks activate objects too), so
+  // switching pooled objects on and off allocates nothing once warm.
+  std::deque<std::vector<HeldComponent>> scratch;
+  size_t scratchDepth = 0;
+
   std::optional<int> pendingSceneLoad;
   std::vector<Ref<Camera>> cameras;  // enabled cameras, in the order they were enabled
   int screenWidth = 0;
@@ -103,7 +116,11 @@ struct Core {
   // ---- activation ----
   // Awake for every component of the subtrees that is live and active in the hierarchy and has
   // not woken yet (all of them first), then OnEnable / OnDisable wherever the state changed.
-  static void Activate(const std::vector<GameObject*>& tops);
+  static void Activate(std::span<GameObject* const> tops);
+  static void Activate(GameObject& top) {
+    GameObject* one = &top;
+    Activate(std::span<GameObject* const>(&one, 1));
+  }
   // OnEnable or OnDisable if the component's state differs from what it was last told.
   static void SyncEnabled(Component& component);
   static bool ShouldBeEnabled(const Component& component);

@@ -36,7 +36,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;
-  Core::Activate({this});
+  Core::Activate(*this);
 }
 
 bool GameObject::isTemplate() const {
@@ -49,7 +49,7 @@ Component& GameObject::AddComponent(const TypeInfo& type) {
     return *_transform;
   }
   Component& added = Core::NewComponent(*this, type);
-  if (_activeInHierarchy && Core::IsLive(*this)) Core::Activate({this});
+  if (_activeInHierarchy && Core::IsLive(*this)) Core::Activate(*this);
   return added;
 }
 

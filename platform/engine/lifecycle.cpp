@@ -11,14 +11,29 @@ namespace {
 
 constexpr size_t kNoSlot = static_cast<size_t>(-1);
 
-struct Held {
-  std::shared_ptr<ObjectLife> life;
-  Component* component;
-  bool alive() const { return life->alive; }
+// Borrows the scratch list of the current nesting level for one activation walk.
+class Scratch {
+ public:
+  explicit Scratch(Engine::Internals& state) : _state(state), _list(Borrow(state)) {}
+  ~Scratch() {
+    _list.clear();
+    --_state.scratchDepth;
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  std::vector<HeldComponent>& list() { return _list; }
+
+ private:
+  static std::vector<HeldComponent>& Borrow(Engine::Internals& state) {
+    if (state.scratch.size() <= state.scratchDepth) state.scratch.emplace_back();
+    return state.scratch[state.scratchDepth++];
+  }
+  Engine::Internals& _state;
+  std::vector<HeldComponent>& _list;
 };
 
 // The components of a subtree, parents first; Transforms have no hooks and are left out.
-void Collect(GameObject& object, std::vector<Held>& out) {
+void Collect(GameObject& object, std::vector<HeldComponent>& out) {
   for (auto& c : object.components())
     if (c.get() != &object.transform()) out.push_back({c->life(), c.get()});
   for (Transform* child : object.transform().children()) Collect(child->gameObject(), out);
@@ -59,20 +74,21 @@ void Core::SyncEnabled(Component& c) {
   }
 }
 
-void Core::Activate(const std::vector<GameObject*>& tops) {
-  std::vector<Held> held;
+void Core::Activate(std::span<GameObject* const> tops) {
+  Scratch scratch(State());
+  std::vector<HeldComponent>& held = scratch.list();
   for (GameObject* top : tops) {
     RefreshActiveCache(*top);
     Collect(*top, held);
   }
-  for (Held& h : held) {
-    if (!h.alive()) continue;
+  for (HeldComponent& h : held) {
+    if (!h.life->alive) continue;
     Component& c = *h.component;
     const GameObject& o = *c._gameObject;
     if (!c._awoken && !c._dying && !o._dying && o._activeInHierarchy && IsLive(o)) CallAwake(c);
   }
-  for (Held& h : held) {
-    if (!h.alive()) continue;
+  for (HeldComponent& h : held) {
+    if (!h.life->alive) continue;
     Component& c = *h.component;
     SyncEnabled(c);
     if (c._routineCount && !(c._gameObject->_activeInHierarchy && IsLive(*c._gameObject))) StopRoutines(c);

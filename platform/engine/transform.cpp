@@ -136,7 +136,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Touch();
 
   Core::RefreshActiveCache(object);
-  if (wasActive != (object._activeInHierarchy && Core::IsLive(object))) Core::Activate({&object});
+  if (wasActive != (object._activeInHierarchy && Core::IsLive(object))) Core::Activate(object);
 }
 
 int Transform::GetSiblingIndex() const {
