@@ -1,0 +1,200 @@
+#include "platform/prefs/prefs_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+namespace kb::prefs {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCreateTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
+// A second copy of the game holding the file briefly should not look like damage.
+constexpr int kBusyTimeoutMs = 2000;
+
+enum class Verdict { Ok, Damaged, Failed };
+
+struct Probe {
+  Verdict verdict = Verdict::Ok;
+  std::string reason;
+};
+
+bool IsDamageCode(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+Probe ProbeResult(int rc, const Database& db) {
+  return {IsDamageCode(rc) ? Verdict::Damaged : Verdict::Failed, db.lastError()};
+}
+
+// The page-level check; reads every page, which is cheap for a file of a few dozen rows.
+Probe CheckIntegrity(const Database& db) {
+  Statement check(db.get(), "PRAGMA quick_check");
+  if (check.prepareResult() != SQLITE_OK) return ProbeResult(check.prepareResult(), db);
+  const int rc = check.Step();
+  if (rc != SQLITE_ROW) return ProbeResult(rc, db);
+  std::string answer = check.ColumnText(0);
+  if (answer == "ok") return {};
+  // The report runs over several lines; the log line keeps it on one.
+  std::replace(answer.begin(), answer.end(), '\n', ' ');
+  if (answer.size() > 200) answer = answer.substr(0, 200) + "...";
+  return {Verdict::Damaged, "integrity check failed: " + answer};
+}
+
+bool SameWord(const std::string& a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  return true;
+}
+
+// Either the prefs table as we create it, or a database with nothing in it yet.
+Probe CheckSchema(Database& db) {
+  Statement columns(db.get(), "SELECT name, type, pk, \"notnull\" FROM pragma_table_info('prefs')");
+  if (columns.prepareResult() != SQLITE_OK) return ProbeResult(columns.prepareResult(), db);
+  int count = 0;
+  bool layoutOk = true;
+  int rc;
+  while ((rc = columns.Step()) == SQLITE_ROW) {
+    const std::string name = columns.ColumnText(0), type = columns.ColumnText(1);
+    const bool pk = columns.ColumnInt(2) != 0, notNull = columns.ColumnInt(3) != 0;
+    if (name == "key")
+      layoutOk &= SameWord(type, "TEXT") && pk;
+    else if (name == "value")
+      layoutOk &= SameWord(type, "INTEGER") && notNull && !pk;
+    else
+      layoutOk = false;
+    ++count;
+  }
+  if (rc != SQLITE_DONE) return ProbeResult(rc, db);
+  if (count > 0) {
+    if (layoutOk && count == 2) return {};
+    return {Verdict::Damaged, "the prefs table has an unexpected layout"};
+  }
+  Statement anything(db.get(), "SELECT count(*) FROM sqlite_schema");
+  if (anything.prepareResult() != SQLITE_OK) return ProbeResult(anything.prepareResult(), db);
+  if ((rc = anything.Step()) != SQLITE_ROW) return ProbeResult(rc, db);
+  if (anything.ColumnInt(0) != 0) return {Verdict::Damaged, "it holds other tables but no prefs table"};
+  if ((rc = db.Exec(kCreateTable)) != SQLITE_OK) return ProbeResult(rc, db);
+  return {};
+}
+
+// Decided before SQLite sees the file: on opening, SQLite may play a journal lying next to it
+// back into it, or delete that journal, and the damaged bytes must stay exactly as they are.
+bool HasForeignHeader(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0 || ec) return false;
+  std::ifstream in(file, std::ios::binary);
+  char header[16] = {};
+  in.read(header, sizeof header);
+  return !in || std::memcmp(header, "SQLite format 3", sizeof header) != 0;
+}
+
+Probe TryOpen(const fs::path& file, Database& out) {
+  if (HasForeignHeader(file)) return {Verdict::Damaged, "file is not a database"};
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Database db(raw);
+  if (rc != SQLITE_OK) {
+    std::error_code ec;
+    // Something is there that SQLite cannot open at all (a folder, an unreadable file).
+    const bool present = fs::exists(fs::symlink_status(file, ec));
+    if ((rc & 0xff) == SQLITE_CANTOPEN && present) return {Verdict::Damaged, "it cannot be opened"};
+    return ProbeResult(rc, db);
+  }
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  Probe probe = CheckIntegrity(db);
+  if (probe.verdict == Verdict::Ok) probe = CheckSchema(db);
+  if (probe.verdict == Verdict::Ok) out = std::move(db);
+  return probe;
+}
+
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
+  fs::path out = file;
+  out += suffix;
+  return out;
+}
+
+// Moves the file and any journal SQLite left next to it: a stale journal would otherwise be
+// played back into the fresh file that takes the old name.
+bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& error) {
+  movedTo = DamagedFileName(file);
+  std::error_code ec;
+  fs::rename(file, movedTo, ec);
+  if (ec) {
+    error = ec.message();
+    return false;
+  }
+  for (const char* companion : {"-journal", "-wal", "-shm"}) {
+    const fs::path from = WithSuffix(file, companion);
+    if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, WithSuffix(movedTo, companion), ec);
+  }
+  return true;
+}
+
+OpenedFile InMemory(std::string warning) {
+  OpenedFile opened;
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  opened.db = Database(raw);
+  opened.db.Exec(kCreateTable);
+  opened.warning = std::move(warning) + "; preferences are kept for this run only";
+  return opened;
+}
+
+}  // namespace
+
+fs::path DamagedFileName(const fs::path& file) {
+  const fs::path base = WithSuffix(file, ".damaged-" + UtcStamp());
+  fs::path candidate = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(candidate, ec)); ++n)
+    candidate = WithSuffix(base, "-" + std::to_string(n));
+  return candidate;
+}
+
+OpenedFile OpenPrefsFile(const fs::path& file) {
+  const std::string where = "Preferences file " + file.string();
+  if (file.parent_path().empty()) return InMemory("No data folder for the preferences");
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  if (ec) return InMemory(where + ": cannot create its folder (" + ec.message() + ")");
+
+  OpenedFile opened;
+  Probe probe = TryOpen(file, opened.db);
+  if (probe.verdict == Verdict::Failed) return InMemory(where + ": " + probe.reason);
+  if (probe.verdict == Verdict::Ok) {
+    opened.persistent = true;
+    return opened;
+  }
+
+  fs::path movedTo;
+  std::string error;
+  const std::string damage = where + " is damaged (" + probe.reason + ")";
+  if (!MoveAside(file, movedTo, error))
+    return InMemory(damage + " and cannot be moved aside (" + error + ")");
+  const std::string setAside = damage + "; moved it to " + movedTo.string();
+  probe = TryOpen(file, opened.db);
+  if (probe.verdict != Verdict::Ok)
+    return InMemory(setAside + ", but a new file fails too (" + probe.reason + ")");
+  opened.persistent = true;
+  opened.warning = setAside + " and starting with defaults";
+  return opened;
+}
+
+}  // namespace kb::prefs
