@@ -1,4 +1,5 @@
 // The store the game reaches through PrefsStore::Instance(): one per engine, closed with it.
+#include <filesystem>
 #include <memory>
 
 #include "platform/engine/engine_core.h"
@@ -8,34 +9,37 @@
 namespace kb {
 namespace {
 
-std::unique_ptr<PrefsStore>& OpenStore() {
-  static std::unique_ptr<PrefsStore> store;
-  return store;
-}
-
-// Owned by the engine, which destroys its systems after every object is gone: the store stays
-// usable for quit and destroy hooks and closes when the engine does, without the engine having
-// to know about preferences.
-class PrefsCloser final : public EngineSystem {
- public:
-  ~PrefsCloser() override { PrefsStore::CloseInstance(); }
+struct OpenStore {
+  std::unique_ptr<PrefsStore> store;
+  std::filesystem::path dataDir;  // the folder it was opened for
 };
+
+OpenStore& Open() {
+  static OpenStore open;
+  return open;
+}
 
 }  // namespace
 
 PrefsStore& PrefsStore::Instance() {
-  std::unique_ptr<PrefsStore>& store = OpenStore();
-  if (!store) {
-    Engine* engine = Engine::CurrentOrNull();
-    KB_ASSERT(engine, "PrefsStore::Instance() needs a running engine for its data folder");
-    store = std::make_unique<PrefsStore>(Application::persistentDataPath());
-    engine->GetOrCreateSystem<PrefsCloser>();
+  Engine* engine = Engine::CurrentOrNull();
+  KB_ASSERT(engine, "PrefsStore::Instance() needs a running engine for its data folder");
+  OpenStore& open = Open();
+  // A store left open by an engine that is gone (or was used after its shutdown) is not this one's.
+  const std::filesystem::path& dataDir = Application::persistentDataPath();
+  if (open.store && open.dataDir != dataDir) CloseInstance();
+  if (!open.store) {
+    open.store = std::make_unique<PrefsStore>(dataDir);
+    open.dataDir = dataDir;
+    // After every object has gone, so quit and destroy hooks can still save.
+    engine->OnShutdown([] { PrefsStore::CloseInstance(); });
   }
-  return *store;
+  return *open.store;
 }
 
 void PrefsStore::CloseInstance() {
-  OpenStore().reset();
+  Open().store.reset();
+  Open().dataDir.clear();
 }
 
 }  // namespace kb
