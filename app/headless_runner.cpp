@@ -1,0 +1,83 @@
+#include "app/headless_runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
+#include "platform/engine/engine_core.h"
+#include "platform/engine/log.h"
+
+namespace kb::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+// The engine has written the load error to its log already (scene loads log their failure).
+int LoadFailed() {
+  std::fprintf(stderr, "kickback: exiting, the game's data did not load\n");
+  return kExitLoadFailed;
+}
+
+LoadResult LoadFirstScene(Engine& engine, const HeadlessRun& run) {
+  if (!run.scene.empty()) return engine.LoadSceneFileNow(SceneInAssets(run.scene, run.assetsRoot));
+  return engine.LoadSceneNow(0);
+}
+
+void PrintSummary(Engine& engine, uint64_t frames, double wallSeconds) {
+  const double gameSeconds = engine.clock().time;
+  std::printf("Ran %llu frames of %s: %.2f game seconds in %.2f s", static_cast<unsigned long long>(frames),
+              engine.activeScene().path().c_str(), gameSeconds, wallSeconds);
+  if (wallSeconds > 0) std::printf(" (%.1fx real time)", gameSeconds / wallSeconds);
+  std::printf("\n");
+}
+
+}  // namespace
+
+std::string SceneInAssets(const std::string& given, const fs::path& assetsRoot) {
+  std::error_code ec;
+  const fs::path asGiven(given);
+  if (!asGiven.is_absolute() && !fs::is_regular_file(asGiven, ec)) return given;
+  const fs::path inside =
+      fs::weakly_canonical(asGiven, ec).lexically_relative(fs::weakly_canonical(assetsRoot, ec));
+  if (ec || inside.empty() || *inside.begin() == "..") return given;
+  return inside.generic_string();
+}
+
+int RunHeadless(const HeadlessRun& run) {
+  std::error_code ec;
+  fs::create_directories(run.dataDir, ec);
+  if (ec) Log::Warning("Cannot create the data folder " + run.dataDir.string() + ": " + ec.message());
+
+  EngineOptions options;
+  options.assetsRoot = run.assetsRoot;
+  options.dataDir = run.dataDir;
+  options.seed = run.seed;
+  options.headless = true;
+  Engine engine(options);
+  // Unlike a scene load, the engine only records a settings failure.
+  if (!engine.settingsError().ok()) {
+    Log::Error(engine.settingsError().error);
+    return LoadFailed();
+  }
+  if (!LoadFirstScene(engine, run).ok()) return LoadFailed();
+
+  const auto started = std::chrono::steady_clock::now();
+  uint64_t frames = 0;
+  while (frames < static_cast<uint64_t>(run.frames) && !engine.quitRequested()) {
+    engine.Frame(kFrameSeconds);
+    ++frames;
+    // A scene load the game asked for during the frame failed: nothing sensible is left to run.
+    if (!engine.lastLoadResult().ok()) {
+      engine.Shutdown();
+      return LoadFailed();
+    }
+  }
+  engine.Shutdown();
+  PrintSummary(engine, frames,
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  return 0;
+}
+
+}  // namespace kb::app

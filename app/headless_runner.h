@@ -1,0 +1,30 @@
+#pragma once
+// Runs a scene without a window: load it, step a number of frames at a fixed 1/60 s of real
+// time, then quit the way the game quits (quit hooks, then everything destroyed).
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kb::app {
+
+// A scene (or the project settings) failed to load.
+constexpr int kExitLoadFailed = 2;
+
+struct HeadlessRun {
+  std::string scene;  // relative to the assets folder; empty: the first of the scene list
+  int frames = 600;
+  std::optional<uint32_t> seed;  // none: from the clock
+  std::filesystem::path dataDir;
+  std::filesystem::path assetsRoot;
+};
+
+// The process exit code: 0 after the last frame or when the game asks to quit.
+int RunHeadless(const HeadlessRun& run);
+
+// A path given on the command line as it is found from here (assets/scenes/game.json) names the
+// same file as its path inside the assets folder (scenes/game.json); anything else is taken as
+// relative to the assets folder and the loader judges it.
+std::string SceneInAssets(const std::string& given, const std::filesystem::path& assetsRoot);
+
+}  // namespace kb::app

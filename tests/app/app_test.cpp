@@ -1,0 +1,150 @@
+// The real kickback binary, run as a player or a script would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kb::test::TempDir;
+using kb::test::WriteFile;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr together
+};
+
+std::string Quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// `environment` is put in front of the command: "XDG_DATA_HOME=/tmp/x".
+Outcome RunKickback(const std::vector<std::string>& args, const std::string& environment = "") {
+  std::string command = environment + " " + Quote(KB_APP_PATH);
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  command += " 2>&1";
+  Outcome outcome;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << command;
+    return outcome;
+  }
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.output.append(buffer, n);
+  const int status = pclose(pipe);
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+TEST(HeadlessRunner, RunsTheShippedSceneAndQuitsCleanly) {
+  TempDir data;
+  const Outcome run =
+      RunKickback({"headless", "--frames", "30", "--seed", "7", "--data-dir", data.path().string()});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("Ran 30 frames of "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(": 0.50 game seconds"), std::string::npos) << run.output;
+}
+
+// A copy of the project's settings with scenes of our own next to them.
+class BrokenScene : public ::testing::TestWithParam<std::pair<const char*, const char*>> {
+ protected:
+  void SetUp() override {
+    fs::copy(fs::path(KB_ASSETS_DIR) / "settings", assets / "settings", fs::copy_options::recursive);
+    WriteFile(assets / "scenes" / "not_json.json", "{ \"objects\": [ ");
+    WriteFile(assets / "scenes" / "unknown_component.json",
+              R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "NoSuchComponent"}]}]})");
+    WriteFile(data / "outside.json", R"({"objects": []})");
+  }
+  TempDir assets{"kickback-assets"}, data;
+};
+
+TEST_P(BrokenScene, PrintsTheLoadErrorAndExitsWith2) {
+  const auto [scene, named] = GetParam();
+  const Outcome run = RunKickback({"headless", "--scene", scene, "--frames", "5", "--assets",
+                                   assets.path().string(), "--data-dir", data.path().string()});
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_NE(run.output.find("did not load"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(named), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Ran "), std::string::npos) << "no frame may run on a failed load\n"
+                                                        << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenScene,
+                         ::testing::Values(std::pair{"scenes/not_json.json", "scenes/not_json.json"},
+                                           std::pair{"scenes/unknown_component.json", "NoSuchComponent"},
+                                           std::pair{"scenes/missing.json", "scenes/missing.json"},
+                                           std::pair{"../outside.json", "outside.json"}));
+
+TEST(HeadlessRunner, BrokenProjectSettingsAreALoadFailureToo) {
+  TempDir assets{"kickback-assets"}, data;
+  WriteFile(assets / "settings" / "project.json", R"({"scenes": "scenes/game.json"})");
+  const Outcome run =
+      RunKickback({"headless", "--assets", assets.path().string(), "--data-dir", data.path().string()});
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_NE(run.output.find("assets/settings/project.json"), std::string::npos) << run.output;
+}
+
+TEST(HeadlessRunner, ArgumentsAreCheckedAndExplained) {
+  struct Case {
+    std::vector<std::string> args;
+    bool succeeds;
+    const char* shows;
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, true, "headless"},
+      {{"headless", "--help"}, true, "--data-dir"},
+      {{"headless", "--frames", "-1"}, false, "--frames"},
+      {{"headless", "--frames", "many"}, false, "--frames"},
+      {{"headless", "--seed", "-4"}, false, "--seed"},
+      {{"headless", "--assets", "/no/such/folder"}, false, "/no/such/folder"},
+      {{"headless", "--colour", "red"}, false, "--colour"},
+      {{"fly"}, false, "fly"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    const Outcome run = RunKickback(c.args);
+    if (c.succeeds)
+      EXPECT_EQ(run.exitCode, 0) << line << "\n" << run.output;
+    else
+      EXPECT_TRUE(run.exitCode != 0 && run.exitCode != 2) << line << "exit " << run.exitCode << "\n"
+                                                          << run.output;
+    EXPECT_NE(run.output.find(c.shows), std::string::npos) << line << "\n" << run.output;
+  }
+  const std::string help = RunKickback({"headless", "--help"}).output;
+  for (const char* option : {"--scene", "--frames", "--seed", "--data-dir", "--assets"})
+    EXPECT_NE(help.find(option), std::string::npos) << option << "\n" << help;
+}
+
+TEST(HeadlessRunner, DataFolderDefaultsToTheXdgDataHome) {
+  TempDir home;
+  const Outcome xdg =
+      RunKickback({"headless", "--frames", "1"}, "XDG_DATA_HOME=" + Quote((home / "xdg").string()));
+  EXPECT_EQ(xdg.exitCode, 0) << xdg.output;
+  EXPECT_TRUE(fs::is_directory(home / "xdg" / "kickback"));
+
+  // Unset, or not an absolute path: under the home folder.
+  const Outcome relative = RunKickback(
+      {"headless", "--frames", "1"}, "HOME=" + Quote(home.path().string()) + " XDG_DATA_HOME=relative/path");
+  EXPECT_EQ(relative.exitCode, 0) << relative.output;
+  EXPECT_TRUE(fs::is_directory(home / ".local" / "share" / "kickback"));
+  EXPECT_FALSE(fs::exists("relative/path"));
+}
+
+TEST(Kickback, WithoutACommandSaysThereIsNoWindowAndPlaysTheDemo) {
+  TempDir home;
+  const Outcome run = RunKickback({}, "XDG_DATA_HOME=" + Quote(home.path().string()));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("no window yet"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Ran 600 frames of "), std::string::npos) << run.output;
+}
+
+}  // namespace
