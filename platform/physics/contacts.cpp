@@ -1,0 +1,203 @@
+// Contact begin / end: the touching collider pairs of this step, diffed against the last step's,
+// then raised on the components of both sides. Bullet's persistent manifolds keep a resting
+// contact's points until they drift beyond the contact breaking distance, so a resting pair
+// stays in the set from step to step and raises nothing more.
+#include <algorithm>
+
+#include "platform/engine/game_object.h"
+#include "platform/physics/world_impl.h"
+
+namespace kb::physics_detail {
+
+namespace {
+
+const ProxyTag* TagOf(const btCollisionObject* object) {
+  return static_cast<const ProxyTag*>(object->getUserPointer());
+}
+
+bool IsCompound(const ProxyTag& tag) {
+  return tag.body && tag.body->compound;
+}
+
+PairSide SideOf(const ColliderSlot& c) {
+  PairSide side;
+  side.collider = Ref<Collider>(c.component);
+  side.object = Ref<GameObject>(&c.component->gameObject());
+  if (c.owner) {
+    side.body = Ref<Rigidbody>(c.owner->component);
+    side.bodyObject = Ref<GameObject>(&c.owner->component->gameObject());
+  }
+  return side;
+}
+
+btVector3 VelocityOf(const ColliderSlot& c) {
+  return c.owner && c.owner->body ? c.owner->body->getLinearVelocity() : btVector3(0, 0, 0);
+}
+
+bool EntryLess(const ContactEntry& a, const ContactEntry& b) {
+  if (!(a.key == b.key)) return a.key < b.key;
+  return a.order < b.order;
+}
+
+// Calls `hook` on every active, enabled component of the object, as it stands now. A hook may
+// add, remove or destroy components: the list is taken first and each entry checked again.
+template <class Hook>
+void Deliver(const Ref<GameObject>& receiver, Hook hook) {
+  GameObject* go = receiver.Get();
+  if (!go || !go->activeInHierarchy()) return;
+  std::vector<Ref<Component>> list;
+  list.reserve(go->components().size());
+  for (auto& c : go->components()) list.emplace_back(c.get());
+  for (auto& ref : list) {
+    Component* c = ref.Get();
+    if (c && &c->gameObject() == go && c->isActiveAndEnabled()) hook(*c);
+  }
+}
+
+// The collider's object hears it, and so does the body's object when that is another one.
+template <class Hook>
+void DeliverToSide(const PairSide& side, Hook hook) {
+  Deliver(side.object, hook);
+  if (!side.bodyObject.IsMissing() && !side.bodyObject.SameAs(side.object)) Deliver(side.bodyObject, hook);
+}
+
+Collision CollisionFor(const PendingEvent& e, bool forLo) {
+  const PairSide& self = forLo ? e.pair.lo : e.pair.hi;
+  const PairSide& other = forLo ? e.pair.hi : e.pair.lo;
+  Collision c;
+  c.gameObject = other.body.IsMissing() ? other.object : other.bodyObject;
+  c.collider = other.collider;
+  c.rigidbody = other.body;
+  c.thisCollider = self.collider;
+  c.relativeVelocity = forLo ? e.relativeVelocity : -e.relativeVelocity;
+  c.contacts.reserve(e.points.size());
+  for (const ContactSample& s : e.points)
+    c.contacts.push_back(forLo ? ContactPoint{s.onHi, s.normalToLo, s.separation}
+                               : ContactPoint{s.onLo, -s.normalToLo, s.separation});
+  return c;
+}
+
+void Raise(const PendingEvent& e) {
+  const PairRecord& p = e.pair;
+  if (p.key.trigger) {
+    TriggerContact toLo{p.hi.collider, p.hi.object}, toHi{p.lo.collider, p.lo.object};
+    if (e.enter) {
+      DeliverToSide(p.lo, [&](Component& c) { ComponentHooks::TriggerEnter(c, toLo); });
+      DeliverToSide(p.hi, [&](Component& c) { ComponentHooks::TriggerEnter(c, toHi); });
+    } else {
+      DeliverToSide(p.lo, [&](Component& c) { ComponentHooks::TriggerExit(c, toLo); });
+      DeliverToSide(p.hi, [&](Component& c) { ComponentHooks::TriggerExit(c, toHi); });
+    }
+    return;
+  }
+  Collision toLo = CollisionFor(e, true), toHi = CollisionFor(e, false);
+  if (e.enter) {
+    DeliverToSide(p.lo, [&](Component& c) { ComponentHooks::CollisionEnter(c, toLo); });
+    DeliverToSide(p.hi, [&](Component& c) { ComponentHooks::CollisionEnter(c, toHi); });
+  } else {
+    DeliverToSide(p.lo, [&](Component& c) { ComponentHooks::CollisionExit(c, toLo); });
+    DeliverToSide(p.hi, [&](Component& c) { ComponentHooks::CollisionExit(c, toHi); });
+  }
+}
+
+}  // namespace
+
+void WorldImpl::AddEntry(ColliderSlot* a, ColliderSlot* b, const btPersistentManifold* m, int order,
+                         int point) {
+  if (!a || !b || a == b) return;
+  ContactEntry e;
+  e.loIsBody0 = a->id < b->id;
+  e.lo = e.loIsBody0 ? a : b;
+  e.hi = e.loIsBody0 ? b : a;
+  e.key = PairKey{e.lo->id, e.hi->id, a->trigger || b->trigger};
+  e.manifold = m;
+  e.order = order;
+  e.point = point;
+  entries.push_back(e);
+}
+
+void WorldImpl::CollectContacts() {
+  entries.clear();
+  const auto& predicted = world.predictiveManifolds();
+  int count = dispatcher.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    int points = m->getNumContacts();
+    if (points == 0) continue;
+    if (predicted.size() && predicted.findLinearSearch(m) != predicted.size()) continue;
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    const ProxyTag* ta = TagOf(a);
+    const ProxyTag* tb = TagOf(b);
+    if (!ta || !tb) continue;
+    if (!IsCompound(*ta) && !IsCompound(*tb)) {
+      AddEntry(Resolve(a, -1), Resolve(b, -1), m, i * 4, -1);
+      continue;
+    }
+    // A compound's points name the child (collider) that touched.
+    for (int j = 0; j < points; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      AddEntry(Resolve(a, pt.m_index0), Resolve(b, pt.m_index1), m, i * 4 + j, j);
+    }
+  }
+  std::sort(entries.begin(), entries.end(), EntryLess);
+
+  nextPairs.clear();
+  events.clear();
+  size_t i = 0, j = 0;
+  while (i < entries.size() || j < pairs.size()) {
+    if (i < entries.size() && (j >= pairs.size() || entries[i].key < pairs[j].key)) {
+      size_t end = i;
+      while (end < entries.size() && entries[end].key == entries[i].key) ++end;
+      nextPairs.push_back(BeginEvent(i, end).pair);
+      i = end;
+    } else if (i < entries.size() && entries[i].key == pairs[j].key) {
+      while (i < entries.size() && entries[i].key == pairs[j].key) ++i;
+      nextPairs.push_back(std::move(pairs[j++]));
+    } else {
+      PendingEvent& e = events.emplace_back();
+      e.pair = std::move(pairs[j++]);
+      e.enter = false;
+    }
+  }
+  pairs.swap(nextPairs);
+  // Ends before begins: an object that leaves one volume and enters another hears it so.
+  std::stable_partition(events.begin(), events.end(), [](const PendingEvent& e) { return !e.enter; });
+}
+
+PendingEvent& WorldImpl::BeginEvent(size_t first, size_t end) {
+  const ContactEntry& head = entries[first];
+  PendingEvent& e = events.emplace_back();
+  e.pair.key = head.key;
+  e.pair.lo = SideOf(*head.lo);
+  e.pair.hi = SideOf(*head.hi);
+  e.enter = true;
+  e.relativeVelocity = FromBt(VelocityOf(*head.hi) - VelocityOf(*head.lo));
+  if (head.key.trigger) return e;
+  for (size_t k = first; k < end; ++k) {
+    const ContactEntry& en = entries[k];
+    int from = en.point < 0 ? 0 : en.point;
+    int to = en.point < 0 ? en.manifold->getNumContacts() : en.point + 1;
+    for (int p = from; p < to; ++p) {
+      const btManifoldPoint& pt = en.manifold->getContactPoint(p);
+      ContactSample s;
+      const btVector3& a = pt.getPositionWorldOnA();
+      const btVector3& b = pt.getPositionWorldOnB();
+      s.onLo = FromBt(en.loIsBody0 ? a : b);
+      s.onHi = FromBt(en.loIsBody0 ? b : a);
+      // Bullet's normal points from the second object towards the first.
+      s.normalToLo = FromBt(en.loIsBody0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
+      s.separation = pt.getDistance();
+      e.points.push_back(s);
+    }
+  }
+  return e;
+}
+
+void WorldImpl::RaiseEvents() {
+  // Hooks may add, remove or destroy colliders: the events hold Refs, nothing of Bullet's.
+  for (const PendingEvent& e : events) Raise(e);
+  events.clear();
+}
+
+}  // namespace kb::physics_detail

@@ -1,0 +1,212 @@
+#include "platform/physics/physics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+
+#include "platform/physics/world_impl.h"
+
+namespace kb {
+
+using physics_detail::WorldImpl;
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : _impl(std::make_unique<WorldImpl>(engine)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::PhysicsStep(float step) {
+  _impl->Step(step);
+}
+int PhysicsWorld::bodyCount() const {
+  return static_cast<int>(_impl->bodies.size());
+}
+int PhysicsWorld::colliderCount() const {
+  return static_cast<int>(_impl->colliders.size());
+}
+uint64_t PhysicsWorld::stepCount() const {
+  return _impl->steps;
+}
+
+namespace physics_detail {
+
+namespace {
+
+// Bullet asks through plain function pointers whether two children of compound shapes may
+// touch; the shapes carry their collider's layer as user index.
+const LayerMatrix* g_childMatrix = nullptr;
+
+bool ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
+  int la = a->getUserIndex(), lb = b->getUserIndex();
+  if (!g_childMatrix || la < 0 || lb < 0 || la > 31 || lb > 31) return true;
+  return g_childMatrix->Collides(la, lb);
+}
+
+ProxyTag* TagOf(const btBroadphaseProxy* proxy) {
+  auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  return object ? static_cast<ProxyTag*>(object->getUserPointer()) : nullptr;
+}
+
+struct SideKind {
+  const BodySlot* body = nullptr;  // the body it moves with
+  bool trigger = false;
+  bool dynamic = false;
+};
+
+SideKind KindOf(const ProxyTag& tag) {
+  SideKind k;
+  if (tag.body) {
+    k.body = tag.body;
+    k.dynamic = !tag.body->kinematic;
+  } else {
+    k.body = tag.collider->owner;
+    k.trigger = tag.collider->trigger;
+  }
+  return k;
+}
+
+}  // namespace
+
+// Layers first (group = the object's layer bits, mask = the layers they collide with); then
+// what can touch: solid pairs need a dynamic body on one side, trigger pairs a body of any
+// kind, and the colliders of one body never meet each other.
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+      !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+    return false;
+  ProxyTag* ta = TagOf(a);
+  ProxyTag* tb = TagOf(b);
+  if (!ta || !tb) return true;
+  SideKind ka = KindOf(*ta), kb = KindOf(*tb);
+  if (ka.body && ka.body == kb.body) return false;
+  if (!ka.trigger && !kb.trigger) return ka.dynamic || kb.dynamic;
+  return ka.body || kb.body;
+}
+
+WorldImpl::WorldImpl(Engine& e)
+    : engine(e),
+      dispatcher(&config),
+      world(&dispatcher, &broadphase, &solver, &config),
+      gravity(e.settings().gravity) {
+  std::copy(std::begin(e.settings().collisionMatrix), std::end(e.settings().collisionMatrix), matrix.rows);
+  world.setGravity(ToBt(gravity));
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+  // Static colliders get their bounds refreshed when they move, not every step.
+  world.setForceUpdateAllAabbs(false);
+  g_childMatrix = &matrix;
+  gCompoundChildShapePairCallback = &ChildPairAllowed;
+  gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
+}
+
+WorldImpl::~WorldImpl() {
+  for (auto& b : bodies) {
+    RemoveFromWorld(*b);
+    b->component->_slot = nullptr;
+  }
+  for (auto& c : colliders) {
+    RemoveFromWorld(*c);
+    c->component->_slot = nullptr;
+  }
+  if (g_childMatrix == &matrix) {
+    g_childMatrix = nullptr;
+    gCompoundChildShapePairCallback = nullptr;
+    gCompoundCompoundChildShapePairCallback = nullptr;
+  }
+}
+
+WorldImpl& CurrentWorld() {
+  return PhysicsWorld::Current().impl();
+}
+
+void WorldImpl::AddBody(Rigidbody& rb) {
+  if (rb._slot) return;
+  auto slot = std::make_unique<BodySlot>();
+  slot->tag.body = slot.get();
+  slot->world = this;
+  slot->component = &rb;
+  slot->id = rb.instanceId();
+  slot->index = bodies.size();
+  rb._slot = slot.get();
+  bodies.push_back(std::move(slot));
+  ownershipDirty = bodiesUnsorted = anyDirty = true;
+}
+
+void WorldImpl::RemoveBody(Rigidbody& rb) {
+  BodySlot* slot = rb._slot;
+  if (!slot) return;
+  if (slot->body) {
+    rb._velocity = FromBt(slot->body->getLinearVelocity());
+    rb._angularVelocity = FromBt(slot->body->getAngularVelocity());
+  }
+  RemoveFromWorld(*slot);
+  // Its colliders stand alone or join a body further up at the next sync.
+  for (auto& c : colliders)
+    if (c->owner == slot) {
+      c->owner = nullptr;
+      MarkColliderDirty(*c);
+    }
+  rb._slot = nullptr;
+  size_t i = slot->index;
+  std::swap(bodies[i], bodies.back());
+  bodies[i]->index = i;
+  bodies.pop_back();
+  ownershipDirty = bodiesUnsorted = true;
+}
+
+void WorldImpl::AddCollider(Collider& c) {
+  if (c._slot) return;
+  auto slot = std::make_unique<ColliderSlot>();
+  slot->tag.collider = slot.get();
+  slot->world = this;
+  slot->component = &c;
+  slot->id = c.instanceId();
+  slot->index = colliders.size();
+  slot->owner = FindOwner(c);
+  if (slot->owner) MarkBodyDirty(*slot->owner);
+  c._slot = slot.get();
+  colliders.push_back(std::move(slot));
+  anyDirty = true;
+}
+
+void WorldImpl::RemoveCollider(Collider& c) {
+  ColliderSlot* slot = c._slot;
+  if (!slot) return;
+  RemoveFromWorld(*slot);
+  // The body's compound still points at this shape: out of the world until it is rebuilt.
+  if (BodySlot* owner = slot->owner) {
+    RemoveFromWorld(*owner);
+    MarkBodyDirty(*owner);
+    owner->solids.erase(std::remove(owner->solids.begin(), owner->solids.end(), slot), owner->solids.end());
+  }
+  c._slot = nullptr;
+  size_t i = slot->index;
+  std::swap(colliders[i], colliders.back());
+  colliders[i]->index = i;
+  colliders.pop_back();
+}
+
+void WorldImpl::MarkColliderDirty(ColliderSlot& slot) {
+  slot.dirty = anyDirty = true;
+  if (slot.owner) MarkBodyDirty(*slot.owner);
+}
+
+void WorldImpl::MarkBodyDirty(BodySlot& slot) {
+  slot.dirty = anyDirty = true;
+}
+
+void WorldImpl::RefilterAll() {
+  for (auto& c : colliders) MarkColliderDirty(*c);
+  for (auto& b : bodies) MarkBodyDirty(*b);
+}
+
+void WorldImpl::Step(float step) {
+  Sync();
+  for (auto& b : bodies) ApplyPending(*b, step);
+  world.stepSimulation(step, 0, step);
+  ++steps;
+  WriteBack();
+  CollectContacts();
+  RaiseEvents();
+}
+
+}  // namespace physics_detail
+}  // namespace kb

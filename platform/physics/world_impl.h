@@ -1,0 +1,237 @@
+#pragma once
+// The Bullet side of the physics world. Only platform/physics/*.cpp include this header; game
+// code and the other engine layers never see Bullet.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/engine_core.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_queries.h"
+#include "platform/physics/rigidbody.h"
+
+namespace kb::physics_detail {
+
+inline btVector3 ToBt(Vector3 v) {
+  return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
+
+struct BodySlot;
+struct ColliderSlot;
+struct WorldImpl;
+
+// What the user pointer of a Bullet collision object leads to: either a body (its compound of
+// solid colliders) or a collider standing alone (static, or a trigger).
+struct ProxyTag {
+  BodySlot* body = nullptr;
+  ColliderSlot* collider = nullptr;
+};
+
+// A built collision shape, centred on its own centre of mass.
+struct BuiltShape {
+  std::unique_ptr<btCollisionShape> shape;
+  btVector3 center{0, 0, 0};  // where the shape's origin sits in the collider object's frame
+  float volume = 0.0f;
+  float innerRadius = 0.0f;  // radius of a sphere that fits inside (for swept collision)
+};
+
+struct ColliderSlot {
+  ProxyTag tag;
+  WorldImpl* world = nullptr;
+  Collider* component = nullptr;
+  uint64_t id = 0;   // the component's instance id: orders contact pairs
+  size_t index = 0;  // in WorldImpl::colliders
+  BodySlot* owner = nullptr;
+  BuiltShape built;
+  std::unique_ptr<btCollisionObject> object;           // own Bullet object (static or trigger)
+  btTransform placement = btTransform::getIdentity();  // in its body's frame, when part of one
+  bool inWorld = false;                                // own object added
+  bool dirty = true;                                   // shape or own object to be rebuilt
+  bool trigger = false;
+  int layer = 0;
+  uint64_t stamp = ~0ull;  // transform change stamp when last synced
+  Vector3 scale;           // lossy scale the shape was built for
+};
+
+struct BodySlot {
+  ProxyTag tag;
+  WorldImpl* world = nullptr;
+  Rigidbody* component = nullptr;
+  uint64_t id = 0;
+  size_t index = 0;  // in WorldImpl::bodies
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<ColliderSlot*> solids;  // child i of the compound (or the one shape) is solids[i]
+  btVector3 com{0, 0, 0};             // centre of mass in the object's frame
+  btVector3 unitInertia{1, 1, 1};     // diagonal inertia for a mass of 1
+  bool inWorld = false;
+  bool kinematic = false;  // as last built (flags and pair rules follow it)
+  bool dirty = true;       // shape, mass properties and flags to be rebuilt
+  bool dampingDirty = true;
+  float dampingStep = 0.0f;  // the step the damping factors were worked out for
+  uint64_t stamp = ~0ull;
+  int depth = 0;  // hierarchy depth: parents are written back before children
+};
+
+// Layer rules shared by the pair filter, the compound child filter and the queries.
+struct LayerMatrix {
+  uint32_t rows[32] = {};
+  bool Collides(int a, int b) const { return ((rows[a] >> b) & 1u) && ((rows[b] >> a) & 1u); }
+};
+
+// A touching pair of colliders, lower instance id first.
+struct PairKey {
+  uint64_t lo = 0, hi = 0;
+  bool trigger = false;
+  bool operator<(const PairKey& o) const {
+    if (lo != o.lo) return lo < o.lo;
+    if (hi != o.hi) return hi < o.hi;
+    return trigger < o.trigger;
+  }
+  bool operator==(const PairKey& o) const { return lo == o.lo && hi == o.hi && trigger == o.trigger; }
+};
+
+// One side of a pair as the hooks describe it; Refs, since an exit may come after a destroy.
+struct PairSide {
+  Ref<Collider> collider;
+  Ref<Rigidbody> body;
+  Ref<GameObject> object;      // the collider's object
+  Ref<GameObject> bodyObject;  // the body's object, if any
+};
+
+struct PairRecord {
+  PairKey key;
+  PairSide lo, hi;
+};
+
+// A contact found in this step's manifolds, before the diff.
+struct ContactEntry {
+  PairKey key;
+  ColliderSlot* lo = nullptr;
+  ColliderSlot* hi = nullptr;
+  const btPersistentManifold* manifold = nullptr;
+  int order = 0;          // the manifold's place in Bullet's list, then the point's
+  int point = -1;         // -1: every point of the manifold
+  bool loIsBody0 = true;  // the lower side is the manifold's first object
+};
+
+struct ContactSample {
+  Vector3 onLo, onHi;  // the contact on each side's surface
+  Vector3 normalToLo;  // from the hi side towards the lo side
+  float separation = 0.0f;
+};
+
+struct PendingEvent {
+  PairRecord pair;
+  bool enter = true;
+  Vector3 relativeVelocity;  // hi side's velocity minus lo side's
+  std::vector<ContactSample> points;
+};
+
+// Bullet's world, with a look at the contacts it predicts for swept bodies: those are not
+// touching yet and raise nothing.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const {
+    return m_predictiveManifolds;
+  }
+};
+
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+struct WorldImpl {
+  explicit WorldImpl(Engine& engine);
+  ~WorldImpl();
+
+  // ---- registration (from the components' enable / disable) ----
+  void AddBody(Rigidbody& rb);
+  void RemoveBody(Rigidbody& rb);
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void MarkColliderDirty(ColliderSlot& slot);
+  void MarkBodyDirty(BodySlot& slot);
+  // Mass, inertia, gravity, frozen axes, swept collision: what changes without a rebuild.
+  void ApplySettings(BodySlot& slot);
+  void RefilterAll();
+
+  // ---- the step ----
+  void Step(float step);
+  // Brings Bullet up to date with the scene (also before every query).
+  void Sync();
+  void ApplyPending(BodySlot& slot, float step);
+  void WriteBack();
+
+  // ---- contacts (contacts.cpp) ----
+  void CollectContacts();
+  void AddEntry(ColliderSlot* a, ColliderSlot* b, const btPersistentManifold* m, int order, int point);
+  PendingEvent& BeginEvent(size_t first, size_t end);
+  void RaiseEvents();
+
+  // ---- queries (queries.cpp) ----
+  bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, LayerMask mask,
+               QueryTriggerInteraction triggers);
+
+  // ---- helpers (world_sync.cpp) ----
+  void SyncOwnership();
+  void SyncShapes();
+  void PollCollider(ColliderSlot& slot);
+  void RebuildCollider(ColliderSlot& slot);
+  void RebuildBody(BodySlot& slot);
+  // teleport: placed there without the velocity of the move, kinematic or not.
+  void SyncBodyPose(BodySlot& slot, bool teleport = false);
+  void RemoveFromWorld(BodySlot& slot);
+  void RemoveFromWorld(ColliderSlot& slot);
+  void AddToWorld(BodySlot& slot);
+  void AddToWorld(ColliderSlot& slot);
+  void SortBodies();
+  BodySlot* FindOwner(const Collider& c) const;
+  btTransform BodyFrame(const BodySlot& slot) const;
+  ColliderSlot* Resolve(const btCollisionObject* object, int childIndex) const;
+  void GroupAndMask(const ColliderSlot& c, int& group, int& mask) const;
+
+  Engine& engine;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  DynamicsWorld world;
+  PairFilter filter;
+  btEmptyShape emptyShape;
+  LayerMatrix matrix;
+  Vector3 gravity;
+  bool queriesHitTriggers = true;
+
+  std::vector<std::unique_ptr<BodySlot>> bodies;
+  std::vector<std::unique_ptr<ColliderSlot>> colliders;
+  bool ownershipDirty = false;
+  bool bodiesUnsorted = false;
+  bool anyDirty = false;
+  uint64_t steps = 0;
+
+  // Contacts: the pairs touching after the last step, sorted by key, and scratch space.
+  std::vector<PairRecord> pairs, nextPairs;
+  std::vector<ContactEntry> entries;
+  std::vector<PendingEvent> events;
+};
+
+// The world of the current engine, created on first use.
+WorldImpl& CurrentWorld();
+// The world of the current engine if it exists (none while the engine goes).
+WorldImpl* ExistingWorld();
+
+}  // namespace kb::physics_detail

@@ -1,0 +1,363 @@
+// Keeping Bullet in step with the scene: structure (which colliders and bodies exist, their
+// shapes, layers, owners) before each step and query, poses both ways around each step.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/game_object.h"
+#include "platform/physics/shapes.h"
+#include "platform/physics/world_impl.h"
+
+namespace kb::physics_detail {
+
+namespace {
+
+btTransform FrameOf(const Transform& t) {
+  return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
+
+btTransform Offset(const btVector3& v) {
+  return btTransform(btQuaternion::getIdentity(), v);
+}
+
+int DepthOf(const Transform& t) {
+  int depth = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent()) ++depth;
+  return depth;
+}
+
+bool SamePlacement(const btTransform& a, const btTransform& b) {
+  constexpr btScalar kTolerance = 1e-5f;
+  if ((a.getOrigin() - b.getOrigin()).length2() > kTolerance * kTolerance) return false;
+  for (int i = 0; i < 3; ++i)
+    if ((a.getBasis()[i] - b.getBasis()[i]).length2() > kTolerance * kTolerance) return false;
+  return true;
+}
+
+bool IsIdentity(const btMatrix3x3& m) {
+  return SamePlacement(btTransform(m), btTransform::getIdentity());
+}
+
+// Each step scales the velocity by max(0, 1 - drag * step); Bullet scales it by
+// (1 - damping)^step, so this is the damping that does the same.
+btScalar DampingFor(float drag, float step) {
+  if (!(drag > 0.0f) || !(step > 0.0f)) return 0.0f;
+  float keep = std::max(0.0f, 1.0f - drag * step);
+  if (keep <= 0.0f) return 1.0f;
+  return 1.0f - std::pow(keep, 1.0f / step);
+}
+
+btVector3 FreeAxes(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y,
+                   RigidbodyConstraints z) {
+  return btVector3(HasFlag(c, x) ? 0.0f : 1.0f, HasFlag(c, y) ? 0.0f : 1.0f, HasFlag(c, z) ? 0.0f : 1.0f);
+}
+
+}  // namespace
+
+BodySlot* WorldImpl::FindOwner(const Collider& c) const {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->_slot) return rb->_slot;
+  return nullptr;
+}
+
+btTransform WorldImpl::BodyFrame(const BodySlot& slot) const {
+  return FrameOf(slot.component->transform());
+}
+
+ColliderSlot* WorldImpl::Resolve(const btCollisionObject* object, int childIndex) const {
+  auto* tag = static_cast<const ProxyTag*>(object->getUserPointer());
+  if (!tag) return nullptr;
+  if (tag->collider) return tag->collider;
+  const BodySlot& b = *tag->body;
+  if (b.solids.empty()) return nullptr;
+  if (!b.compound) return b.solids[0];
+  if (childIndex < 0 || childIndex >= static_cast<int>(b.solids.size())) return nullptr;
+  return b.solids[static_cast<size_t>(childIndex)];
+}
+
+void WorldImpl::GroupAndMask(const ColliderSlot& c, int& group, int& mask) const {
+  group = static_cast<int>(1u << c.layer);
+  mask = static_cast<int>(matrix.rows[c.layer]);
+}
+
+void WorldImpl::AddToWorld(ColliderSlot& c) {
+  if (c.inWorld || !c.object) return;
+  int group, mask;
+  GroupAndMask(c, group, mask);
+  world.addCollisionObject(c.object.get(), group, mask);
+  c.inWorld = true;
+}
+
+void WorldImpl::AddToWorld(BodySlot& b) {
+  if (b.inWorld || !b.body) return;
+  uint32_t group = 0, mask = 0;
+  for (const ColliderSlot* s : b.solids) {
+    group |= 1u << s->layer;
+    mask |= matrix.rows[s->layer];
+  }
+  world.addRigidBody(b.body.get(), static_cast<int>(group), static_cast<int>(mask));
+  b.inWorld = true;
+}
+
+void WorldImpl::RemoveFromWorld(ColliderSlot& c) {
+  if (!c.inWorld) return;
+  world.removeCollisionObject(c.object.get());
+  c.inWorld = false;
+}
+
+void WorldImpl::RemoveFromWorld(BodySlot& b) {
+  if (!b.inWorld) return;
+  world.removeRigidBody(b.body.get());
+  b.inWorld = false;
+}
+
+void WorldImpl::Sync() {
+  if (ownershipDirty) SyncOwnership();
+  for (auto& c : colliders) PollCollider(*c);
+  if (anyDirty) SyncShapes();
+  for (auto& b : bodies) SyncBodyPose(*b);
+  if (bodiesUnsorted) SortBodies();
+}
+
+void WorldImpl::SyncOwnership() {
+  ownershipDirty = false;
+  for (auto& c : colliders) {
+    BodySlot* owner = FindOwner(*c->component);
+    if (owner == c->owner) continue;
+    if (c->owner) MarkBodyDirty(*c->owner);
+    c->owner = owner;
+    MarkColliderDirty(*c);
+  }
+}
+
+// Changes that no setter reports: layer, scale, re-parenting, placement moved by game code.
+void WorldImpl::PollCollider(ColliderSlot& c) {
+  GameObject& go = c.component->gameObject();
+  if (go.layer() != c.layer) MarkColliderDirty(c);
+  const Transform& t = go.transform();
+  uint64_t stamp = t.changeStamp();
+  if (stamp == c.stamp) return;
+  c.stamp = stamp;
+  bool onOwnersObject = c.owner && &c.owner->component->gameObject() == &go;
+  BodySlot* owner = onOwnersObject ? c.owner : FindOwner(*c.component);
+  if (owner != c.owner) {
+    if (c.owner) MarkBodyDirty(*c.owner);
+    c.owner = owner;
+    MarkColliderDirty(c);
+  }
+  if (!(t.lossyScale() == c.scale)) MarkColliderDirty(c);
+  if (c.dirty) return;
+  if (c.owner && !c.trigger) {
+    if (onOwnersObject) return;
+    btTransform placement = BodyFrame(*c.owner).inverse() * FrameOf(t) * Offset(c.built.center);
+    if (!SamePlacement(placement, c.placement)) MarkBodyDirty(*c.owner);
+    return;
+  }
+  c.object->setWorldTransform(FrameOf(t) * Offset(c.built.center));
+  if (c.inWorld) world.updateSingleAabb(c.object.get());
+}
+
+void WorldImpl::SyncShapes() {
+  // Out of the world first: the old shapes go while being rebuilt.
+  for (auto& c : colliders)
+    if (c->dirty) {
+      RemoveFromWorld(*c);
+      if (c->owner) MarkBodyDirty(*c->owner);
+    }
+  for (auto& b : bodies)
+    if (b->dirty) RemoveFromWorld(*b);
+  for (auto& c : colliders)
+    if (c->dirty) RebuildCollider(*c);
+  for (auto& b : bodies)
+    if (b->dirty) RebuildBody(*b);
+  anyDirty = false;
+}
+
+void WorldImpl::RebuildCollider(ColliderSlot& c) {
+  const Collider& comp = *c.component;
+  const Transform& t = comp.transform();
+  c.layer = std::clamp(comp.gameObject().layer(), 0, 31);
+  c.trigger = comp.isTrigger();
+  c.scale = t.lossyScale();
+  c.stamp = t.changeStamp();
+  c.built = BuildShape(comp, c.scale);
+  c.built.shape->setUserIndex(c.layer);
+  c.dirty = false;
+  if (c.owner && !c.trigger) {
+    c.object.reset();
+    return;
+  }
+  if (!c.object) c.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *c.object;
+  o.setCollisionShape(c.built.shape.get());
+  o.setUserPointer(&c.tag);
+  int flags = c.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o.setCollisionFlags(flags);
+  // A static collider is touched only by active objects; one moving with a body stays awake.
+  o.forceActivationState(c.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  o.setWorldTransform(FrameOf(t) * Offset(c.built.center));
+  AddToWorld(c);
+}
+
+void WorldImpl::RebuildBody(BodySlot& b) {
+  Rigidbody& rb = *b.component;
+  const Transform& t = rb.transform();
+  b.solids.clear();
+  for (auto& c : colliders)
+    if (c->owner == &b && !c->trigger) b.solids.push_back(c.get());
+  std::sort(b.solids.begin(), b.solids.end(), [](auto* x, auto* y) { return x->id < y->id; });
+
+  btTransform frame = FrameOf(t), toBody = frame.inverse();
+  std::vector<SolidPart> parts;
+  parts.reserve(b.solids.size());
+  for (ColliderSlot* s : b.solids) {
+    const Transform& st = s->component->transform();
+    s->placement = &st == &t ? Offset(s->built.center) : toBody * FrameOf(st) * Offset(s->built.center);
+    parts.push_back({&s->built, s->placement});
+  }
+  MassProperties mp = ComputeMassProperties(parts);
+  b.com = mp.centerOfMass;
+  b.unitInertia = mp.unitInertia;
+
+  btCollisionShape* shape = &emptyShape;
+  b.compound.reset();
+  if (b.solids.size() == 1 && IsIdentity(b.solids[0]->placement.getBasis())) {
+    shape = b.solids[0]->built.shape.get();
+    b.com = b.solids[0]->placement.getOrigin();
+  } else if (!b.solids.empty()) {
+    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+    for (ColliderSlot* s : b.solids)
+      b.compound->addChildShape(Offset(-b.com) * s->placement, s->built.shape.get());
+    shape = b.compound.get();
+  }
+
+  if (!b.body) {
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, shape);
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setLinearVelocity(ToBt(rb._velocity));
+    b.body->setAngularVelocity(ToBt(rb._angularVelocity));
+  } else {
+    b.body->setCollisionShape(shape);
+  }
+  btRigidBody& body = *b.body;
+  body.setUserPointer(&b.tag);
+  b.kinematic = rb.isKinematic();
+  // Bodies never sleep: a run stays the same step for step, and nothing has to wake them.
+  body.forceActivationState(DISABLE_DEACTIVATION);
+  btTransform pose = frame * Offset(b.com);
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  ApplySettings(b);
+  b.stamp = t.changeStamp();
+  b.depth = DepthOf(t);
+  b.dirty = false;
+  bodiesUnsorted = true;
+  AddToWorld(b);
+}
+
+void WorldImpl::ApplySettings(BodySlot& b) {
+  if (!b.body) return;
+  Rigidbody& rb = *b.component;
+  btRigidBody& body = *b.body;
+  int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (b.kinematic) {
+    body.setMassProps(0.0f, btVector3(0, 0, 0));
+    flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+  } else {
+    body.setMassProps(rb.mass(), b.unitInertia * rb.mass());
+  }
+  body.setCollisionFlags(flags);
+  body.updateInertiaTensor();
+  bool gravityOn = !b.kinematic && rb.useGravity();
+  int bodyFlags = body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+  body.setFlags(gravityOn ? bodyFlags : bodyFlags | BT_DISABLE_WORLD_GRAVITY);
+  body.setGravity(gravityOn ? ToBt(gravity) : btVector3(0, 0, 0));
+  RigidbodyConstraints c = rb.constraints();
+  using RC = RigidbodyConstraints;
+  body.setLinearFactor(FreeAxes(c, RC::FreezePositionX, RC::FreezePositionY, RC::FreezePositionZ));
+  body.setAngularFactor(FreeAxes(c, RC::FreezeRotationX, RC::FreezeRotationY, RC::FreezeRotationZ));
+  float radius = 0.0f;
+  if (rb.collisionDetectionMode() == CollisionDetectionMode::Continuous) {
+    radius = BT_LARGE_FLOAT;
+    for (const ColliderSlot* s : b.solids) radius = std::min(radius, s->built.innerRadius);
+    if (b.solids.empty()) radius = 0.0f;
+  }
+  body.setCcdMotionThreshold(radius);
+  body.setCcdSweptSphereRadius(radius);
+  b.dampingDirty = true;
+}
+
+// Game code moved the object (or asked for a move): kinematic bodies go there during the step
+// with the velocity that takes them there; dynamic bodies are placed there.
+void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
+  if (!b.inWorld) return;
+  Rigidbody& rb = *b.component;
+  Transform& t = rb.transform();
+  if (rb._hasMoveTarget) {
+    rb._hasMoveTarget = false;
+    t.SetPositionAndRotation(rb._movePosition, rb._moveRotation);
+  }
+  uint64_t stamp = t.changeStamp();
+  if (stamp == b.stamp) return;
+  b.stamp = stamp;
+  btTransform pose = FrameOf(t) * Offset(b.com);
+  b.body->setWorldTransform(pose);
+  if (!b.kinematic || teleport) b.body->setInterpolationWorldTransform(pose);
+  int depth = DepthOf(t);
+  if (depth != b.depth) {
+    b.depth = depth;
+    bodiesUnsorted = true;
+  }
+}
+
+void WorldImpl::SortBodies() {
+  std::sort(bodies.begin(), bodies.end(), [](const auto& x, const auto& y) {
+    return x->depth != y->depth ? x->depth < y->depth : x->id < y->id;
+  });
+  for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->index = i;
+  bodiesUnsorted = false;
+}
+
+void WorldImpl::ApplyPending(BodySlot& b, float step) {
+  if (!b.inWorld) return;
+  Rigidbody& rb = *b.component;
+  btRigidBody& body = *b.body;
+  if (b.dampingDirty || b.dampingStep != step) {
+    body.setDamping(DampingFor(rb.drag(), step), DampingFor(rb.angularDrag(), step));
+    b.dampingStep = step;
+    b.dampingDirty = false;
+  }
+  if (!rb._hasPending) return;
+  rb._hasPending = false;
+  if (!b.kinematic) {
+    btVector3 force = ToBt(rb._pendingForce + rb._pendingAcceleration * rb.mass());
+    if (!force.fuzzyZero()) body.applyCentralForce(force);
+    body.applyCentralImpulse(ToBt(rb._pendingImpulse));
+    body.setLinearVelocity(body.getLinearVelocity() +
+                           ToBt(rb._pendingVelocityChange) * body.getLinearFactor());
+    body.applyTorque(ToBt(rb._pendingTorque));
+    body.applyTorqueImpulse(ToBt(rb._pendingAngularImpulse));
+    btVector3 spin = ToBt(rb._pendingAngularAcceleration * step + rb._pendingAngularVelocityChange);
+    body.setAngularVelocity(body.getAngularVelocity() + spin * body.getAngularFactor());
+  }
+  rb._pendingForce = rb._pendingAcceleration = rb._pendingImpulse = rb._pendingVelocityChange =
+      Vector3::zero();
+  rb._pendingTorque = rb._pendingAngularAcceleration = rb._pendingAngularImpulse = Vector3::zero();
+  rb._pendingAngularVelocityChange = Vector3::zero();
+}
+
+void WorldImpl::WriteBack() {
+  for (auto& b : bodies) {
+    if (!b->inWorld || b->kinematic) continue;
+    btTransform pose = b->body->getWorldTransform() * Offset(-b->com);
+    b->component->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+  }
+  // Stamps after every write: a parent's write moves its children too.
+  for (auto& b : bodies) {
+    if (!b->inWorld || b->kinematic) continue;
+    b->stamp = b->component->transform().changeStamp();
+    for (ColliderSlot* s : b->solids) s->stamp = s->component->transform().changeStamp();
+  }
+}
+
+}  // namespace kb::physics_detail
