@@ -1,0 +1,278 @@
+// Contact and trigger begin / end, who hears them, and colliders coming and going.
+#include "physics_fixture.h"
+
+namespace kb::testing {
+namespace {
+
+using Kind = HookRecord::Kind;
+
+class Contacts : public PhysicsFixture {};
+
+struct RestCase {
+  const char* name;
+  float startHeight;  // of the box's centre; 0.5 rests on the ground
+};
+
+class RestingBox : public Contacts, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(RestingBox, BeginsOnceStaysQuietAndEndsOnceWhenLifted) {
+  GameObject& ground = Ground();
+  ContactRecorder& groundHeard = Record(ground);
+  Rigidbody& box = DynamicBox("Box", {0, GetParam().startHeight, 0});
+  ContactRecorder& boxHeard = Record(box.gameObject());
+  Steps(300);
+  ASSERT_EQ(boxHeard.Count(Kind::CollisionEnter), 1);
+  EXPECT_EQ(boxHeard.Count(Kind::CollisionExit), 0);
+  EXPECT_EQ(groundHeard.Count(Kind::CollisionEnter), 1);
+  EXPECT_NEAR(box.position().y, 0.5f, 0.02f);
+
+  const HookRecord& enter = boxHeard.records[0];
+  EXPECT_EQ(enter.other.Get(), &ground);
+  EXPECT_EQ(enter.thisCollider.Get(), box.GetComponent<BoxCollider>());
+  ASSERT_FALSE(enter.contacts.empty());
+  EXPECT_GT(enter.contacts[0].normal.y, 0.99f) << "from the ground towards the box";
+  EXPECT_NEAR(enter.contacts[0].point.y, 0.0f, 0.05f) << "on the ground's surface";
+  EXPECT_EQ(groundHeard.records[0].other.Get(), &box.gameObject());
+  EXPECT_EQ(groundHeard.records[0].otherBody.Get(), &box);
+  EXPECT_LT(groundHeard.records[0].contacts[0].normal.y, -0.99f);
+
+  box.SetUseGravity(false);
+  box.SetVelocity(Vector3::zero());
+  box.SetPosition({0, 3, 0});
+  Steps(10);
+  EXPECT_EQ(boxHeard.Count(Kind::CollisionExit), 1);
+  EXPECT_EQ(groundHeard.Count(Kind::CollisionExit), 1);
+  EXPECT_EQ(boxHeard.Count(Kind::CollisionEnter), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, RestingBox,
+                         ::testing::Values(RestCase{"PlacedOnTheGround", 0.5f},
+                                           RestCase{"DroppedOntoIt", 2.5f}),
+                         ByName());
+
+TEST_F(Contacts, ATriggerReportsEnterAndExitToBothSidesAndStopsNothing) {
+  GameObject& volume = Object("Volume", {0, 0, 0});
+  BoxCollider& volumeBox = AddBox(volume, {2, 2, 2});
+  volumeBox.SetIsTrigger(true);
+  ContactRecorder& volumeHeard = Record(volume);
+  GameObject& ball = Object("Ball", {0, 0, -4});
+  auto& sphere = ball.AddComponent<SphereCollider>();
+  auto& rb = ball.AddComponent<Rigidbody>();
+  rb.SetUseGravity(false);
+  rb.SetDrag(0.0f);
+  ContactRecorder& ballHeard = Record(ball);
+  rb.SetVelocity({0, 0, 5});
+  Steps(200);
+
+  ASSERT_EQ(volumeHeard.records.size(), 2u);
+  EXPECT_EQ(volumeHeard.records[0].kind, Kind::TriggerEnter);
+  EXPECT_EQ(volumeHeard.records[1].kind, Kind::TriggerExit);
+  EXPECT_EQ(volumeHeard.records[0].otherCollider.Get(), &sphere);
+  EXPECT_EQ(volumeHeard.records[0].other.Get(), &ball);
+  ASSERT_EQ(ballHeard.records.size(), 2u);
+  EXPECT_EQ(ballHeard.records[0].kind, Kind::TriggerEnter);
+  EXPECT_EQ(ballHeard.records[1].kind, Kind::TriggerExit);
+  EXPECT_EQ(ballHeard.records[0].otherCollider.Get(), &volumeBox);
+  EXPECT_NEAR(rb.velocity().z, 5.0f, 1e-5) << "a trigger stops nothing";
+  // Entered about when the ball's front reached the volume (z = -1.5 at 5 m/s from -4).
+  EXPECT_NEAR(volumeHeard.records[0].step * step(), 0.5f, 0.05f);
+}
+
+// Destroys the other side of its first collision at once, from inside the hook.
+class DestroyOnContact final : public Component {
+  KB_COMPONENT(DestroyOnContact)
+
+ protected:
+  void OnCollisionEnter(const Collision& c) override {
+    if (GameObject* other = c.gameObject.Get()) Object::DestroyImmediate(other);
+  }
+};
+KB_REGISTER(DestroyOnContact, s) {}
+
+struct DestroyCase {
+  const char* name;
+  bool immediateFromHook;
+};
+
+class DestroyedOtherSide : public Contacts, public ::testing::WithParamInterface<DestroyCase> {};
+
+TEST_P(DestroyedOtherSide, EndsTheContactWithARefThatSaysDestroyed) {
+  GameObject& ground = Ground();
+  ContactRecorder& groundHeard = Record(ground);
+  if (GetParam().immediateFromHook) ground.AddComponent<DestroyOnContact>();
+  Rigidbody& box = DynamicBox("Box", {0, 0.5f, 0});
+  Record(box.gameObject());
+  Steps(5);
+  if (!GetParam().immediateFromHook) Object::Destroy(box.gameObject());
+  Steps(5);
+  ASSERT_EQ(groundHeard.Count(Kind::CollisionEnter), 1);
+  ASSERT_EQ(groundHeard.Count(Kind::CollisionExit), 1);
+  const HookRecord& exit = groundHeard.records.back();
+  EXPECT_TRUE(exit.other.IsDestroyed());
+  EXPECT_TRUE(exit.otherCollider.IsDestroyed());
+  EXPECT_TRUE(exit.otherBody.IsDestroyed());
+  EXPECT_EQ(world().bodyCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DestroyedOtherSide,
+                         ::testing::Values(DestroyCase{"AtTheEndOfTheFrame", false},
+                                           DestroyCase{"AtOnceInsideTheHook", true}),
+                         ByName());
+
+TEST_F(Contacts, TheCollisionMatrixOfTheSettingsKeepsLayersApart) {
+  RestartWithSettings(R"({"fixedTimestep": 0.01, "disabledCollisions": [[8, 9]]})");
+  Ground(8);
+  Rigidbody& apart = DynamicBox("Apart", {-3, 0.5f, 0});
+  apart.gameObject().SetLayer(9);
+  ContactRecorder& apartHeard = Record(apart.gameObject());
+  Rigidbody& resting = DynamicBox("Resting", {3, 0.5f, 0});
+  ContactRecorder& restingHeard = Record(resting.gameObject());
+  Steps(100);
+  EXPECT_LT(apart.position().y, -3.0f);
+  EXPECT_TRUE(apartHeard.records.empty());
+  EXPECT_NEAR(resting.position().y, 0.5f, 0.02f);
+  EXPECT_EQ(restingHeard.Count(Kind::CollisionEnter), 1);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 9));
+
+  // At run time too: the resting box drops through once its layer is excluded.
+  Physics::IgnoreLayerCollision(0, 8);
+  Steps(100);
+  EXPECT_LT(resting.position().y, -3.0f);
+  EXPECT_EQ(restingHeard.Count(Kind::CollisionExit), 1);
+}
+
+TEST_F(Contacts, ALayerChangedAtRunTimeTakesEffect) {
+  RestartWithSettings(R"({"disabledCollisions": [[8, 9]]})");
+  Ground(8);
+  Rigidbody& box = DynamicBox("Box", {0, 0.5f, 0});
+  Steps(20);
+  EXPECT_NEAR(box.position().y, 0.5f, 0.02f);
+  box.gameObject().SetLayer(9);
+  Steps(100);
+  EXPECT_LT(box.position().y, -3.0f);
+}
+
+TEST_F(Contacts, AColliderOnAChildJoinsItsParentsBody) {
+  GameObject& ground = Ground();
+  ContactRecorder& groundHeard = Record(ground);
+  GameObject& body = Object("Body", {0, 3, 0});
+  GameObject& foot = Object("Foot", {0, 2, 0}, &body);
+  BoxCollider& footBox = AddBox(foot, Vector3::one());
+  EXPECT_EQ(footBox.attachedRigidbody(), nullptr);
+  auto& rb = body.AddComponent<Rigidbody>();  // added after the collider, as a weapon gets one
+  ContactRecorder& bodyHeard = Record(body);
+  ContactRecorder& footHeard = Record(foot);
+  Steps(300);
+
+  EXPECT_EQ(footBox.attachedRigidbody(), &rb);
+  EXPECT_EQ(world().bodyCount(), 1);
+  EXPECT_NEAR(foot.transform().position().y, 0.5f, 0.02f) << "the child's box carries the body";
+  EXPECT_NEAR(body.transform().position().y, 1.5f, 0.02f);
+  ASSERT_EQ(bodyHeard.Count(Kind::CollisionEnter), 1);
+  EXPECT_EQ(bodyHeard.records[0].thisCollider.Get(), &footBox);
+  EXPECT_EQ(bodyHeard.records[0].other.Get(), &ground);
+  EXPECT_EQ(footHeard.Count(Kind::CollisionEnter), 1);
+  ASSERT_EQ(groundHeard.Count(Kind::CollisionEnter), 1);
+  EXPECT_EQ(groundHeard.records[0].other.Get(), &body) << "the other object is the body's";
+  EXPECT_EQ(groundHeard.records[0].otherCollider.Get(), &footBox);
+
+  // Without the body the collider stands alone again.
+  Object::Destroy(rb);
+  Steps(1);
+  EXPECT_EQ(footBox.attachedRigidbody(), nullptr);
+  EXPECT_EQ(world().bodyCount(), 0);
+}
+
+struct LeaveCase {
+  const char* name;
+  void (*takeAway)(GameObject& ground);
+};
+
+class LeavingTheWorld : public Contacts, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingTheWorld, DropsWhatRestedOnIt) {
+  GameObject& ground = Ground();
+  Rigidbody& box = DynamicBox("Box", {0, 0.5f, 0});
+  ContactRecorder& boxHeard = Record(box.gameObject());
+  Steps(20);
+  GetParam().takeAway(ground);
+  Steps(60);
+  EXPECT_LT(box.position().y, -1.0f);
+  EXPECT_EQ(boxHeard.Count(Kind::CollisionExit), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LeavingTheWorld,
+    ::testing::Values(LeaveCase{"ColliderDisabled",
+                                [](GameObject& g) { g.GetComponent<BoxCollider>()->SetEnabled(false); }},
+                      LeaveCase{"ObjectDeactivated", [](GameObject& g) { g.SetActive(false); }},
+                      LeaveCase{"ColliderDestroyed",
+                                [](GameObject& g) { Object::Destroy(g.GetComponent<BoxCollider>()); }},
+                      LeaveCase{"TurnedIntoATrigger",
+                                [](GameObject& g) { g.GetComponent<BoxCollider>()->SetIsTrigger(true); }}),
+    ByName());
+
+struct ShapeCase {
+  const char* name;
+  void (*build)(GameObject& go);
+  float restingHeight;  // of the object's origin
+};
+
+class ShapesAtScale : public Contacts, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ShapesAtScale, RestOnTheGroundAtTheirScaledSize) {
+  Ground();
+  GameObject& go = Object("Shape", {0, GetParam().restingHeight + 0.2f, 0});
+  GetParam().build(go);
+  auto& rb = go.AddComponent<Rigidbody>();
+  Steps(300);
+  EXPECT_NEAR(rb.position().y, GetParam().restingHeight, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ShapesAtScale,
+    ::testing::Values(ShapeCase{"TallBox",
+                                [](GameObject& g) {
+                                  g.transform().SetLocalScale({1, 2, 1});
+                                  g.AddComponent<BoxCollider>();
+                                },
+                                1.0f},
+                      ShapeCase{"FlatBoxWithCentre",
+                                [](GameObject& g) {
+                                  g.transform().SetLocalScale({3, 0.5f, 3});
+                                  g.AddComponent<BoxCollider>().SetCenter({0, 1, 0});
+                                },
+                                -0.25f},
+                      ShapeCase{"Sphere",
+                                [](GameObject& g) {
+                                  g.transform().SetLocalScale({2, 2, 2});
+                                  g.AddComponent<SphereCollider>();
+                                },
+                                1.0f},
+                      ShapeCase{"LyingCapsule",
+                                [](GameObject& g) {
+                                  auto& c = g.AddComponent<CapsuleCollider>();
+                                  c.SetDirection(0);
+                                  c.SetRadius(0.3f);
+                                },
+                                0.3f},
+                      ShapeCase{"DefaultHull",
+                                [](GameObject& g) { g.AddComponent<MeshCollider>().SetConvex(true); }, 0.5f},
+                      ShapeCase{"AuthoredHull",
+                                [](GameObject& g) {
+                                  auto& m = g.AddComponent<MeshCollider>();
+                                  m.SetConvex(true);
+                                  m.SetVertices({{-1, 0, -1},
+                                                 {1, 0, -1},
+                                                 {-1, 0, 1},
+                                                 {1, 0, 1},
+                                                 {-1, 0.6f, -1},
+                                                 {1, 0.6f, -1},
+                                                 {-1, 0.6f, 1},
+                                                 {1, 0.6f, 1}});
+                                },
+                                0.0f}),
+    ByName());
+
+}  // namespace
+}  // namespace kb::testing
