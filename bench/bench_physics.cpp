@@ -1,0 +1,138 @@
+// The cost of one physics step through our layer against the same bodies stepped in raw Bullet,
+// for 10, 100 and 1,000 boxes resting on the ground. Our step includes the transform sync both
+// ways and the contact diff; the raw step is Bullet's stepSimulation alone, on the same world
+// settings (no sleeping, one step per call, static bounds not refreshed). Each iteration steps
+// both worlds in turn, so a busy machine slows both alike; the ratio is printed at the end.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/physics/physics_world.h"
+
+namespace {
+
+constexpr float kStep = 0.01f;
+constexpr int kSettleSteps = 300;
+constexpr float kAngularDrag = 0.05f;  // the body default, so raw Bullet damps alike
+
+// Boxes in a square grid, 1.5 m apart, dropped from just above the ground.
+kb::Vector3 GridPlace(int i, int n) {
+  int side = 1;
+  while (side * side < n) ++side;
+  return {1.5f * static_cast<float>(i % side), 0.6f, 1.5f * static_cast<float>(i / side)};
+}
+
+struct OurScene {
+  kb::Engine engine;
+  kb::PhysicsWorld* world = nullptr;
+
+  OurScene(int n, const std::filesystem::path& dataDir) : engine({.dataDir = dataDir, .seed = 1u}) {
+    kb::GameObject& ground = kb::GameObject::Create("Ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<kb::BoxCollider>().SetSize({200, 1, 200});
+    for (int i = 0; i < n; ++i) {
+      kb::GameObject& go = kb::GameObject::Create("Box");
+      go.transform().SetPosition(GridPlace(i, n));
+      go.AddComponent<kb::BoxCollider>();
+      go.AddComponent<kb::Rigidbody>().SetAngularDrag(kAngularDrag);
+    }
+    world = &kb::PhysicsWorld::Of(engine);
+  }
+  void Step() { world->PhysicsStep(kStep); }
+};
+
+struct RawScene {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btBoxShape groundShape{btVector3(100, 0.5f, 100)};
+  btCollisionObject ground;
+  std::vector<std::unique_ptr<btBoxShape>> shapes;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+  explicit RawScene(int n) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);
+    ground.setCollisionShape(&groundShape);
+    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    ground.forceActivationState(ISLAND_SLEEPING);
+    world.addCollisionObject(&ground);
+    for (int i = 0; i < n; ++i) {
+      auto shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+      btVector3 inertia;
+      shape->calculateLocalInertia(1.0f, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape.get(), inertia);
+      auto body = std::make_unique<btRigidBody>(info);
+      kb::Vector3 p = GridPlace(i, n);
+      body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+      body->forceActivationState(DISABLE_DEACTIVATION);
+      body->setDamping(0.0f, 1.0f - std::pow(1.0f - kAngularDrag * kStep, 1.0f / kStep));
+      world.addRigidBody(body.get());
+      shapes.push_back(std::move(shape));
+      bodies.push_back(std::move(body));
+    }
+  }
+  ~RawScene() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    world.removeCollisionObject(&ground);
+  }
+  void Step() { world.stepSimulation(kStep, 0, kStep); }
+};
+
+std::map<int, std::pair<double, double>> g_perStep;  // bodies -> (ours, raw) microseconds
+
+void PhysicsStep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto dataDir = std::filesystem::temp_directory_path() / "kb_bench_physics";
+  std::filesystem::create_directories(dataDir);
+  OurScene ours(n, dataDir);
+  RawScene raw(n);
+  for (int i = 0; i < kSettleSteps; ++i) {
+    ours.Step();
+    raw.Step();
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration oursTime{}, rawTime{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    ours.Step();
+    auto t1 = Clock::now();
+    raw.Step();
+    auto t2 = Clock::now();
+    oursTime += t1 - t0;
+    rawTime += t2 - t1;
+  }
+  const double steps = static_cast<double>(state.iterations());
+  const double oursUs = std::chrono::duration<double, std::micro>(oursTime).count() / steps;
+  const double rawUs = std::chrono::duration<double, std::micro>(rawTime).count() / steps;
+  state.counters["ours_us"] = oursUs;
+  state.counters["raw_us"] = rawUs;
+  state.counters["ratio"] = oursUs / rawUs;
+  g_perStep[n] = {oursUs, rawUs};
+}
+
+BENCHMARK(PhysicsStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("\n%8s %14s %14s %8s\n", "bodies", "ours (us)", "raw (us)", "ratio");
+  for (const auto& [n, t] : g_perStep)
+    std::printf("%8d %14.1f %14.1f %8.2f\n", n, t.first, t.second, t.first / t.second);
+  std::printf("goal: ratio <= 1.25\n");
+  benchmark::Shutdown();
+  return 0;
+}
