@@ -46,6 +46,11 @@ btScalar DampingFor(float drag, float step) {
   return 1.0f - std::pow(keep, 1.0f / step);
 }
 
+// Authored data may say 0 (or less); Bullet would take that for a static body.
+float MassOf(const Rigidbody& rb) {
+  return std::max(1e-7f, rb.mass());
+}
+
 btVector3 FreeAxes(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y,
                    RigidbodyConstraints z) {
   return btVector3(HasFlag(c, x) ? 0.0f : 1.0f, HasFlag(c, y) ? 0.0f : 1.0f, HasFlag(c, z) ? 0.0f : 1.0f);
@@ -232,7 +237,7 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   }
 
   if (!b.body) {
-    btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, shape);
+    btRigidBody::btRigidBodyConstructionInfo info(MassOf(rb), nullptr, shape);
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setLinearVelocity(ToBt(rb._velocity));
     b.body->setAngularVelocity(ToBt(rb._angularVelocity));
@@ -264,7 +269,7 @@ void WorldImpl::ApplySettings(BodySlot& b) {
     body.setMassProps(0.0f, btVector3(0, 0, 0));
     flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
   } else {
-    body.setMassProps(rb.mass(), b.unitInertia * rb.mass());
+    body.setMassProps(MassOf(rb), b.unitInertia * MassOf(rb));
   }
   body.setCollisionFlags(flags);
   body.updateInertiaTensor();
@@ -330,7 +335,7 @@ void WorldImpl::ApplyPending(BodySlot& b, float step) {
   if (!rb._hasPending) return;
   rb._hasPending = false;
   if (!b.kinematic) {
-    btVector3 force = ToBt(rb._pendingForce + rb._pendingAcceleration * rb.mass());
+    btVector3 force = ToBt(rb._pendingForce + rb._pendingAcceleration * MassOf(rb));
     if (!force.fuzzyZero()) body.applyCentralForce(force);
     body.applyCentralImpulse(ToBt(rb._pendingImpulse));
     body.setLinearVelocity(body.getLinearVelocity() +
