@@ -78,6 +78,30 @@ TEST_F(Contacts, ATriggerReportsEnterAndExitToBothSidesAndStopsNothing) {
   EXPECT_NEAR(volumeHeard.records[0].step * step(), 0.5f, 0.05f);
 }
 
+// A kill volume: a trigger on a kinematic body, switched on around a collider that has no body
+// and is already inside it.
+TEST_F(Contacts, AKinematicBodysTriggerFindsAStaticColliderAlreadyInside) {
+  GameObject& standing = Object("Standing", {0.5f, 0, 0});
+  auto& capsule = standing.AddComponent<CapsuleCollider>();
+  GameObject& prop = Object("Prop", {0, 0, 0});
+  ContactRecorder& propHeard = Record(prop);
+  ContactRecorder& standingHeard = Record(standing);
+  Steps(3);
+  BoxCollider& volume = AddBox(prop, {3, 3, 3});
+  volume.SetEnabled(false);
+  volume.SetIsTrigger(true);
+  volume.SetEnabled(true);
+  prop.AddComponent<Rigidbody>().SetIsKinematic(true);
+  EXPECT_TRUE(propHeard.records.empty());
+  Steps(1);
+  ASSERT_EQ(propHeard.Count(Kind::TriggerEnter), 1);
+  EXPECT_EQ(propHeard.records[0].otherCollider.Get(), &capsule);
+  ASSERT_EQ(standingHeard.Count(Kind::TriggerEnter), 1);
+  EXPECT_EQ(standingHeard.records[0].otherCollider.Get(), &volume);
+  Steps(20);
+  EXPECT_EQ(propHeard.records.size(), 1u) << "a resting overlap raises nothing more";
+}
+
 // Destroys the other side of its first collision at once, from inside the hook.
 class DestroyOnContact final : public Component {
   KB_COMPONENT(DestroyOnContact)

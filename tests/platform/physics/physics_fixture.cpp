@@ -58,11 +58,14 @@ void PhysicsFixture::Stop() {
   engine.reset();
 }
 
-void PhysicsFixture::RestartWithSettings(const std::string& projectJson) {
+void PhysicsFixture::RestartWithAssets(const std::map<std::string, std::string>& files) {
   Stop();
-  if (ownAssets.empty()) ownAssets = FreshFolder("assets");
-  std::filesystem::create_directories(ownAssets / "settings");
-  std::ofstream(ownAssets / "settings" / "project.json") << projectJson;
+  if (!ownAssets.empty()) std::filesystem::remove_all(ownAssets);
+  ownAssets = FreshFolder("assets");
+  for (const auto& [path, text] : files) {
+    std::filesystem::create_directories((ownAssets / path).parent_path());
+    std::ofstream(ownAssets / path) << text;
+  }
   Start(ownAssets);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +56,11 @@ class PhysicsFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Starts the engine on an assets folder holding only this project settings text.
-  void RestartWithSettings(const std::string& projectJson);
+  // Starts the engine on an assets folder of the test's own: these files (path -> text).
+  void RestartWithAssets(const std::map<std::string, std::string>& files);
+  void RestartWithSettings(const std::string& projectJson) {
+    RestartWithAssets({{"settings/project.json", projectJson}});
+  }
   // A fresh engine on the repository's assets: nothing of the last run is left.
   void Restart();
 
