@@ -191,7 +191,7 @@ struct WorldImpl {
   void SyncShapes();
   void PollCollider(ColliderSlot& slot);
   void RebuildCollider(ColliderSlot& slot);
-  void RebuildBody(BodySlot& slot);
+  void RebuildBody(BodySlot& slot);  // its solids gathered by SyncShapes
   // teleport: placed there without the velocity of the move, kinematic or not.
   void SyncBodyPose(BodySlot& slot, bool teleport = false);
   void RemoveFromWorld(BodySlot& slot);

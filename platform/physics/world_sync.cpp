@@ -172,6 +172,11 @@ void WorldImpl::SyncShapes() {
     if (b->dirty) RemoveFromWorld(*b);
   for (auto& c : colliders)
     if (c->dirty) RebuildCollider(*c);
+  // Each dirty body gathers its solid colliders again, in one pass over the colliders.
+  for (auto& b : bodies)
+    if (b->dirty) b->solids.clear();
+  for (auto& c : colliders)
+    if (c->owner && c->owner->dirty && !c->trigger) c->owner->solids.push_back(c.get());
   for (auto& b : bodies)
     if (b->dirty) RebuildBody(*b);
   anyDirty = false;
@@ -207,9 +212,6 @@ void WorldImpl::RebuildCollider(ColliderSlot& c) {
 void WorldImpl::RebuildBody(BodySlot& b) {
   Rigidbody& rb = *b.component;
   const Transform& t = rb.transform();
-  b.solids.clear();
-  for (auto& c : colliders)
-    if (c->owner == &b && !c->trigger) b.solids.push_back(c.get());
   std::sort(b.solids.begin(), b.solids.end(), [](auto* x, auto* y) { return x->id < y->id; });
 
   btTransform frame = FrameOf(t), toBody = frame.inverse();

@@ -202,6 +202,29 @@ TEST_F(Motion, AKinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
   EXPECT_EQ(pusherHeard.records[0].other.Get(), &pushed.gameObject());
 }
 
+class MoveTo : public Motion, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MoveTo, ReachesTheTargetInTheNextStep) {
+  const bool kinematic = GetParam();
+  Rigidbody& rb = FloatingBox();
+  rb.SetIsKinematic(kinematic);
+  Steps(1);
+  const Vector3 target{1, 12, 3};
+  const Quaternion turned = Quaternion::Euler(0, 90, 0);
+  rb.MovePosition(target);
+  rb.MoveRotation(turned);
+  Steps(1);
+  ExpectNear(rb.position(), target, 1e-5f);
+  ExpectNear(rb.transform().position(), target, 1e-5f);
+  EXPECT_LT(Quaternion::Angle(rb.rotation(), turned), 0.01f);
+  if (kinematic) ExpectNear(rb.velocity(), (target - Vector3(0, 10, 0)) / step(), 1e-2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, MoveTo, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "Kinematic" : "Dynamic";
+                         });
+
 struct SweepCase {
   CollisionDetectionMode mode;
   bool stopsAtWall;
