@@ -3,13 +3,13 @@
 #include <chrono>
 
 #include "analytics/Analytics.h"
+#include "game/Prefs.h"
 #include "platform/event_analytics.h"
 #include "platform/prefs.h"
 
 namespace {
 
 constexpr const char* kFirstTimePlayKey = "IsFirstTimePlay";
-constexpr const char* kInstallDayKey = "InstallDay";
 
 // Day of the year in UTC, 1 to 366.
 int TodayUtcDayOfYear() {
@@ -49,11 +49,11 @@ void EventsHandler::Start() {
   kb::PrefsStore& prefs = kb::PrefsStore::Instance();
   if (!prefs.HasKey(kFirstTimePlayKey)) {
     prefs.SetInt(kFirstTimePlayKey, 1);
-    prefs.SetInt(kInstallDayKey, TodayUtcDayOfYear());
+    AddOns::Prefs::SetInstallDay(TodayUtcDayOfYear());
     LogEvent("launch_first_time");
     if (Analytics::inst) Analytics::GA_DesignEvent("launch_first_time");
   }
-  _installDay = prefs.GetInt(kInstallDayKey, 0);
+  _installDay = AddOns::Prefs::InstallDay();
 }
 
 void EventsHandler::OnApplicationFocus(bool focused) {
