@@ -8,6 +8,21 @@ namespace kb::analytics {
 
 namespace {
 
+// A key as one JSON-pointer token ("~" and "/" escaped).
+std::string EscapeToken(const std::string& key) {
+  std::string out;
+  for (char ch : key) {
+    if (ch == '~') {
+      out += "~0";
+    } else if (ch == '/') {
+      out += "~1";
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 // Reading one settings object; the first error wins and names its JSON pointer.
 class Reader {
  public:
@@ -33,7 +48,7 @@ class Reader {
     if (!v) return;
     if (!v->is_object()) return Fail(pointer, "expected an object");
     for (const auto& [key, value] : v->items())
-      if (!value.is_string()) return Fail(std::string(pointer) + "/" + key, "expected text");
+      if (!value.is_string()) return Fail(std::string(pointer) + "/" + EscapeToken(key), "expected text");
     out = *v;
   }
   void RejectUnknown(std::initializer_list<const char*> known) {
@@ -41,7 +56,7 @@ class Reader {
     for (const auto& [key, value] : _root.items()) {
       bool found = false;
       for (const char* k : known) found = found || key == k;
-      if (!found) return Fail("/" + key, "unknown setting");
+      if (!found) return Fail("/" + EscapeToken(key), "unknown setting");
     }
   }
   void Fail(const std::string& pointer, const std::string& why) {

@@ -1,0 +1,63 @@
+#include "platform/services/analytics/settings.h"
+
+#include <gtest/gtest.h>
+
+namespace kb::analytics {
+namespace {
+
+constexpr const char* kPath = "assets/settings/game_analytics.json";
+
+TEST(GameAnalyticsSettings, ReadsKeysAndRemoteConfiguration) {
+  GameAnalyticsSettings s;
+  const std::string error = ParseSettings(
+      R"({"gameKey":"g1","secretKey":"s1","remoteConfigs":{"ready":true,"values":{"CrossPromo":"on"}}})",
+      kPath, s);
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(s.gameKey, "g1");
+  EXPECT_EQ(s.secretKey, "s1");
+  EXPECT_TRUE(s.remoteConfigsReady);
+  EXPECT_EQ(s.remoteConfigs.dump(), R"({"CrossPromo":"on"})");
+
+  GameAnalyticsSettings defaults;
+  ASSERT_EQ(ParseSettings("{}", kPath, defaults), "");
+  EXPECT_FALSE(defaults.remoteConfigsReady) << "no configuration: not ready";
+}
+
+TEST(GameAnalyticsSettings, BadInputNamesFileAndPlaceAndChangesNothing) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"gameKey": 5})", "assets/settings/game_analytics.json: /gameKey: expected text"},
+      {R"({"remoteConfigs": {"ready": "yes"}})",
+       "assets/settings/game_analytics.json: /remoteConfigs/ready: expected true or false"},
+      {R"({"remoteConfigs": {"values": {"CrossPromo": 1}}})",
+       "assets/settings/game_analytics.json: /remoteConfigs/values/CrossPromo: expected text"},
+      {R"({"remoteConfigs": {"values": []}})",
+       "assets/settings/game_analytics.json: /remoteConfigs/values: expected an object"},
+      {R"({"remoteConfigs": 3})", "assets/settings/game_analytics.json: /remoteConfigs: expected an object"},
+      {R"({"gamekey": "x"})", "assets/settings/game_analytics.json: /gamekey: unknown setting"},
+      {R"([1])", "assets/settings/game_analytics.json: /: expected an object"},
+      {R"({"gameKey": )", "assets/settings/game_analytics.json: invalid JSON at byte 13"},
+  };
+  for (const Case& c : cases) {
+    GameAnalyticsSettings s;
+    s.gameKey = "kept";
+    EXPECT_EQ(ParseSettings(c.text, kPath, s), c.error) << c.text;
+    EXPECT_EQ(s.gameKey, "kept");
+    EXPECT_FALSE(s.remoteConfigsReady);
+  }
+}
+
+TEST(MobileAnalyticsSettings, DependencyStatusMustBeAKnownName) {
+  MobileAnalyticsSettings s;
+  EXPECT_EQ(ParseSettings(R"({"dependencyStatus":"UnavailableUpdating"})", "m.json", s), "");
+  EXPECT_EQ(s.dependencyStatus, "UnavailableUpdating");
+  EXPECT_EQ(ParseSettings(R"({"dependencyStatus":"available"})", "m.json", s),
+            "m.json: /dependencyStatus: unknown status \"available\"");
+  EXPECT_EQ(s.dependencyStatus, "UnavailableUpdating");
+}
+
+}  // namespace
+}  // namespace kb::analytics
