@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossPromoCase{"absent", true, Json::object(), 0, true},  // the default "off"
                       CrossPromoCase{"empty", true, Json{{"CrossPromo", ""}}, std::nullopt, true},
                       CrossPromoCase{"notReady", false, Json{{"CrossPromo", "on"}}, std::nullopt, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AnalyticsTest, CrossPromoSwitchWaitsWhileTheGameIsPaused) {
   rec.gameAnalytics().SetRemoteConfigs(true, Json{{"CrossPromo", "on"}});

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Counters, MilestoneTest,
                                                           {25, "_25RewardedAds"},
                                                           {50, "_50RewardedAds"},
                                                           {100, "_100RewardedAds"}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FireManagerTest, MilestoneCountSurvivesARestartOfTheComponent) {
   PrefsStore::Instance().SetInt("FireLvlCompleted", 9);  // nine levels in earlier launches
