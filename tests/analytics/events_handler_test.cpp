@@ -38,6 +38,7 @@ TEST_F(AnalyticsTest, LogEventPassesTheMapAsGivenOrNone) {
 }
 
 TEST_F(AnalyticsTest, LogEventDropsSilentlyWithoutAHandler) {
+  PrefsStore::Instance().SetInt("IsFirstTimePlay", 1);  // a later launch: no first-launch event
   EventsHandler::LogEvent("before");
   EventsHandler& handler = Spawn<EventsHandler>("EventsHandler");
   EventsHandler::LogEvent("during");
@@ -135,7 +136,8 @@ TEST_F(AnalyticsTest, RewardedAdEventSendsEveryReasonByItsExactName) {
   ASSERT_EQ(events.size(), 22u);
   for (int value = 0; value < 22; ++value) {
     EXPECT_EQ(events[value]["event_name"], "ads_rewarded_shown");
-    EXPECT_EQ(events[value]["parameters"].dump(), Json{{"reason", names[value]}}.dump()) << value;
+    const Json expected = {{"reason", names[value]}};
+    EXPECT_EQ(events[value]["parameters"].dump(), expected.dump()) << value;
   }
   EXPECT_FALSE(game.log().Contains("Event 8")) << "no facade, no design event";
   EXPECT_THAT(rec.Calls(Service::GameAnalytics, "design_event"), IsEmpty());
