@@ -25,7 +25,7 @@ KB_REGISTER(LevelManager, s) {
   s.Operation("StartLevelPlay", &LevelManager::StartLevelPlay);
   s.Operation("LevelCompleted", &LevelManager::LevelCompleted);
   s.Operation("LoadLevel", &LevelManager::LoadLevel);
-  s.Operation("SeeCustomLevel", [](LevelManager& m) { m.SeeCustomLevel(); });
+  s.Operation("SeeCustomLevel", &LevelManager::SeeCustomLevel);
 }
 
 void LevelManager::Awake() {

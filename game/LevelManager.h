@@ -32,6 +32,8 @@ class LevelManager : public kb::Component {
   void LevelFailed();
   // Builds the course of catalogue entry `levelNumber` (0-based) and announces it.
   void LoadLevel(int levelNumber);
+  // Development command: measures the blocks again and shows `customLevel`.
+  void SeeCustomLevel();
 
   int currentLevelPrefab() const { return _currentLevelPrefab; }
   float levelPlayTime() const { return _levelPlayTime; }
@@ -43,7 +45,6 @@ class LevelManager : public kb::Component {
  private:
   // Saved level number (1-based) to catalogue index (0-based), wrapping round the catalogue.
   int ClampInAvailableLevels(int levelNum) const;
-  void SeeCustomLevel();
   kb::Transform& CreateLevelRoot();
 
   float _levelPlayTime = 0.0f;  // game seconds since the scene load when play started
