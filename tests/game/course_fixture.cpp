@@ -32,7 +32,8 @@ ordered_json SceneObjects(const SceneOptions& o) {
                      {"components",
                       {{{"type", "LevelManager"},
                         {"levelsData", "data/levels.json"},
-                        {"levelBlocksData", "data/blocks.json"}}}}});
+                        {"levelBlocksData", "data/blocks.json"},
+                        {"customLevel", o.customLevel}}}}});
   objects.push_back({{"id", 3},
                      {"name", "Main Camera"},
                      {"tag", "MainCamera"},

@@ -28,6 +28,7 @@ struct SceneOptions {
   bool ui = false;
   bool analytics = true;  // the game-analytics facade (the event handler is always there)
   Vector3 levelManagerPosition;
+  int customLevel = 0;
   float heightToUnfollowCamTarget = -5.0f;
   float slowestTimeScale = 0.3f;
   Vector3 gunBodyPosition{0.0f, 2.0f, 0.0f};
