@@ -43,9 +43,12 @@ TEST(DebuggerLog, BuildsEachOperationsTextOnItsChannel) {
   Debugger::Log("never shown");
   Debugger::PrintInEditor("never shown", "#ff0000");
   const std::vector<LogLine> expected = {
-      {LogLevel::Warning, "WARNING: low ammo"}, {LogLevel::Info, "assembled"},
-      {LogLevel::Error, "42"},                  {LogLevel::Info, "1.5"},
-      {LogLevel::Info, "look"},                 {LogLevel::Info, "SendingEvent: level_start"},
+      {LogLevel::Warning, "WARNING: low ammo"},
+      {LogLevel::Info, "assembled"},
+      {LogLevel::Error, "42"},
+      {LogLevel::Info, "1.5"},
+      {LogLevel::Info, "look"},
+      {LogLevel::Info, "SendingEvent: level_start"},
       {LogLevel::Info, "{id : 0}"},
   };
   ASSERT_EQ(devLog.lines().size(), expected.size()) << devLog.Dump();

@@ -22,9 +22,10 @@ TEST(ExtensionsContains, TestsTheLayersBitWithTheShiftWrappingAt32) {
     int layer;
     bool contained;
   };
-  for (const Case c : {Case{1u, 0, true}, Case{1u << 31, 31, true}, Case{1u, 32, true}, Case{1u, 1, false},
-                       Case{1u << 10, 10, true}, Case{1u << 10, 42, true}, Case{(1u << 6) | (1u << 9), 9, true},
-                       Case{(1u << 6) | (1u << 9), 7, false}, Case{0u, 0, false}, Case{0xFFFFFFFFu, 17, true}})
+  for (const Case c :
+       {Case{1u, 0, true}, Case{1u << 31, 31, true}, Case{1u, 32, true}, Case{1u, 1, false},
+        Case{1u << 10, 10, true}, Case{1u << 10, 42, true}, Case{(1u << 6) | (1u << 9), 9, true},
+        Case{(1u << 6) | (1u << 9), 7, false}, Case{0u, 0, false}, Case{0xFFFFFFFFu, 17, true}})
     EXPECT_EQ(Extensions::Contains(LayerMask(c.mask), c.layer), c.contained) << c.mask << " / " << c.layer;
 }
 
@@ -102,7 +103,8 @@ TEST(ExtensionsShuffle, EveryOrderOfThreeIsEquallyLikely) {
     seen[Extensions::Shuffle(a)]++;
   }
   ASSERT_EQ(seen.size(), 6u);
-  for (const auto& [order, count] : seen) EXPECT_NEAR(count, kRounds / 6, kRounds / 6 * 0.05) << order[0] << order[1] << order[2];
+  for (const auto& [order, count] : seen)
+    EXPECT_NEAR(count, kRounds / 6, kRounds / 6 * 0.05) << order[0] << order[1] << order[2];
 }
 
 TEST(ExtensionsShuffle, TwoElementsSwapHalfTheTimeAndShortArraysStayAsTheyAre) {

@@ -10,7 +10,9 @@ using nlohmann::ordered_json;
 
 namespace {
 
-ordered_json Vec(Vector3 v) { return ordered_json::array({v.x, v.y, v.z}); }
+ordered_json Vec(Vector3 v) {
+  return ordered_json::array({v.x, v.y, v.z});
+}
 
 constexpr const char* kProjectSettings = R"({
   "scenes": ["scenes/course.json"],
@@ -34,21 +36,23 @@ ordered_json SceneObjects(const SceneOptions& o) {
                         {"levelsData", "data/levels.json"},
                         {"levelBlocksData", "data/blocks.json"},
                         {"customLevel", o.customLevel}}}}});
-  objects.push_back({{"id", 3},
-                     {"name", "Main Camera"},
-                     {"tag", "MainCamera"},
-                     {"position", Vec({0, 5, -10})},
-                     {"components",
-                      {{{"type", "Camera"}}, {{"type", "CameraController"}, {"smoothness", o.cameraSmoothness}}}}});
+  objects.push_back(
+      {{"id", 3},
+       {"name", "Main Camera"},
+       {"tag", "MainCamera"},
+       {"position", Vec({0, 5, -10})},
+       {"components",
+        {{{"type", "Camera"}}, {{"type", "CameraController"}, {"smoothness", o.cameraSmoothness}}}}});
   ordered_json analytics = ordered_json::array({{{"type", "EventsHandler"}}});
   if (o.analytics) analytics.push_back({{"type", "Analytics"}});
   objects.push_back({{"id", 4}, {"name", "Analytics"}, {"components", analytics}});
   if (o.ui) objects.push_back({{"id", 5}, {"name", "UI"}, {"components", {{{"type", "UIManager"}}}}});
   if (o.gun)
-    objects.push_back({{"id", 6},
-                       {"name", "Gun"},
-                       {"components", {{{"type", "GunController"}, {"gunTr", 7}, {"camPosOffset", Vec(o.camPosOffset)}}}},
-                       {"children", {{{"id", 7}, {"name", "Body"}, {"position", Vec(o.gunBodyPosition)}}}}});
+    objects.push_back(
+        {{"id", 6},
+         {"name", "Gun"},
+         {"components", {{{"type", "GunController"}, {"gunTr", 7}, {"camPosOffset", Vec(o.camPosOffset)}}}},
+         {"children", {{{"id", 7}, {"name", "Body"}, {"position", Vec(o.gunBodyPosition)}}}}});
   return objects;
 }
 
@@ -60,7 +64,8 @@ CourseAssets::CourseAssets() {
 
 std::string CourseAssets::AddTemplate(const std::string& name, std::optional<float> half) {
   ordered_json children = ordered_json::array();
-  if (half) children.push_back({{"name", "BlockScaler"}, {"tag", "BlockScaler"}, {"scale", Vec({1, 1, *half})}});
+  if (half)
+    children.push_back({{"name", "BlockScaler"}, {"tag", "BlockScaler"}, {"scale", Vec({1, 1, *half})}});
   children.push_back({{"name", "Platform"}, {"layer", 7}});
   const ordered_json doc = {{"root", {{"name", name}, {"children", children}}}};
   const std::string path = "templates/" + name + ".json";
@@ -87,7 +92,8 @@ void CourseAssets::Write(const SceneOptions& options) const {
   };
   WriteFile(_dir / "data/blocks.json",
             "{\"type\": \"LevelBlocks_SO\", \"levelBlocks\": [\n    " + join(_entries) + "]}\n");
-  WriteFile(_dir / "data/levels.json", "{\"type\": \"LevelsData_SO\", \"levels\": [\n    " + join(_levels) + "]}\n");
+  WriteFile(_dir / "data/levels.json",
+            "{\"type\": \"LevelsData_SO\", \"levels\": [\n    " + join(_levels) + "]}\n");
   const ordered_json scene = {{"objects", SceneObjects(options)}};
   WriteFile(_dir / "scenes/course.json", scene.dump(2));
 }
@@ -126,7 +132,9 @@ std::vector<float> CourseTest::PlacedCentres() const {
   return centres;
 }
 
-int CourseTest::LevelRootCount() const { return static_cast<int>(GameObject::FindGameObjectsWithTag("Level").size()); }
+int CourseTest::LevelRootCount() const {
+  return static_cast<int>(GameObject::FindGameObjectsWithTag("Level").size());
+}
 
 std::vector<std::string> CourseTest::Events() const {
   std::vector<std::string> out;

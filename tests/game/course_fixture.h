@@ -74,7 +74,8 @@ class CourseTest : public ::testing::Test {
   std::vector<float> PlacedCentres() const;  // local z
   int LevelRootCount() const;
 
-  // The level events sent to the event-analytics service, as compact JSON ({"event_name":…,"parameters":{…}}).
+  // The level events sent to the event-analytics service, as compact JSON
+  // ({"event_name":…,"parameters":{…}}).
   std::vector<std::string> Events() const;
   // The game-analytics progression events, as compact JSON.
   std::vector<std::string> Progressions() const;

@@ -50,7 +50,8 @@ TEST_F(LevelAssemblyTest, AMisplacedStartOrFinishBecomesAnOrdinaryBlockAndIsLogg
   assets.AddLevel({"Ending", "EB1_L3_H1"});
   StartGame();
   EXPECT_THAT(PlacedKinds(), ElementsAre("Starting", "EB1_L2_H1", "EB1_L3_H1", "Ending"));
-  EXPECT_EQ(devLog.CountContaining("Starting or Ending Block Was found in between a level!"), 1) << devLog.Dump();
+  EXPECT_EQ(devLog.CountContaining("Starting or Ending Block Was found in between a level!"), 1)
+      << devLog.Dump();
 }
 
 TEST_F(LevelAssemblyTest, LoadingAgainLeavesExactlyOneLevel) {
@@ -90,7 +91,8 @@ TEST_F(LevelAssemblyTest, PlacedCopiesLoseTheLengthMarkerWhileTemplatesKeepIt) {
   // Measuring again (what a new level manager does) gives the same lengths.
   levels().levelBlocksData->ReadAllBlocksLengths();
   std::vector<float> halves;
-  for (const LevelBlock& entry : levels().levelBlocksData->levelBlocks) halves.push_back(entry.halfBlockLength);
+  for (const LevelBlock& entry : levels().levelBlocksData->levelBlocks)
+    halves.push_back(entry.halfBlockLength);
   EXPECT_THAT(halves, ElementsAre(FloatEq(5), FloatEq(4), FloatEq(6)));
 }
 

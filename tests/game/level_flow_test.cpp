@@ -22,7 +22,8 @@ class LevelFlowTest : public CourseTest {
     assets.AddBlock("Starting", 5);
     assets.AddBlock("EB1_L1_H1", 4);
     assets.AddBlock("Ending", 6);
-    for (int i = 0; i < levelCount; ++i) assets.AddLevel(std::vector<std::string>(static_cast<size_t>(i), "EB1_L1_H1"));
+    for (int i = 0; i < levelCount; ++i)
+      assets.AddLevel(std::vector<std::string>(static_cast<size_t>(i), "EB1_L1_H1"));
   }
 };
 
@@ -32,8 +33,8 @@ TEST_F(LevelFlowTest, SavedLevelNumbersWrapRoundTheCatalogue) {
   struct Case {
     int levelNumber, index;
   };
-  for (const Case c : {Case{1, 0}, Case{2, 1}, Case{20, 19}, Case{21, 0}, Case{23, 2}, Case{43, 2}, Case{45, 4},
-                       Case{401, 0}}) {
+  for (const Case c : {Case{1, 0}, Case{2, 1}, Case{20, 19}, Case{21, 0}, Case{23, 2}, Case{43, 2},
+                       Case{45, 4}, Case{401, 0}}) {
     AddOns::Prefs::SetUserLev(c.levelNumber);
     levels().LoadCurrentLevel();
     EXPECT_EQ(levels().currentLevelPrefab(), c.index) << "level " << c.levelNumber;
@@ -47,7 +48,8 @@ TEST_F(LevelFlowTest, TheFirstFrameAssemblesTheSavedLevelAndReportsItsStart) {
   EXPECT_EQ(Application::targetFrameRate(), 60);
   EXPECT_EQ(levels().currentLevelState, LevelState::ToBeStarted);
   EXPECT_EQ(GameManager::MainCamera(), Camera::main());
-  EXPECT_THAT(Events(), ElementsAre(R"({"event_name":"level_start","parameters":{"id":0,"level_number":1}})"));
+  EXPECT_THAT(Events(),
+              ElementsAre(R"({"event_name":"level_start","parameters":{"id":0,"level_number":1}})"));
   EXPECT_THAT(Progressions(), ElementsAre(R"({"status":"start","progression01":"0","progression02":"1"})"));
 }
 
@@ -70,9 +72,13 @@ TEST_F(LevelFlowTest, ACompletionReportsTheLevelPlayedThenAdvancesTheSavedLevel)
   // 12 whole seconds minus the exact start time.
   const float timeTaken = 12.0f - levels().levelPlayTime();
   EXPECT_FLOAT_EQ(timeTaken, 8.3f);
-  EXPECT_THAT(Events(), ElementsAre(R"({"event_name":"level_completed","parameters":{"id":0,"level_number":1,"time_taken":8.3}})"));
-  EXPECT_THAT(Progressions(),
-              ElementsAre(R"({"status":"complete","progression01":"0","progression02":"1","progression03":"8.3"})"));
+  EXPECT_THAT(
+      Events(),
+      ElementsAre(
+          R"({"event_name":"level_completed","parameters":{"id":0,"level_number":1,"time_taken":8.3}})"));
+  EXPECT_THAT(
+      Progressions(),
+      ElementsAre(R"({"status":"complete","progression01":"0","progression02":"1","progression03":"8.3"})"));
   EXPECT_EQ(AddOns::Prefs::UserLev(), 2);
 
   // The next scene load plays the next catalogue entry.
@@ -103,7 +109,8 @@ TEST_F(LevelFlowTest, FailureReportsTheLevelAndKeepsTheSavedNumber) {
   levels().StartLevelPlay();
   levels().LevelFailed();
   EXPECT_EQ(levels().currentLevelState, LevelState::Failed);
-  EXPECT_THAT(Events(), ElementsAre(R"({"event_name":"level_failed","parameters":{"id":1,"level_number":2}})"));
+  EXPECT_THAT(Events(),
+              ElementsAre(R"({"event_name":"level_failed","parameters":{"id":1,"level_number":2}})"));
   EXPECT_THAT(Progressions(), ElementsAre(R"({"status":"fail","progression01":"1","progression02":"2"})"));
   EXPECT_EQ(AddOns::Prefs::UserLev(), 2);
 }
@@ -134,8 +141,9 @@ TEST_F(LevelFlowTest, TheTimeTakenTextFollowsTheCurrentLocale) {
   rec.Clear();
   levels().LevelCompleted(2);
   std::locale::global(previous);
-  EXPECT_THAT(Progressions(),
-              ElementsAre(R"({"status":"complete","progression01":"0","progression02":"1","progression03":"8,3"})"));
+  EXPECT_THAT(
+      Progressions(),
+      ElementsAre(R"({"status":"complete","progression01":"0","progression02":"1","progression03":"8,3"})"));
 }
 
 }  // namespace

@@ -143,8 +143,9 @@ TEST_F(SessionTest, ProgressRunsFromTheStartingCentreToTheEndingCentre) {
     Vector3 at;
     float progress;
   };
-  for (const Case c : {Case{{0, 0, 0}, 0.0f}, Case{{0, 0, 19}, 1.0f}, Case{{0, 0, 9.5f}, 0.5f},
-                       Case{{0, 0, 23.75f}, 0.75f}, Case{{0, 0, -9.5f}, -0.5f}, Case{{0, 11.4f, 19 - 15.2f}, 0.0f}}) {
+  for (const Case c :
+       {Case{{0, 0, 0}, 0.0f}, Case{{0, 0, 19}, 1.0f}, Case{{0, 0, 9.5f}, 0.5f}, Case{{0, 0, 23.75f}, 0.75f},
+        Case{{0, 0, -9.5f}, -0.5f}, Case{{0, 11.4f, 19 - 15.2f}, 0.0f}}) {
     gunBody().SetPosition(c.at);
     EXPECT_NEAR(session().DistanceCovered(), c.progress, 1e-5f) << c.at.y << ", " << c.at.z;
   }

@@ -1,8 +1,7 @@
 // The follow camera, stepped one physics step per frame.
-#include "gun/CameraController.h"
-
 #include <gtest/gtest.h>
 
+#include "gun/CameraController.h"
 #include "support/headless_game.h"
 
 namespace kb::test {
@@ -45,7 +44,8 @@ TEST_F(CameraControllerTest, SmoothnessOutsideZeroToOneIsClamped) {
     float smoothness;
     Vector3 afterOneStep;
   };
-  for (const Case c : {Case{0.0f, {0, 0, 16}}, Case{-3.0f, {0, 0, 16}}, Case{1.0f, {0, 0, 0}}, Case{4.0f, {0, 0, 0}}}) {
+  for (const Case c :
+       {Case{0.0f, {0, 0, 16}}, Case{-3.0f, {0, 0, 16}}, Case{1.0f, {0, 0, 0}}, Case{4.0f, {0, 0, 0}}}) {
     camera->transform().SetPosition({0, 0, 0});
     camera->smoothness = c.smoothness;
     camera->target = targetObject->transform();

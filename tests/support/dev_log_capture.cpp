@@ -3,11 +3,14 @@
 namespace kb::test {
 
 DevLogCapture::DevLogCapture() {
-  _previous = AddOns::Debugger::SetSink(
-      [this](LogLevel level, std::string_view text) { _lines.push_back({level, std::string(text)}); });
+  _previous = AddOns::Debugger::SetSink([this](LogLevel level, std::string_view text) {
+    _lines.push_back({level, std::string(text)});
+  });
 }
 
-DevLogCapture::~DevLogCapture() { AddOns::Debugger::SetSink(std::move(_previous)); }
+DevLogCapture::~DevLogCapture() {
+  AddOns::Debugger::SetSink(std::move(_previous));
+}
 
 int DevLogCapture::CountContaining(std::string_view part) const {
   int n = 0;
