@@ -127,15 +127,20 @@ class MilestoneTest : public FireManagerTest, public ::testing::WithParamInterfa
 TEST_P(MilestoneTest, MarksThe10th25th50thAnd100thOccurrence) {
   const MilestoneCase& c = GetParam();
   FireManager& fire = Spawn<FireManager>("FireManager");
+  // Around each milestone: the call before it, the call itself and the one after (the stored
+  // count carries on from earlier launches).
   std::vector<std::pair<int, std::string>> sent;
-  for (int call = 1; call <= 120; ++call) {
-    const size_t before = rec.Calls(Service::MobileAnalytics, "log_event").size();
-    (fire.*c.step)();
-    const auto events = rec.Calls(Service::MobileAnalytics, "log_event");
-    if (events.size() > before) sent.emplace_back(call, events.back()["name"]);
+  for (int milestone : {10, 25, 50, 100}) {
+    PrefsStore::Instance().SetInt(c.counter, milestone - 2);
+    for (int call = milestone - 1; call <= milestone + 1; ++call) {
+      const size_t before = rec.Calls(Service::MobileAnalytics, "log_event").size();
+      (fire.*c.step)();
+      const auto events = rec.Calls(Service::MobileAnalytics, "log_event");
+      if (events.size() > before) sent.emplace_back(call, events.back()["name"]);
+    }
   }
   EXPECT_EQ(sent, c.sent);
-  EXPECT_EQ(PrefsStore::Instance().GetInt(c.counter, 0), 120);
+  EXPECT_EQ(PrefsStore::Instance().GetInt(c.counter, 0), 101);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counters, MilestoneTest,
