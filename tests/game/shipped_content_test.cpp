@@ -8,6 +8,7 @@
 #include "game/LevelManager.h"
 #include "game/LevelsData_SO.h"
 #include "gun/CameraController.h"
+#include "platform/physics.h"
 #include "support/dev_log_capture.h"
 #include "support/headless_game.h"
 
@@ -89,6 +90,33 @@ TEST_F(ShippedContentTest, EveryLevelOfTheCatalogueAssembles) {
         << index;
   }
   EXPECT_TRUE(devLog.lines().empty()) << devLog.Dump();
+}
+
+TEST_F(ShippedContentTest, EveryPlacedPlatformIsASurfaceAtItsHeightAlongTheWholeBlock) {
+  auto halfLengthOf = [&](const std::string& name) {
+    for (const LevelBlock& entry : blockCatalogue().levelBlocks)
+      if (name.rfind(BlockTypeName(entry.blockType), 0) == 0) return entry.halfBlockLength;
+    return 0.0f;
+  };
+  const int n = static_cast<int>(levelCatalogue().levels.size());
+  for (int index = 0; index < n; ++index) {
+    LevelManager::instance->LoadLevel(index);
+    game.StepFrames(1);  // the copies' colliders join the world
+    for (Transform* block : GameObject::FindWithTag("Level")->transform().children()) {
+      const std::string& name = block->gameObject().name();
+      const Transform* platform = block->Find("Platform");
+      ASSERT_NE(platform, nullptr) << name;
+      const float half = halfLengthOf(name);
+      ASSERT_GT(half, 0.0f) << name;
+      for (float along : {-0.95f, 0.0f, 0.95f}) {
+        const Vector3 above = block->position() + Vector3{0, 20, along * half};
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(above, Vector3::down(), hit, Physics::Infinity, LayerMask::Of(7)))
+            << name << " at " << along;
+        EXPECT_NEAR(hit.point.y, platform->position().y, 0.01f) << name;
+      }
+    }
+  }
 }
 
 }  // namespace
