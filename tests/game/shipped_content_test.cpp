@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "common/Extensions.h"
 #include "game/GameManager.h"
 #include "game/LevelBlocks_SO.h"
 #include "game/LevelManager.h"
@@ -93,7 +94,9 @@ TEST_F(ShippedContentTest, EveryLevelOfTheCatalogueAssembles) {
 }
 
 TEST_F(ShippedContentTest, EveryPlacedPlatformIsASurfaceAtItsHeightAlongTheWholeBlock) {
-  auto halfLengthOf = [&](const std::string& name) {
+  auto halfLengthOf = [&](std::string name) {
+    // A development build prefixes the course position: "3-EB1_L2_H1".
+    if (AddOns::Extensions::IsDevelopmentMode()) name.erase(0, name.find('-') + 1);
     for (const LevelBlock& entry : blockCatalogue().levelBlocks)
       if (name.rfind(BlockTypeName(entry.blockType), 0) == 0) return entry.halfBlockLength;
     return 0.0f;
