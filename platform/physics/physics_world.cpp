@@ -203,6 +203,7 @@ void WorldImpl::Step(float step) {
   for (auto& b : bodies) ApplyPending(*b, step);
   world.stepSimulation(step, 0, step);
   ++steps;
+  boundsStale = true;
   WriteBack();
   CollectContacts();
   RaiseEvents();

@@ -59,6 +59,7 @@ bool WorldImpl::Raycast(Vector3 origin, Vector3 direction, RaycastHit* out, floa
   if (!Finite(origin) || !(length > 1e-12f) || !std::isfinite(length) || !(maxDistance > 0.0f)) return false;
   Vector3 dir = direction / length;
   Sync();
+  RefreshBounds();
   // An unlimited ray ends just past the far side of everything in the world: Bullet needs an
   // end point, and the nearer it is the more exact the hit.
   btVector3 lo, hi;

@@ -199,6 +199,7 @@ struct WorldImpl {
   void AddToWorld(BodySlot& slot);
   void AddToWorld(ColliderSlot& slot);
   void SortBodies();
+  void RefreshBounds();
   BodySlot* FindOwner(const Collider& c) const;
   btTransform BodyFrame(const BodySlot& slot) const;
   ColliderSlot* Resolve(const btCollisionObject* object, int childIndex) const;
@@ -221,6 +222,9 @@ struct WorldImpl {
   bool ownershipDirty = false;
   bool bodiesUnsorted = false;
   bool anyDirty = false;
+  // Bullet keeps a body's bounds from the start of the last step (and its predicted motion);
+  // ray casts go by the bounds, so they are refreshed before the next one.
+  bool boundsStale = false;
   uint64_t steps = 0;
 
   // Contacts: the pairs touching after the last step, sorted by key, and scratch space.

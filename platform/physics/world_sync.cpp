@@ -310,6 +310,7 @@ void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
   btTransform pose = FrameOf(t) * Offset(b.com);
   b.body->setWorldTransform(pose);
   if (!b.kinematic || teleport) b.body->setInterpolationWorldTransform(pose);
+  boundsStale = true;
   int depth = DepthOf(t);
   if (depth != b.depth) {
     b.depth = depth;
@@ -323,6 +324,13 @@ void WorldImpl::SortBodies() {
   });
   for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->index = i;
   bodiesUnsorted = false;
+}
+
+void WorldImpl::RefreshBounds() {
+  if (!boundsStale) return;
+  for (auto& b : bodies)
+    if (b->inWorld) world.updateSingleAabb(b->body.get());
+  boundsStale = false;
 }
 
 void WorldImpl::ApplyPending(BodySlot& b, float step) {

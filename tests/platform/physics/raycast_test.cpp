@@ -102,5 +102,57 @@ TEST_F(Raycasts, TheGlobalTriggerChoiceAppliesWhenAskedFor) {
   EXPECT_EQ(hit.gameObject()->name(), "Volume");
 }
 
+// A body is found where it stands now: moved by game code since the last step, or knocked away
+// by a collision in the step just taken.
+struct MovedCase {
+  const char* name;
+  bool kinematic;
+  void (*move)(Rigidbody& body);
+};
+
+class MovedBodies : public PhysicsFixture, public ::testing::WithParamInterface<MovedCase> {};
+
+TEST_P(MovedBodies, AreHitWhereTheyNowStand) {
+  Rigidbody& body = DynamicBox("Moved", {0, 0, 0});
+  body.SetUseGravity(false);
+  body.SetIsKinematic(GetParam().kinematic);
+  Steps(2);
+  GetParam().move(body);
+  Vector3 p = body.transform().position();
+  ASSERT_GT(p.x, 0.7f) << "moved clear of where it was";
+  RaycastHit hit;
+  // Near its leading face: what knocked it may still be just behind.
+  ASSERT_TRUE(Physics::Raycast({p.x + 0.4f, 5, p.z}, {0, -1, 0}, hit, 10));
+  EXPECT_EQ(hit.gameObject(), &body.gameObject());
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MovedBodies,
+                         ::testing::Values(MovedCase{"TransformSet", false,
+                                                     [](Rigidbody& b) {
+                                                       b.transform().SetPosition({30, 0, 0});
+                                                     }},
+                                           MovedCase{"Teleported", false,
+                                                     [](Rigidbody& b) {
+                                                       b.SetPosition({30, 0, 0});
+                                                     }},
+                                           MovedCase{"KinematicTransformSet", true,
+                                                     [](Rigidbody& b) {
+                                                       b.transform().SetPosition({30, 0, 0});
+                                                     }},
+                                           MovedCase{"KnockedThisStep", false,
+                                                     [](Rigidbody& b) {
+                                                       GameObject& hammer = GameObject::Create("Hammer");
+                                                       hammer.transform().SetPosition({-1.05f, 0, 0});
+                                                       hammer.AddComponent<BoxCollider>();
+                                                       auto& rb = hammer.AddComponent<Rigidbody>();
+                                                       rb.SetMass(10.0f);
+                                                       rb.SetUseGravity(false);
+                                                       rb.SetVelocity({80, 0, 0});
+                                                       for (int i = 0; i < 3 && b.position().x < 0.7f; ++i)
+                                                         Engine::Current().Frame(Time::fixedDeltaTime());
+                                                     }}),
+                         ByName());
+
 }  // namespace
 }  // namespace kb::testing
