@@ -17,11 +17,13 @@ TempDir::TempDir(const std::string& prefix) {
 
 TempDir::~TempDir() {
   std::error_code ec;
-  // Tests may leave read-only folders behind; give write access back so everything goes.
+  // Tests may leave read-only folders behind; give write access back so everything goes. A link
+  // is left alone: changing its permissions would change those of what it points at, outside.
   for (auto it = std::filesystem::recursive_directory_iterator(_path, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
+    if (!it->is_symlink(ec))
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(_path, ec);
 }
 
