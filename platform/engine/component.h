@@ -135,6 +135,7 @@ class Component : public Object {
   bool _started = false;
   bool _onEnableCalled = false;            // true between OnEnable and OnDisable
   bool _dying = false;                     // its OnDisable / OnDestroy are running; gone afterwards
+  bool _destroyHeard = false;              // OnDestroy has been called (it is called once)
   size_t _slot = static_cast<size_t>(-1);  // place in the engine's list of awoken components
   uint32_t _routineCount = 0;
   uint32_t _scheduledCount = 0;

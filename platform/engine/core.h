@@ -143,6 +143,9 @@ struct Core {
   static void DestroyNow(Object& object);
   static void DestroyObjectNow(GameObject& object);
   static void DestroyComponentNow(Component& component);
+  // What hooks placed under a dying tree goes too, with its own hooks.
+  static void DestroyNewcomers(GameObject& dying);
+  static void CollectNewcomers(GameObject& object, std::vector<std::shared_ptr<ObjectLife>>& out);
   static void DeleteTree(GameObject& root);            // no hooks; systems hear ObjectDestroying
   static void ReleaseComponent(Component& component);  // off every engine list
   static void RunDestroyQueue(Engine::Internals& state);

@@ -27,32 +27,63 @@ void Core::DestroyNow(Object& object) {
 
 // OnDisable for the whole subtree, then OnDestroy, then the systems hear of each object, and
 // only then does anything go. Hooks may destroy more: a dying object is skipped, a dying
-// object's component goes with the object.
+// object's component goes with the object, and a hook that destroys an ancestor at once takes
+// this tree with it (so nothing here is touched again). What hooks put under a dying object
+// goes with hooks of its own.
 void Core::DestroyObjectNow(GameObject& object) {
   if (object._dying) return;
+  const std::shared_ptr<ObjectLife> life = object.life();
   std::vector<GameObject*> objects;
   CollectObjects(object, objects);
-  std::vector<std::pair<std::shared_ptr<ObjectLife>, Component*>> components;
+  std::vector<HeldComponent> components;
   for (GameObject* o : objects) {
     o->_dying = true;
     for (auto& c : o->_components)
-      if (c.get() != o->_transform) components.emplace_back(c->life(), c.get());
+      if (c.get() != o->_transform) components.push_back({c->life(), c.get()});
   }
-  for (auto& [life, c] : components) {
-    if (!life->alive) continue;
-    SyncEnabled(*c);
-    if (c->_routineCount) StopRoutines(*c);
-    if (c->_scheduledCount) CancelCalls(*c, {}, true);
+  for (HeldComponent& h : components) {
+    if (!h.life->alive) continue;
+    SyncEnabled(*h.component);
+    if (!h.life->alive) continue;
+    if (h.component->_routineCount) StopRoutines(*h.component);
+    if (h.component->_scheduledCount) CancelCalls(*h.component, {}, true);
   }
-  for (auto& [life, c] : components)
-    if (life->alive && c->_awoken && !c->_dying) {
-      c->_dying = true;
-      CallOnDestroy(*c);
+  for (HeldComponent& h : components)
+    if (h.life->alive) {
+      h.component->_dying = true;
+      CallOnDestroy(*h.component);
     }
+  if (!life->alive) return;
+  DestroyNewcomers(object);
+  if (!life->alive) return;
+  objects.clear();
+  CollectObjects(object, objects);
   Engine::Internals& state = State();
   for (GameObject* o : objects) WalkSystems(state, [&](EngineSystem& s) { s.ObjectDestroying(*o); });
   RemoveFromParentOrScene(object);
   DeleteTree(object);
+}
+
+// The topmost objects below a dying tree that are not dying themselves.
+void Core::CollectNewcomers(GameObject& object, std::vector<std::shared_ptr<ObjectLife>>& out) {
+  for (Transform* child : object._transform->_children) {
+    GameObject& o = child->gameObject();
+    if (o._dying)
+      CollectNewcomers(o, out);
+    else
+      out.push_back(o.life());
+  }
+}
+
+// Objects that hooks placed under a dying tree after it was gathered.
+void Core::DestroyNewcomers(GameObject& dying) {
+  for (int pass = 0; pass < 8; ++pass) {
+    std::vector<std::shared_ptr<ObjectLife>> newcomers;
+    CollectNewcomers(dying, newcomers);
+    if (newcomers.empty()) return;
+    for (auto& life : newcomers)
+      if (life->alive) DestroyObjectNow(static_cast<GameObject&>(*life->object));
+  }
 }
 
 void Core::DestroyComponentNow(Component& c) {
@@ -64,9 +95,10 @@ void Core::DestroyComponentNow(Component& c) {
   std::shared_ptr<ObjectLife> life = c.life();
   c._dying = true;
   SyncEnabled(c);
+  if (!life->alive) return;
   if (c._routineCount) StopRoutines(c);
   if (c._scheduledCount) CancelCalls(c, {}, true);
-  if (life->alive && c._awoken) CallOnDestroy(c);
+  CallOnDestroy(c);
   if (!life->alive) return;
   ReleaseComponent(c);
   auto& list = c._gameObject->_components;

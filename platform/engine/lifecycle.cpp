@@ -91,6 +91,7 @@ void Core::Activate(std::span<GameObject* const> tops) {
     if (!h.life->alive) continue;
     Component& c = *h.component;
     SyncEnabled(c);
+    if (!h.life->alive) continue;  // its OnEnable / OnDisable destroyed it
     if (c._routineCount && !(c._gameObject->_activeInHierarchy && IsLive(*c._gameObject))) StopRoutines(c);
   }
 }
@@ -121,6 +122,8 @@ void Core::CallStart(Component& c) {
 }
 
 void Core::CallOnDestroy(Component& c) {
+  if (!c._awoken || c._destroyHeard) return;
+  c._destroyHeard = true;
   Hook(c, "OnDestroy", [&] { c.OnDestroy(); });
 }
 
