@@ -11,6 +11,7 @@
 //  4. Start for components that need it, then every Update, then every LateUpdate
 //  5. main-thread queue, scheduled calls and routines due, systems' late frame (tweens, UI)
 //  6. systems' render, deferred destroys, a pending scene load
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -256,7 +257,16 @@ GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion
 template <class T>
   requires std::is_base_of_v<Component, T>
 T& Instantiate(const T& original, Transform* parent = nullptr, bool worldPositionStays = false) {
+  const auto& from = original.gameObject().components();
+  const auto at =
+      std::find_if(from.begin(), from.end(), [&](const auto& c) { return c.get() == &original; });
+  const size_t index = static_cast<size_t>(at - from.begin());
   GameObject& copy = Instantiate(original.gameObject(), parent, worldPositionStays);
+  // Components are copied in order, so the copy of the original sits at the same place (unless
+  // an Awake of the copy removed one before it).
+  const auto& made = copy.components();
+  if (index < made.size() && &made[index]->Type() == &original.Type())
+    return *static_cast<T*>(made[index].get());
   return *static_cast<T*>(copy.GetComponent(original.Type()));
 }
 

@@ -241,6 +241,14 @@ TEST_F(Templates, InstantiateOfAComponentReturnsTheCopysComponent) {
   EXPECT_NE(&copy, unit->GetComponent<Target>());
   EXPECT_FALSE(copy.gameObject().isTemplate());
   EXPECT_EQ(copy.partner.Get(), copy.transform().GetChild(0).gameObject().GetComponent<Target>());
+
+  // The second of two alike components: its own copy, not the first one's.
+  GameObject& twins = GameObject::Create("Twins");
+  twins.AddComponent<Target>().hits = 1;
+  twins.AddComponent<Target>().hits = 2;
+  Target& second = Instantiate(*twins.GetComponents<Target>()[1]);
+  EXPECT_EQ(second.hits, 2);
+  EXPECT_EQ(&second, second.gameObject().GetComponents<Target>()[1]);
 }
 
 }  // namespace
