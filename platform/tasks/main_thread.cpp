@@ -45,6 +45,8 @@ void MainThread::Drain() {
       fn();
     } catch (const std::exception& e) {
       Log::Error(std::string("main-thread job failed: ") + e.what());
+    } catch (...) {
+      Log::Error("main-thread job failed");
     }
   }
 }

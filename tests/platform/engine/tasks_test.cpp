@@ -1,6 +1,7 @@
 // Background tasks: work on a worker thread, completion on the main thread.
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "engine_fixture.h"
@@ -55,6 +56,17 @@ TEST_F(Tasking, ContinuationsRunOnTheMainThreadUnlessCancelled) {
   EXPECT_TRUE(onMain);
   EXPECT_FALSE(cancelledRan);
   EXPECT_FALSE(dropped.IsCompleted());
+}
+
+TEST_F(Tasking, AFailingMainThreadJobIsAnEngineErrorAndTheOthersStillRun) {
+  int ran = 0;
+  MainThread::Post([] { throw std::runtime_error("no disk"); });
+  MainThread::Post([] { throw 7; });
+  MainThread::Post([&ran] { ++ran; });
+  Step();
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(Logged(LogLevel::Error),
+            (std::vector<std::string>{"main-thread job failed: no disk", "main-thread job failed"}));
 }
 
 TEST_F(Tasking, DelayFollowsTheEngineRealClock) {
