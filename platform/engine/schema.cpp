@@ -106,15 +106,17 @@ void TypeInfo::Register(TypeInfo* type) {
 
 bool CallOperation(Object& target, const OperationInfo& operation, const OperationArg& arg) {
   std::optional<OperationArg> converted = Convert(operation.arg, arg);
-  const std::string where = target.Type().name + "." + operation.name;
+  // Taken before the call, which may destroy the target; the message is built only on failure,
+  // so a repeating call allocates nothing.
+  const TypeInfo& type = target.Type();
   if (!converted) {
-    Log::Error(where + ": expected " + KindName(operation.arg) + " argument");
+    Log::Error(type.name + "." + operation.name + ": expected " + KindName(operation.arg) + " argument");
     return false;
   }
   try {
     operation.call(target, *converted);
   } catch (const std::exception& e) {
-    Log::Error(where + ": " + e.what());
+    Log::Error(type.name + "." + operation.name + ": " + e.what());
     return false;
   }
   return true;
