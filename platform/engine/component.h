@@ -90,8 +90,7 @@ class Component : public Object {
   void InvokeRepeating(std::string_view operation, float delaySeconds, float repeatSeconds);
   // By a name of the caller's choosing, running the given function.
   void Invoke(std::string name, float delaySeconds, std::function<void()> fn);
-  void InvokeRepeating(std::string name, float delaySeconds, float repeatSeconds,
-                       std::function<void()> fn);
+  void InvokeRepeating(std::string name, float delaySeconds, float repeatSeconds, std::function<void()> fn);
   void CancelInvoke(std::string_view name);
   void CancelInvoke();
   bool IsInvoking(std::string_view name) const;

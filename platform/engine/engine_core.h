@@ -43,7 +43,7 @@ struct ProjectSettings {
   float fixedTimestep = 0.02f;
   float maximumDeltaTime = 1.0f / 3.0f;
   int targetFrameRate = -1;
-  int screenWidth = 1080;   // headless screen size, pixels
+  int screenWidth = 1080;  // headless screen size, pixels
   int screenHeight = 1920;
   Vector3 gravity{0.0f, -9.81f, 0.0f};
   std::vector<std::string> layerNames;  // 32 entries, "" where unnamed
@@ -91,7 +91,7 @@ struct EngineOptions {
   std::filesystem::path assetsRoot;  // the folder holding scenes/, templates/, settings/ …
   std::filesystem::path dataDir;     // the player's data folder (preferences, analytics logs)
   std::string projectSettingsPath = "settings/project.json";  // relative to assetsRoot
-  std::optional<uint32_t> seed;      // random seed; from the clock when absent
+  std::optional<uint32_t> seed;                               // random seed; from the clock when absent
   bool headless = true;
 };
 
@@ -160,9 +160,9 @@ class Engine {
 
   // ---- time (also through the Time facade) ----
   struct Clock {
-    double time = 0;            // game seconds since start
-    double realtime = 0;        // real seconds since start
-    double sceneLoadTime = 0;   // game time at the last scene load
+    double time = 0;           // game seconds since start
+    double realtime = 0;       // real seconds since start
+    double sceneLoadTime = 0;  // game time at the last scene load
     double fixedTime = 0;
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
@@ -255,11 +255,10 @@ GameObject& Instantiate(const GameObject& original, Transform* parent, bool worl
 GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                         Transform* parent = nullptr);
 template <class T>
-  requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, Transform* parent = nullptr, bool worldPositionStays = false) {
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, Transform* parent = nullptr,
+                                                        bool worldPositionStays = false) {
   const auto& from = original.gameObject().components();
-  const auto at =
-      std::find_if(from.begin(), from.end(), [&](const auto& c) { return c.get() == &original; });
+  const auto at = std::find_if(from.begin(), from.end(), [&](const auto& c) { return c.get() == &original; });
   const size_t index = static_cast<size_t>(at - from.begin());
   GameObject& copy = Instantiate(original.gameObject(), parent, worldPositionStays);
   // Components are copied in order, so the copy of the original sits at the same place (unless

@@ -30,8 +30,8 @@ class Log {
 // observe a programmer error. Returns the previous hook.
 using FailHook = std::function<void(std::string_view)>;
 FailHook SetFailHook(FailHook hook);
-#define KB_ASSERT(cond, msg) \
-  do {                       \
+#define KB_ASSERT(cond, msg)      \
+  do {                            \
     if (!(cond)) ::kb::Fail(msg); \
   } while (0)
 

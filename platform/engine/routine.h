@@ -44,9 +44,7 @@ class Routine {
     // Outermost routine only: the deepest nested routine being run, the one to resume.
     std::coroutine_handle<promise_type> innermost;
     promise_type* parent = nullptr;  // the routine awaiting this one, while nested
-    Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-    }
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }

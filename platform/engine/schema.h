@@ -42,12 +42,12 @@ enum class FieldKind {
   String,
   Vector2,
   Vector3,
-  Quaternion,  // authored as Euler degrees [x, y, z]
-  Color,       // [r, g, b] or [r, g, b, a], 0..1
-  LayerMask,   // list of layer numbers or layer names
-  Enum,        // by name
-  Struct,      // JSON object with the struct's fields
-  List,        // JSON array of the element type
+  Quaternion,     // authored as Euler degrees [x, y, z]
+  Color,          // [r, g, b] or [r, g, b, a], 0..1
+  LayerMask,      // list of layer numbers or layer names
+  Enum,           // by name
+  Struct,         // JSON object with the struct's fields
+  List,           // JSON array of the element type
   GameObjectRef,  // local id (integer), template path (string) or null
   ComponentRef,   // id of a component, or of an object carrying one; template path; null
   AssetRef,       // path of a data-asset file under assets/, or null
@@ -70,11 +70,11 @@ struct ListOps {
 
 struct FieldType {
   FieldKind kind = FieldKind::Int;
-  const EnumInfo* enumInfo = nullptr;      // Enum
-  const StructInfo* structInfo = nullptr;  // Struct
-  const TypeInfo* refType = nullptr;       // ComponentRef / AssetRef: the target type
+  const EnumInfo* enumInfo = nullptr;        // Enum
+  const StructInfo* structInfo = nullptr;    // Struct
+  const TypeInfo* refType = nullptr;         // ComponentRef / AssetRef: the target type
   std::shared_ptr<const FieldType> element;  // List
-  ListOps list;                            // List
+  ListOps list;                              // List
 };
 
 struct FieldInfo {
@@ -263,9 +263,8 @@ class Schema {
 
   // Operation with no argument.
   Schema& Operation(std::string name, void (T::*fn)()) {
-    OperationInfo op{name, ArgKind::None, [fn](Object& self, const OperationArg&) {
-                       (static_cast<T&>(self).*fn)();
-                     }};
+    OperationInfo op{name, ArgKind::None,
+                     [fn](Object& self, const OperationArg&) { (static_cast<T&>(self).*fn)(); }};
     _info.operations[std::move(name)] = std::move(op);
     return *this;
   }
@@ -284,8 +283,7 @@ class Schema {
   // Operation taking an object (component, game object or data asset), authored as a reference.
   // A missing or destroyed reference arrives as nullptr.
   template <class A>
-    requires std::is_base_of_v<Object, A>
-  Schema& Operation(std::string name, void (T::*fn)(A*)) {
+  requires std::is_base_of_v<Object, A> Schema& Operation(std::string name, void (T::*fn)(A*)) {
     OperationInfo op{name, ArgKind::Object, [fn](Object& self, const OperationArg& arg) {
                        const RefBase* ref = std::get_if<RefBase>(&arg);
                        (static_cast<T&>(self).*fn)(ref ? dynamic_cast<A*>(ref->GetObject()) : nullptr);
@@ -344,11 +342,13 @@ struct TypeRegistrar {
 }  // namespace kb
 
 // Inside a component or data-asset class: its type description.
-#define KB_COMPONENT(Class)                                           \
- public:                                                              \
-  static const ::kb::TypeInfo& StaticType();                          \
-  const ::kb::TypeInfo& Type() const override { return StaticType(); } \
-                                                                      \
+#define KB_COMPONENT(Class)                     \
+ public:                                        \
+  static const ::kb::TypeInfo& StaticType();    \
+  const ::kb::TypeInfo& Type() const override { \
+    return StaticType();                        \
+  }                                             \
+                                                \
  private:
 
 // In the class's source file, followed by the body that fills the schema `s`.
@@ -370,23 +370,23 @@ struct TypeRegistrar {
 #define KB_REGISTER(Class, s) KB_REGISTER_AS(Class, ::kb::Component, s)
 
 // Enumeration table: KB_ENUM(BlockType, {"Starting", 0}, {"Ending", 20})
-#define KB_ENUM(Enum, ...)                                     \
-  const ::kb::EnumInfo& DescribeEnum(Enum) {                   \
-    static const ::kb::EnumInfo info{#Enum, {__VA_ARGS__}};    \
-    return info;                                               \
+#define KB_ENUM(Enum, ...)                                  \
+  const ::kb::EnumInfo& DescribeEnum(Enum) {                \
+    static const ::kb::EnumInfo info{#Enum, {__VA_ARGS__}}; \
+    return info;                                            \
   }
 
 // Value record: KB_STRUCT(Level, s) { s.Field("levelNumber", &Level::levelNumber); }
-#define KB_STRUCT(Struct, s)                                          \
+#define KB_STRUCT(Struct, s)                                            \
   static void kbDescribeStruct_##Struct(::kb::StructSchema<Struct>& s); \
-  const ::kb::StructInfo& DescribeStruct(const Struct*) {             \
-    static const ::kb::StructInfo info = [] {                         \
-      ::kb::StructInfo i;                                             \
-      i.name = #Struct;                                               \
-      ::kb::StructSchema<Struct> schema(i);                           \
-      kbDescribeStruct_##Struct(schema);                              \
-      return i;                                                       \
-    }();                                                              \
-    return info;                                                      \
-  }                                                                   \
+  const ::kb::StructInfo& DescribeStruct(const Struct*) {               \
+    static const ::kb::StructInfo info = [] {                           \
+      ::kb::StructInfo i;                                               \
+      i.name = #Struct;                                                 \
+      ::kb::StructSchema<Struct> schema(i);                             \
+      kbDescribeStruct_##Struct(schema);                                \
+      return i;                                                         \
+    }();                                                                \
+    return info;                                                        \
+  }                                                                     \
   static void kbDescribeStruct_##Struct([[maybe_unused]] ::kb::StructSchema<Struct>& s)
