@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+echo "== style =="
+scripts/format.sh --check
 jobs=$(nproc)
 for preset in release asan; do
   echo "== $preset =="
