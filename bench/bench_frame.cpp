@@ -14,6 +14,9 @@ namespace {
 std::atomic<long> allocations{0};
 }  // namespace
 
+// Counting replacements of the global allocator. GCC 12 inlines them at -O3 and then takes the
+// free() in our delete for a mismatch with the built-in new it had in mind; it is not one.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   ++allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
