@@ -1,5 +1,4 @@
 // Awake, OnEnable / OnDisable and the per-frame hooks of components.
-#include <exception>
 
 #include "platform/engine/core.h"
 #include "platform/engine/game_object.h"
@@ -99,14 +98,7 @@ void Core::Activate(std::span<GameObject* const> tops) {
 // ---- hooks ----
 
 void Core::ReportHookException(Component& c, const char* hook) {
-  std::string what = "unknown exception";
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
-  }
-  Log::Error(c.Type().name + "." + hook + " on '" + c.name() + "': " + what);
+  Log::Error(c.Type().name + "." + hook + " on '" + c.name() + "': " + CurrentExceptionText());
 }
 
 void Core::CallAwake(Component& c) {

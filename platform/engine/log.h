@@ -24,6 +24,10 @@ class Log {
   static void ResetSink();
 };
 
+// Inside a catch block: what() of the exception being handled, or "unknown exception" for one
+// that is not a std::exception (a `throw 42;` must still make a readable log line).
+std::string CurrentExceptionText();
+
 // Programmer errors: one hook, a message, then abort. Content errors never come here.
 [[noreturn]] void Fail(std::string_view message);
 // Runs inside Fail before the abort, after the message is logged; a test may throw from it to

@@ -1,5 +1,4 @@
 // Routines: the coroutine plumbing and the scheduler that resumes them.
-#include <exception>
 
 #include "platform/engine/core.h"
 #include "platform/engine/game_object.h"
@@ -47,14 +46,7 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
 }
 
 void Routine::promise_type::unhandled_exception() {
-  std::string what = "unknown exception";
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
-  }
-  Log::Error("a routine ended with an exception: " + what);
+  Log::Error("a routine ended with an exception: " + CurrentExceptionText());
   outermost().state->cancelled = true;
 }
 

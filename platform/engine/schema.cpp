@@ -1,6 +1,5 @@
 #include "platform/engine/schema.h"
 
-#include <exception>
 #include <optional>
 
 #include "platform/engine/log.h"
@@ -115,8 +114,8 @@ bool CallOperation(Object& target, const OperationInfo& operation, const Operati
   }
   try {
     operation.call(target, *converted);
-  } catch (const std::exception& e) {
-    Log::Error(type.name + "." + operation.name + ": " + e.what());
+  } catch (...) {
+    Log::Error(type.name + "." + operation.name + ": " + CurrentExceptionText());
     return false;
   }
   return true;

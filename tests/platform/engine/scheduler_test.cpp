@@ -1,4 +1,6 @@
 // Calls scheduled by name or with a function, in game time.
+#include <stdexcept>
+
 #include "engine_fixture.h"
 
 using namespace kb;
@@ -6,6 +8,19 @@ using kbtest::Recorder;
 using Lines = std::vector<std::string>;
 
 namespace {
+
+class Thrower : public Component {
+  KB_COMPONENT(Thrower)
+
+ public:
+  void Odd() { throw 42; }
+  void Plain() { throw std::runtime_error("jammed"); }
+};
+
+KB_REGISTER(Thrower, s) {
+  s.Operation("Odd", &Thrower::Odd);
+  s.Operation("Plain", &Thrower::Plain);
+}
 
 class Scheduling : public kbtest::EngineTest {
  protected:
@@ -99,6 +114,19 @@ TEST_F(Scheduling, ACallMayPlanAndCancelCallsWhileTheyRun) {
   EXPECT_EQ(inner, 0) << "planned during the walk: runs in the next one";
   Step();
   EXPECT_EQ(inner, 1);
+}
+
+TEST_F(Scheduling, AnOperationThatThrowsAnythingIsAnEngineErrorAndTheFrameGoesOn) {
+  Thrower& t = GameObject::Create("T").AddComponent<Thrower>();
+  Recorder& r = Make("R");
+  t.Invoke("Odd", 0.0f);
+  t.InvokeRepeating("Plain", 0.0f, 0.5f);
+  r.Invoke("Ping", 0.0f);
+  Step();
+  EXPECT_EQ(Count(Take(), "R.Ping"), 1);
+  EXPECT_EQ(Logged(LogLevel::Error), (Lines{"Thrower.Odd: unknown exception", "Thrower.Plain: jammed"}));
+  EXPECT_TRUE(t.IsInvoking("Plain")) << "a repeating call that threw stays planned";
+  EXPECT_FALSE(t.SendMessage("Odd"));
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ class Derived : public Base {
   std::vector<int> numbers;
   int pings = 0;
   void Ping() { ++pings; }
+  void Jam() { throw 42; }
 };
 
 KB_REGISTER(Base, s) {
@@ -58,6 +59,7 @@ KB_REGISTER(Partner, s) {
 KB_REGISTER_AS(Derived, Base, s) {
   s.Field("numbers", &Derived::numbers);
   s.Operation("Ping", &Derived::Ping);
+  s.Operation("Jam", &Derived::Jam);
 }
 
 }  // namespace schematest
@@ -95,6 +97,7 @@ TEST_F(Schemas, EventListsCallByNameAndSkipWhatIsGoneOrMissing) {
   Partner& gone = GameObject::Create("gone").AddComponent<Partner>();
   EventList list;
   list.bindings.push_back({Ref<Object>(&d), "Take", OperationArg{2}});  // an authored 2 for a float
+  list.bindings.push_back({Ref<Object>(&d), "Jam", {}});
   list.bindings.push_back({Ref<Object>(&d), "Ping", {}});
   list.bindings.push_back({Ref<Object>(&gone), "Ping", {}});
   list.bindings.push_back({Ref<Object>(&d), "Jump", {}});
@@ -110,7 +113,8 @@ TEST_F(Schemas, EventListsCallByNameAndSkipWhatIsGoneOrMissing) {
   EXPECT_EQ(d.text, "");
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(Logged(LogLevel::Error),
-            (Lines{"event: Derived has no operation \"Jump\"", "Derived.Say: expected a text argument"}));
+            (Lines{"Derived.Jam: unknown exception", "event: Derived has no operation \"Jump\"",
+                   "Derived.Say: expected a text argument"}));
 }
 
 TEST_F(Schemas, CreatedFromTheirDescription) {
