@@ -80,7 +80,10 @@ void RunOnWorker(std::function<void()> fn) {
   {
     std::lock_guard lock(pool.mutex);
     pool.jobs.push_back(std::move(fn));
-    while (pool.threads.size() < kWorkers) pool.threads.emplace_back([&pool] { pool.Loop(); });
+    // A job starting more work while the pool stops: the work is dropped with the queue. A thread
+    // started now would leave at once yet stay listed, and the pool would never start workers again.
+    if (!pool.stopping)
+      while (pool.threads.size() < kWorkers) pool.threads.emplace_back([&pool] { pool.Loop(); });
   }
   pool.work.notify_one();
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine_fixture.h"
+#include "platform/tasks/task_runtime.h"
 
 using namespace kb;
 using kbtest::Recorder;
@@ -115,6 +116,23 @@ TEST_F(Tasking, WorkFinishingAsTheEngineGoesIsDropped) {
   Step(3);
   EXPECT_FALSE(resumed);
   EXPECT_FALSE(continued);
+}
+
+// The pool is being stopped while a job still runs and starts more work: the new work is
+// dropped, and the pool must not be left holding threads that have already gone home.
+TEST_F(Tasking, WorkStartedWhileTheEngineShutsDownLeavesTheWorkersUsableForTheNextEngine) {
+  std::atomic<bool> running{false}, stopSeen{false};
+  Tasks::Run([&] {
+    running = true;
+    stopSeen = !detail::SleepUnlessStopping(10.0f);  // returns early once the stop has begun
+    Tasks::Run([] {});
+  });
+  while (!running) std::this_thread::yield();
+  engine.reset();
+  EXPECT_TRUE(stopSeen);
+  engine = std::make_unique<Engine>(EngineOptions{});
+  auto later = Tasks::Run([] { return 5; });
+  ASSERT_TRUE(StepUntil([&] { return later.IsCompleted(); }));
 }
 
 }  // namespace
