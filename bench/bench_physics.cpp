@@ -5,13 +5,17 @@
 // both worlds in turn, so a busy machine slows both alike; the ratio is printed at the end.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/engine.h"
@@ -23,6 +27,34 @@ namespace {
 constexpr float kStep = 0.01f;
 constexpr int kSettleSteps = 300;
 constexpr float kAngularDrag = 0.05f;  // the body default, so raw Bullet damps alike
+
+// The engine's data folder for this run alone: runs side by side must not share one.
+class RunFolder {
+ public:
+  RunFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kb-bench-physics-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::perror(("bench_physics: cannot create a temp folder from " + pattern).c_str());
+      std::exit(1);
+    }
+    _path = pattern;
+  }
+  ~RunFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+  const std::filesystem::path& path() const { return _path; }
+
+ private:
+  std::filesystem::path _path;
+};
+
+const RunFolder& DataFolder() {
+  static const RunFolder folder;
+  return folder;
+}
 
 // Boxes in a square grid, 1.5 m apart, dropped from just above the ground.
 kb::Vector3 GridPlace(int i, int n) {
@@ -94,9 +126,7 @@ std::map<int, std::pair<double, double>> g_perStep;  // bodies -> (ours, raw) mi
 
 void PhysicsStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  auto dataDir = std::filesystem::temp_directory_path() / "kb_bench_physics";
-  std::filesystem::create_directories(dataDir);
-  OurScene ours(n, dataDir);
+  OurScene ours(n, DataFolder().path());
   RawScene raw(n);
   for (int i = 0; i < kSettleSteps; ++i) {
     ours.Step();

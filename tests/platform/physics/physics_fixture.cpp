@@ -1,8 +1,5 @@
 #include "physics_fixture.h"
 
-#include <fstream>
-#include <random>
-
 namespace kb::testing {
 
 KB_REGISTER(ContactRecorder, s) {}
@@ -22,27 +19,17 @@ void ContactRecorder::Add(HookRecord::Kind kind, const TriggerContact& t) {
   records.push_back({kind, t.otherObject, t.other, {}, {}, {}, PhysicsWorld::Current().stepCount()});
 }
 
-namespace {
-
-std::filesystem::path FreshFolder(const std::string& what) {
-  std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("kb_physics_" + what + "_" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-}  // namespace
-
 void PhysicsFixture::SetUp() {
-  dataDir = FreshFolder("data");
+  _dataFolder = std::make_unique<kb::test::TempDir>("kb-physics-data");
+  dataDir = _dataFolder->path();
   Start(KB_ASSETS_DIR);
 }
 
+// The engine goes first: it may still write into the folders.
 void PhysicsFixture::TearDown() {
   Stop();
-  std::filesystem::remove_all(dataDir);
-  if (!ownAssets.empty()) std::filesystem::remove_all(ownAssets);
+  _assetsFolder.reset();
+  _dataFolder.reset();
 }
 
 void PhysicsFixture::Start(const std::filesystem::path& assets) {
@@ -60,12 +47,9 @@ void PhysicsFixture::Stop() {
 
 void PhysicsFixture::RestartWithAssets(const std::map<std::string, std::string>& files) {
   Stop();
-  if (!ownAssets.empty()) std::filesystem::remove_all(ownAssets);
-  ownAssets = FreshFolder("assets");
-  for (const auto& [path, text] : files) {
-    std::filesystem::create_directories((ownAssets / path).parent_path());
-    std::ofstream(ownAssets / path) << text;
-  }
+  _assetsFolder = std::make_unique<kb::test::TempDir>("kb-physics-assets");
+  ownAssets = _assetsFolder->path();
+  for (const auto& [path, text] : files) kb::test::WriteFile(ownAssets / path, text);
   Start(ownAssets);
 }
 

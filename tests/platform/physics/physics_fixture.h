@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/physics/physics_world.h"
+#include "support/temp_dir.h"
 
 namespace kb::testing {
 
@@ -83,6 +84,8 @@ class PhysicsFixture : public ::testing::Test {
  private:
   void Start(const std::filesystem::path& assets);
   void Stop();
+
+  std::unique_ptr<kb::test::TempDir> _dataFolder, _assetsFolder;
 };
 
 }  // namespace kb::testing
