@@ -12,7 +12,9 @@
 namespace kb::analytics {
 
 void JsonLinesFile::Append(const Json& call) {
-  const std::string line = call.dump();
+  // A text that is not UTF-8 is written with U+FFFD in place of its bad bytes rather than
+  // throwing into the caller and losing the call.
+  const std::string line = call.dump(-1, ' ', false, Json::error_handler_t::replace);
   std::lock_guard lock(_mutex);
   if (_failed) return;
   if (!_out.is_open()) {

@@ -69,6 +69,21 @@ TEST(JsonLinesFile, AppendsCompleteLinesFromManyThreads) {
   EXPECT_EQ(lines.back(), R"({"operation":"after_restart"})") << "a new run appends";
 }
 
+TEST(JsonLinesFile, TextThatIsNotUtf8IsRecordedNotThrown) {
+  // Event names and values come from anywhere in the game; a stray byte must not cost the call
+  // or throw into the caller.
+  test::TempDir dir;
+  const auto path = dir.path() / "analytics" / "event_analytics.jsonl";
+  JsonLinesFile file(path);
+  EXPECT_NO_THROW(file.Append(Json{{"operation", "custom_event"}, {"event_name", "lvl\xff\xfe"}}));
+  file.Append(Json{{"operation", "custom_event"}, {"event_name", "next"}});
+  const auto lines = ReadLines(path);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Json::parse(lines[0])["event_name"], "lvl\xEF\xBF\xBD\xEF\xBF\xBD")
+      << "each bad byte becomes U+FFFD";
+  EXPECT_EQ(Json::parse(lines[1])["event_name"], "next");
+}
+
 TEST(JsonLinesFile, UnwritablePathWarnsOnceAndDropsTheCalls) {
   test::TempDir dir;
   std::ofstream(dir.path() / "analytics") << "a file where the folder should be";
