@@ -51,12 +51,15 @@ class Reader {
       if (!value.is_string()) return Fail(std::string(pointer) + "/" + EscapeToken(key), "expected text");
     out = *v;
   }
-  void RejectUnknown(std::initializer_list<const char*> known) {
-    if (!_error.empty() || !_root.is_object()) return;
-    for (const auto& [key, value] : _root.items()) {
+  // Any other member of the object at `pointer` ("" for the root) is a mistyped setting.
+  void RejectUnknown(const std::string& pointer, std::initializer_list<const char*> known) {
+    if (!_error.empty()) return;
+    const Json::json_pointer p(pointer);
+    if (!_root.contains(p) || !_root.at(p).is_object()) return;
+    for (const auto& [key, value] : _root.at(p).items()) {
       bool found = false;
       for (const char* k : known) found = found || key == k;
-      if (!found) return Fail("/" + EscapeToken(key), "unknown setting");
+      if (!found) return Fail(pointer + "/" + EscapeToken(key), "unknown setting");
     }
   }
   void Fail(const std::string& pointer, const std::string& why) {
@@ -96,11 +99,12 @@ std::string ParseSettings(const std::string& text, const std::string& displayPat
   if (std::string e = ParseRoot(text, displayPath, root); !e.empty()) return e;
   GameAnalyticsSettings s = out;
   Reader r(root, displayPath);
-  r.RejectUnknown({"gameKey", "secretKey", "remoteConfigs"});
+  r.RejectUnknown("", {"gameKey", "secretKey", "remoteConfigs"});
   r.Text("/gameKey", s.gameKey);
   r.Text("/secretKey", s.secretKey);
   if (root.contains("remoteConfigs") && !root["remoteConfigs"].is_object())
     r.Fail("/remoteConfigs", "expected an object");
+  r.RejectUnknown("/remoteConfigs", {"ready", "values"});
   r.Bool("/remoteConfigs/ready", s.remoteConfigsReady);
   r.TextObject("/remoteConfigs/values", s.remoteConfigs);
   if (!r.error().empty()) return r.error();
@@ -114,7 +118,7 @@ std::string ParseSettings(const std::string& text, const std::string& displayPat
   if (std::string e = ParseRoot(text, displayPath, root); !e.empty()) return e;
   EventAnalyticsSettings s = out;
   Reader r(root, displayPath);
-  r.RejectUnknown({"gameId", "secretKey"});
+  r.RejectUnknown("", {"gameId", "secretKey"});
   r.Text("/gameId", s.gameId);
   r.Text("/secretKey", s.secretKey);
   if (!r.error().empty()) return r.error();
@@ -128,7 +132,7 @@ std::string ParseSettings(const std::string& text, const std::string& displayPat
   if (std::string e = ParseRoot(text, displayPath, root); !e.empty()) return e;
   MobileAnalyticsSettings s = out;
   Reader r(root, displayPath);
-  r.RejectUnknown({"dependencyStatus"});
+  r.RejectUnknown("", {"dependencyStatus"});
   r.Text("/dependencyStatus", s.dependencyStatus);
   DependencyStatus status;
   if (r.error().empty() && !ParseDependencyStatus(s.dependencyStatus, status))

@@ -38,6 +38,8 @@ TEST(GameAnalyticsSettings, BadInputNamesFileAndPlaceAndChangesNothing) {
        "assets/settings/game_analytics.json: /remoteConfigs/values: expected an object"},
       {R"({"remoteConfigs": 3})", "assets/settings/game_analytics.json: /remoteConfigs: expected an object"},
       {R"({"gamekey": "x"})", "assets/settings/game_analytics.json: /gamekey: unknown setting"},
+      {R"({"remoteConfigs": {"Ready": true}})",
+       "assets/settings/game_analytics.json: /remoteConfigs/Ready: unknown setting"},
       {R"([1])", "assets/settings/game_analytics.json: /: expected an object"},
       {R"({"gameKey": )", "assets/settings/game_analytics.json: invalid JSON at byte 13"},
   };
