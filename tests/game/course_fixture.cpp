@@ -63,9 +63,13 @@ CourseAssets::CourseAssets() {
 }
 
 std::string CourseAssets::AddTemplate(const std::string& name, std::optional<float> half) {
+  return AddTemplate(name, half ? std::vector<float>{*half} : std::vector<float>{});
+}
+
+std::string CourseAssets::AddTemplate(const std::string& name, const std::vector<float>& halves) {
   ordered_json children = ordered_json::array();
-  if (half)
-    children.push_back({{"name", "BlockScaler"}, {"tag", "BlockScaler"}, {"scale", Vec({1, 1, *half})}});
+  for (float half : halves)
+    children.push_back({{"name", "BlockScaler"}, {"tag", "BlockScaler"}, {"scale", Vec({1, 1, half})}});
   children.push_back({{"name", "Platform"}, {"layer", 7}});
   const ordered_json doc = {{"root", {{"name", name}, {"children", children}}}};
   const std::string path = "templates/" + name + ".json";

@@ -44,6 +44,8 @@ class CourseAssets {
   // templates/<name>.json: root named `name`; a "BlockScaler" child of local z scale `half`
   // unless `half` is empty, then a platform child. Returns the template's path.
   std::string AddTemplate(const std::string& name, std::optional<float> half);
+  // The same with one "BlockScaler" child per entry of `halves`, in that child order.
+  std::string AddTemplate(const std::string& name, const std::vector<float>& halves);
   // A catalogue entry; `templatePath` empty writes a null template.
   void AddEntry(const std::string& kind, const std::string& templatePath);
   void AddBlock(const std::string& kind, float half) { AddEntry(kind, AddTemplate(kind, half)); }

@@ -83,6 +83,9 @@ TEST_F(LevelAssemblyTest, PlacedCopiesLoseTheLengthMarkerWhileTemplatesKeepIt) {
   assets.AddBlock("Ending", 6);
   assets.AddLevel({"EB1_L1_H1"});
   StartGame();
+  // Gone at once, not at the end of the frame: what runs next in the frame never sees a marker.
+  levels().LoadLevel(0);
+  ASSERT_EQ(PlacedBlocks().size(), 3u);
   for (Transform* block : PlacedBlocks()) {
     for (Transform* child : block->children())
       EXPECT_FALSE(child->CompareTag("BlockScaler")) << block->gameObject().name() << " kept its marker";
@@ -94,6 +97,21 @@ TEST_F(LevelAssemblyTest, PlacedCopiesLoseTheLengthMarkerWhileTemplatesKeepIt) {
   for (const LevelBlock& entry : levels().levelBlocksData->levelBlocks)
     halves.push_back(entry.halfBlockLength);
   EXPECT_THAT(halves, ElementsAre(FloatEq(5), FloatEq(4), FloatEq(6)));
+}
+
+// Templates should carry one marker; with two, the length is the first one's and only the last
+// one leaves the copy.
+TEST_F(LevelAssemblyTest, WithTwoMarkersTheFirstMeasuresAndTheLastIsRemoved) {
+  assets.AddBlock("Starting", 5);
+  assets.AddEntry("EB1_L1_H1", assets.AddTemplate("TwoMarkers", std::vector<float>{2, 7}));
+  assets.AddBlock("Ending", 6);
+  assets.AddLevel({"EB1_L1_H1"});
+  StartGame();
+  EXPECT_THAT(PlacedCentres(), ElementsAre(FloatEq(0), FloatEq(7), FloatEq(15)));
+  std::vector<float> kept;
+  for (Transform* child : PlacedBlocks().at(1)->children())
+    if (child->CompareTag("BlockScaler")) kept.push_back(child->localScale().z);
+  EXPECT_THAT(kept, ElementsAre(FloatEq(2)));
 }
 
 TEST_F(LevelAssemblyTest, TheFirstCatalogueEntryOfAKindWins) {

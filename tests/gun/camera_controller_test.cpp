@@ -39,6 +39,17 @@ TEST_F(CameraControllerTest, EachStepClosesTheSameShareOfTheRemainingDistance) {
   EXPECT_EQ(camera->transform().rotation(), Quaternion::identity()) << "the rotation is never touched";
 }
 
+// The approach belongs to the physics steps, not to the frames: a long frame with three steps
+// closes the share three times, a frame too short for a step not at all.
+TEST_F(CameraControllerTest, ItMovesOncePerPhysicsStepWhateverTheFrameRate) {
+  camera->smoothness = 0.5f;
+  camera->target = targetObject->transform();
+  game.StepFrames(1, 3 * kStep);
+  EXPECT_EQ(position(), Vector3(0, 0, 14));
+  game.StepFrames(1, kStep / 4);
+  EXPECT_EQ(position(), Vector3(0, 0, 14));
+}
+
 TEST_F(CameraControllerTest, SmoothnessOutsideZeroToOneIsClamped) {
   struct Case {
     float smoothness;
