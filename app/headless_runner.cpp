@@ -68,6 +68,9 @@ int RunHeadless(const HeadlessRun& run) {
   while (frames < static_cast<uint64_t>(run.frames) && !engine.quitRequested()) {
     engine.Frame(kFrameSeconds);
     ++frames;
+    // The game has the player's attention once its first frame is up, as an app on a phone has
+    // when it comes to the front; the focus hooks (session reporting) hear it as they would there.
+    if (frames == 1) engine.RaiseFocus(true);
     // A scene load the game asked for during the frame failed: nothing sensible is left to run.
     if (!engine.lastLoadResult().ok()) {
       engine.Shutdown();

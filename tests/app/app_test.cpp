@@ -12,6 +12,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kb::test::ReadFile;
 using kb::test::TempDir;
 using kb::test::WriteFile;
 
@@ -51,6 +52,13 @@ TEST(HeadlessRunner, RunsTheShippedSceneAndQuitsCleanly) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("Ran 30 frames of "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find(": 0.50 game seconds"), std::string::npos) << run.output;
+  // The launch counts as gaining focus: one session starts.
+  const std::string events = ReadFile(data.path() / "analytics" / "event_analytics.jsonl");
+  size_t sessions = 0;
+  for (size_t at = events.find("\"session_start\""); at != std::string::npos;
+       at = events.find("\"session_start\"", at + 1))
+    ++sessions;
+  EXPECT_EQ(sessions, 1u) << events;
 }
 
 // A copy of the project's settings with scenes of our own next to them.
