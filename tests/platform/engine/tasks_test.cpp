@@ -14,9 +14,9 @@ namespace {
 
 class Tasking : public kbtest::EngineTest {
  protected:
-  // Frames until done() holds; false after about two seconds of wall time.
+  // Frames until done() holds; false after about ten seconds of wall time (a loaded CI machine).
   bool StepUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000 && !done(); ++i) {
+    for (int i = 0; i < 10000 && !done(); ++i) {
       Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
