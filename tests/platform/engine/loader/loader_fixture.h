@@ -2,13 +2,12 @@
 // A headless engine on a temporary assets folder that each test fills with its own files.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "platform/engine.h"
+#include "support/temp_dir.h"
 
 namespace kb::loadertest {
 
@@ -19,31 +18,20 @@ inline constexpr const char* kProjectSettings = R"({
 
 class LoaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kb_loader_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _top = pattern;
-    root = _top / "assets";
-    Write("settings/project.json", kProjectSettings);
-  }
+  void SetUp() override { Write("settings/project.json", kProjectSettings); }
 
-  void TearDown() override {
-    engine.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(_top, ec);
-  }
+  // The engine goes before its folders do.
+  void TearDown() override { engine.reset(); }
 
   // Writes a file under the assets folder.
   void Write(const std::string& assetPath, const std::string& text) const {
-    const std::filesystem::path full = root / assetPath;
-    std::filesystem::create_directories(full.parent_path());
-    std::ofstream(full, std::ios::binary) << text;
+    kb::test::WriteFile(root / assetPath, text);
   }
 
   // A file beside (outside) the assets folder.
   std::filesystem::path WriteOutside(const std::string& name, const std::string& text) const {
     const std::filesystem::path full = _top / name;
-    std::ofstream(full, std::ios::binary) << text;
+    kb::test::WriteFile(full, text);
     return full;
   }
 
@@ -64,11 +52,12 @@ class LoaderTest : public ::testing::Test {
     return nullptr;
   }
 
-  std::filesystem::path root;
-  std::unique_ptr<Engine> engine;
-
  private:
-  std::filesystem::path _top;
+  kb::test::TempDir _top{"kb-loader"};
+
+ public:
+  std::filesystem::path root = _top / "assets";
+  std::unique_ptr<Engine> engine;
 };
 
 }  // namespace kb::loadertest
