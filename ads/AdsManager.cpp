@@ -16,3 +16,7 @@ void AdsManager::PlayInterstitialAd() {
   }
   // With a live controller the request goes through its pacing checks to the ad service.
 }
+
+void AdsManager::ShowAndAllowBanner() {
+  // Allowing and showing the banner needs the live controller and the ad service.
+}

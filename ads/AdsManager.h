@@ -23,4 +23,6 @@ class AdsManager : public kb::Component {
 
   // Asks for an interstitial; reports nothing back and never delays the caller.
   static void PlayInterstitialAd();
+  // The interface allows the bottom banner and asks for it to show.
+  static void ShowAndAllowBanner();
 };

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kickback builds against. Safe to run again.
+# The packages are listed in scripts/packages.d/*.list (one group per file, '#' starts a comment).
 set -euo pipefail
+cd "$(dirname "$0")"
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang-format
-  libbullet-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-)
+packages=()
+for list in packages.d/*.list; do
+  while read -r line; do
+    line="${line%%#*}"
+    for p in $line; do packages+=("$p"); done
+  done <"$list"
+done
 
 missing=()
 for p in "${packages[@]}"; do

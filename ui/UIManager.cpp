@@ -1,8 +1,13 @@
 #include "ui/UIManager.h"
 
 kb::Ref<UIManager> UIManager::Instance;
+bool UIManager::DisplayingSplashScreen = false;
+// Both settings start on until the interface reads the store.
+bool UIManager::SoundAllowed = true;
+bool UIManager::HapticsAllowed = true;
 
 KB_REGISTER(UIManager, s) {
+  s.Field("cashPerLevel", &UIManager::cashPerLevel);
   s.Operation("LevelLoaded", &UIManager::LevelLoaded);
   s.Operation("LevelFailed", &UIManager::LevelFailed);
 }
