@@ -81,7 +81,8 @@ bool InputSystem::Apply(const Event& event) {
       return ApplyKey(event.key, false);
     case EventKind::CancelAll: {
       const bool pressedNow =
-          std::any_of(_touches.begin(), _touches.end(), [](const Touch& t) { return t.phase == TouchPhase::Began; }) ||
+          std::any_of(_touches.begin(), _touches.end(),
+                      [](const Touch& t) { return t.phase == TouchPhase::Began; }) ||
           std::any_of(_keys.begin(), _keys.end(), [](const KeyState& k) { return k.pressed; });
       if (pressedNow) return false;
       ApplyCancelAll();

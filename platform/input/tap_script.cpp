@@ -45,8 +45,7 @@ std::string ParseItem(std::string_view item, TapScript::Tap& tap) {
   if (!ParseFrame(frames.substr(0, dash), tap.pressFrame)) return "expected a frame number of at least 1";
   tap.lastHeldFrame = tap.pressFrame;
   if (dash != std::string_view::npos) {
-    if (!ParseFrame(frames.substr(dash + 1), tap.lastHeldFrame))
-      return "expected a frame number after '-'";
+    if (!ParseFrame(frames.substr(dash + 1), tap.lastHeldFrame)) return "expected a frame number after '-'";
     if (tap.lastHeldFrame < tap.pressFrame) return "the last held frame comes before the press";
   }
   return {};
@@ -79,7 +78,8 @@ std::optional<TapScript> TapScript::Parse(std::string_view text, std::string* er
 void TapScript::FeedFrame(long long frame) {
   while (_next < _taps.size()) {
     const Tap& tap = _taps[_next];
-    const Vector2 centre{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f};
+    const Vector2 centre{static_cast<float>(Screen::width()) * 0.5f,
+                         static_cast<float>(Screen::height()) * 0.5f};
     const Vector2 point = tap.point.value_or(centre);
     if (!_pressed) {
       if (frame < tap.pressFrame) return;

@@ -1,10 +1,11 @@
 // The input snapshot as components see it in Update, fed through the one queue.
+#include "platform/input.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/input.h"
 #include "support/headless_game.h"
 
 namespace kb::test {

@@ -29,20 +29,23 @@ TEST_P(TapScriptErrors, NameTheItemAndWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TapScriptErrors,
-    ::testing::Values(
-        BadScript{"Letters", "10,x", "item 2 'x': expected a frame number of at least 1"},
-        BadScript{"FrameZero", "0", "item 1 '0': expected a frame number of at least 1"},
-        BadScript{"NegativeFrame", "-3", "item 1 '-3': expected a frame number of at least 1"},
-        BadScript{"BadEnd", "12-a", "item 1 '12-a': expected a frame number after '-'"},
-        BadScript{"EndBeforeStart", "12-5", "item 1 '12-5': the last held frame comes before the press"},
-        BadScript{"PointWithoutColon", "5@100", "item 1 '5@100': expected a screen point X:Y in pixels after '@'"},
-        BadScript{"PointNotNumbers", "5@a:b", "item 1 '5@a:b': expected a screen point X:Y in pixels after '@'"},
-        BadScript{"Overlap", "10-20,15",
-                  "item 2 '15': starts before the tap before it has been released (frame 21)"},
-        BadScript{"PressInTheReleaseFrame", "10,11",
-                  "item 2 '11': starts before the tap before it has been released (frame 11)"},
-        BadScript{"OutOfOrder", "30,10", "item 2 '10': starts before the tap before it has been released (frame 31)"},
-        BadScript{"EmptyItem", "10,,20", "item 2 '': expected a frame number of at least 1"}),
+    ::testing::Values(BadScript{"Letters", "10,x", "item 2 'x': expected a frame number of at least 1"},
+                      BadScript{"FrameZero", "0", "item 1 '0': expected a frame number of at least 1"},
+                      BadScript{"NegativeFrame", "-3", "item 1 '-3': expected a frame number of at least 1"},
+                      BadScript{"BadEnd", "12-a", "item 1 '12-a': expected a frame number after '-'"},
+                      BadScript{"EndBeforeStart", "12-5",
+                                "item 1 '12-5': the last held frame comes before the press"},
+                      BadScript{"PointWithoutColon", "5@100",
+                                "item 1 '5@100': expected a screen point X:Y in pixels after '@'"},
+                      BadScript{"PointNotNumbers", "5@a:b",
+                                "item 1 '5@a:b': expected a screen point X:Y in pixels after '@'"},
+                      BadScript{"Overlap", "10-20,15",
+                                "item 2 '15': starts before the tap before it has been released (frame 21)"},
+                      BadScript{"PressInTheReleaseFrame", "10,11",
+                                "item 2 '11': starts before the tap before it has been released (frame 11)"},
+                      BadScript{"OutOfOrder", "30,10",
+                                "item 2 '10': starts before the tap before it has been released (frame 31)"},
+                      BadScript{"EmptyItem", "10,,20", "item 2 '': expected a frame number of at least 1"}),
     [](const ::testing::TestParamInfo<BadScript>& p) { return std::string(p.param.name); });
 
 TEST(TapScriptText, ReadsFramesHoldsAndPoints) {
