@@ -15,8 +15,8 @@ KB_STRUCT(AnimationCurve, s) {
   s.Field("keys", &AnimationCurve::keys);
 }
 
-KB_ENUM(Ease, {"Default", 0}, {"Linear", 1}, {"InQuad", 2}, {"OutQuad", 3}, {"InOutQuad", 4},
-        {"OutCubic", 5}, {"OutBack", 6})
+KB_ENUM(Ease, {"Default", 0}, {"Linear", 1}, {"InQuad", 2}, {"OutQuad", 3}, {"InOutQuad", 4}, {"OutCubic", 5},
+        {"OutBack", 6})
 
 float AnimationCurve::Evaluate(float time) const {
   if (keys.empty()) return time;

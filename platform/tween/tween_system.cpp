@@ -164,7 +164,8 @@ int TweenSystem::Kill(const Object& key, bool complete) {
 }
 
 bool TweenSystem::IsTweening(const Object& key) const {
-  return std::any_of(_records.begin(), _records.end(), [&](const Record& r) { return r.live && r.key == &key; });
+  return std::any_of(_records.begin(), _records.end(),
+                     [&](const Record& r) { return r.live && r.key == &key; });
 }
 
 // ---- handle ----

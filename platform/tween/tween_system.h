@@ -18,7 +18,8 @@ class TweenSystem final : public EngineSystem {
 
   void LateFrame(float deltaTime) override;
 
-  Tween Add(Object& target, const Object& key, const TweenProperty& property, const float* end, float duration);
+  Tween Add(Object& target, const Object& key, const TweenProperty& property, const float* end,
+            float duration);
   int Kill(const Object& key, bool complete);
   bool IsTweening(const Object& key) const;
   int activeCount() const { return _active; }

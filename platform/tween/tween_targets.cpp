@@ -27,7 +27,9 @@ const TweenProperty kPosition{3,
                                 const Vector3 p = WorldPosition(o);
                                 v[0] = p.x, v[1] = p.y, v[2] = p.z;
                               },
-                              [](Object& o, const float* v) { SetWorldPosition(o, {v[0], v[1], v[2]}); }};
+                              [](Object& o, const float* v) {
+                                SetWorldPosition(o, {v[0], v[1], v[2]});
+                              }};
 
 const TweenProperty kPositionY{1, [](Object& o, float* v) { v[0] = WorldPosition(o).y; },
                                [](Object& o, const float* v) {
@@ -62,11 +64,12 @@ const TweenProperty kAnchored{2,
                                 static_cast<RectTransform&>(o).SetAnchoredPosition({v[0], v[1]});
                               }};
 
-const TweenProperty kAnchoredX{1, [](Object& o, float* v) { v[0] = static_cast<RectTransform&>(o).anchoredPosition.x; },
-                               [](Object& o, const float* v) {
-                                 auto& rt = static_cast<RectTransform&>(o);
-                                 rt.SetAnchoredPosition({v[0], rt.anchoredPosition.y});
-                               }};
+const TweenProperty kAnchoredX{
+    1, [](Object& o, float* v) { v[0] = static_cast<RectTransform&>(o).anchoredPosition.x; },
+    [](Object& o, const float* v) {
+      auto& rt = static_cast<RectTransform&>(o);
+      rt.SetAnchoredPosition({v[0], rt.anchoredPosition.y});
+    }};
 
 const TweenProperty kAlpha{1, [](Object& o, float* v) { v[0] = static_cast<Image&>(o).alpha(); },
                            [](Object& o, const float* v) { static_cast<Image&>(o).SetAlpha(v[0]); }};

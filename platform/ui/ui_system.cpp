@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/engine/game_object.h"
+#include "platform/input.h"
+#include "platform/input/input_system.h"
 
 namespace kb {
 
@@ -44,6 +46,26 @@ void GatherGraphics(const Transform& t, std::vector<Graphic*>& out) {
 
 UISystem::UISystem(Engine& engine) : _engine(engine) {
   _scratch.reserve(128);
+  // Made first, so that its snapshot is taken before this system reads it each frame.
+  InputSystem::Of(engine).SetHitTest([this](Vector2 p) { return IsOverInterface(p); });
+}
+
+void UISystem::InputSnapshot() {
+  for (const Touch& t : Input::touches()) {
+    switch (t.phase) {
+      case TouchPhase::Began:
+        PointerDown(t.fingerId, t.position);
+        break;
+      case TouchPhase::Ended:
+        PointerUp(t.fingerId, t.position);
+        break;
+      case TouchPhase::Canceled:
+        std::erase_if(_presses, [&](const Press& p) { return p.fingerId == t.fingerId; });
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 UISystem* UISystem::Find() {
@@ -119,7 +141,8 @@ bool UISystem::PointerDown(int fingerId, Vector2 screenPoint) {
 }
 
 bool UISystem::PointerUp(int fingerId, Vector2 screenPoint) {
-  auto it = std::find_if(_presses.begin(), _presses.end(), [&](const Press& p) { return p.fingerId == fingerId; });
+  auto it =
+      std::find_if(_presses.begin(), _presses.end(), [&](const Press& p) { return p.fingerId == fingerId; });
   if (it == _presses.end()) return false;
   Ref<Button> pressed = it->button;
   _presses.erase(it);
@@ -128,7 +151,8 @@ bool UISystem::PointerUp(int fingerId, Vector2 screenPoint) {
 }
 
 bool UISystem::IsPointerOverInterface(int fingerId) const {
-  return std::any_of(_presses.begin(), _presses.end(), [&](const Press& p) { return p.fingerId == fingerId; });
+  return std::any_of(_presses.begin(), _presses.end(),
+                     [&](const Press& p) { return p.fingerId == fingerId; });
 }
 
 void UISystem::CollectDrawList(std::vector<UIDrawItem>& out) {

@@ -7,6 +7,11 @@
 // points). A tap belongs to the interface when its press lands on an active Graphic that is a
 // raycast target; it clicks the nearest Button above that Graphic (itself included) when it is
 // released over the same button.
+//
+// Input. The system registers its hit test with the input layer, which then answers "over an
+// interface element" for every touch, and reads each input snapshot right after the input layer
+// made it: a touch that began is pressed here, one that ended is released (a click, at the
+// frame's input step, before Start and Update), one that was cancelled is forgotten.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +47,7 @@ class UISystem final : public EngineSystem {
   // Without creating one: nullptr when no canvas was ever made.
   static UISystem* Find();
 
+  void InputSnapshot() override;
   void LateFrame(float deltaTime) override;
   void SceneUnloading() override;
 

@@ -1,11 +1,12 @@
 // Tweens on the real engine loop: timing in game time, start values, chains, kills, eases.
+#include "platform/tween.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/tween.h"
 #include "platform/ui.h"
 #include "support/headless_game.h"
 
@@ -151,7 +152,8 @@ TEST_F(Tweening, AnInterfaceElementMovedInTheWorldKeepsItsPlaceAcrossLayouts) {
   game.StepSeconds(0.6f);
   EXPECT_NEAR(rt.position().x, 100.0f, 1e-3f);
   EXPECT_NEAR(rt.position().y, 200.0f, 1e-3f);
-  EXPECT_NEAR(rt.anchoredPosition.x, 100.0f - 540.0f, 1e-3f) << "from the canvas centre on a 1080 x 1920 screen";
+  EXPECT_NEAR(rt.anchoredPosition.x, 100.0f - 540.0f, 1e-3f)
+      << "from the canvas centre on a 1080 x 1920 screen";
   game.StepSeconds(1.0f);
   EXPECT_NEAR(rt.anchoredPosition.x, 0.0f, 1e-4f);
   EXPECT_NEAR(rt.position().x, 540.0f, 1e-3f);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/ui.h"
 #include "support/headless_game.h"
 
@@ -95,7 +96,8 @@ TEST_F(InterfaceTree, TheTopmostTapTargetTakesTheTapAndHiddenOnesDoNot) {
   Image& aboveImage = *above.GetComponent<Image>();
   const Case cases[] = {
       {"inactive", [&] { above.gameObject().SetActive(false); }, [&] { above.gameObject().SetActive(true); }},
-      {"not a raycast target", [&] { aboveImage.raycastTarget = false; }, [&] { aboveImage.raycastTarget = true; }},
+      {"not a raycast target", [&] { aboveImage.raycastTarget = false; },
+       [&] { aboveImage.raycastTarget = true; }},
       {"image disabled", [&] { aboveImage.SetEnabled(false); }, [&] { aboveImage.SetEnabled(true); }},
       {"scaled to zero", [&] { above.transform().SetLocalScale(Vector3::zero()); },
        [&] { above.transform().SetLocalScale(Vector3::one()); }},
@@ -143,7 +145,8 @@ TEST_F(InterfaceTree, AuthoredClickActionsCallTheBoundOperation) {
   b.onClick.bindings.push_back({Ref<Object>(&target), "Click", {}});
   UISystem::Current().PointerDown(0, {540, 960});
   UISystem::Current().PointerUp(0, {540, 960});
-  EXPECT_EQ(clicks, (std::vector<std::string>{"target", "b"})) << "authored actions run before code listeners";
+  EXPECT_EQ(clicks, (std::vector<std::string>{"target", "b"}))
+      << "authored actions run before code listeners";
 }
 
 TEST_F(InterfaceTree, TheDrawListWalksCanvasesInOrderWithResolvedCorners) {
@@ -196,6 +199,27 @@ TEST_F(InterfaceTree, WorldScreenAndCanvasConversions) {
   EXPECT_NEAR(box.anchoredPosition.x, 200, 1e-3f) << "100 pixels at scale 0.5";
   EXPECT_NEAR(box.anchoredPosition.y, 100, 1e-3f);
   EXPECT_NEAR(UIConvert::ScreenToLocal(box, {110, 50}).x, 20, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InterfaceTree, TapsFromTheInputQueueClickAndCountAsOverTheInterface) {
+  std::vector<std::string> clicks;
+  MakeButton("start", {0, 0}, {300, 300}, clicks);
+  Input::PointerDown(3, {540, 960});
+  Input::PointerDown(4, {50, 50});
+  game.StepFrames(1);
+  EXPECT_TRUE(Input::IsFingerOverUI(3));
+  EXPECT_FALSE(Input::IsFingerOverUI(4)) << "a touch off the interface is the game's";
+  EXPECT_TRUE(clicks.empty());
+  Input::PointerUp(3, {540, 960});
+  Input::PointerUp(4, {50, 50});
+  game.StepFrames(1);
+  EXPECT_EQ(clicks, std::vector<std::string>{"start"}) << "clicked once, on the release";
+  game.StepFrames(3);
+  EXPECT_EQ(clicks.size(), 1u);
 }
 
 }  // namespace
