@@ -35,6 +35,7 @@ struct CollectionStats {
   uint64_t slices = 0;              // collection slices run
   uint64_t releasedBySlices = 0;    // objects released by slices
   uint64_t releasedAtFrameEnd = 0;  // objects released by the engine at the end of a frame
+  uint64_t lastSliceBudgetNanoseconds = 0;
 };
 
 // Held by the game's collector while its collection loop runs: the engine then leaves the queue

@@ -1,6 +1,8 @@
 // What the C allocator reports about the heap.
 #include <malloc.h>
 
+#include <cstddef>
+
 #include "platform/memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -12,8 +14,10 @@
 #endif
 
 #if defined(KB_ASAN_ALLOCATOR)
-// AddressSanitizer replaces malloc; glibc's own figures would stay near zero.
-#include <sanitizer/allocator_interface.h>
+// AddressSanitizer replaces malloc, so glibc's own figures would stay near zero; its runtime
+// answers instead (declared here: GCC installs no header for them).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+extern "C" size_t __sanitizer_get_heap_size();
 #endif
 
 namespace kb {

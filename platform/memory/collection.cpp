@@ -1,4 +1,5 @@
 // Collection slices and the paced-collection claim over the engine's release queue.
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -52,6 +53,7 @@ bool Memory::CollectIncremental(uint64_t budgetNanoseconds) {
   constexpr uint64_t kLongest = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
   const std::chrono::nanoseconds budget(static_cast<int64_t>(std::min(budgetNanoseconds, kLongest)));
   ++state->collectionStats.slices;
+  state->collectionStats.lastSliceBudgetNanoseconds = budgetNanoseconds;
   state->collectionStats.releasedBySlices += state->releaseQueue.ReleaseFor(budget);
   return !state->releaseQueue.empty();
 }
