@@ -172,7 +172,8 @@ struct Core {
   static void ReleaseComponent(Component& component);  // off every engine list
   static void RunDestroyQueue(Engine::Internals& state);
   static void DestroyScene(Scene& scene);  // every root, hooks included
-  static LoadResult LoadScene(Engine& engine, const std::string& assetPath, int buildIndex);
+  static LoadResult LoadScene(Engine& engine, const std::string& assetPath, int buildIndex,
+                              const std::string& listedAt = "");
 
   // ---- awoken list ----
   static void AddAwoken(Engine::Internals& state, Component& c);
