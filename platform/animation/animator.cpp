@@ -114,7 +114,8 @@ void Animator::ResolveTracks() {
 
 void Animator::Start() {
   if (!defaultClip.empty() && _current < 0 && !Play(defaultClip))
-    Log::Warning("Animator on " + gameObject().name() + ": no clip named '" + defaultClip + "' to start with");
+    Log::Warning("Animator on " + gameObject().name() + ": no clip named '" + defaultClip +
+                 "' to start with");
 }
 
 int Animator::FindClip(std::string_view name) const {
@@ -137,7 +138,7 @@ void Animator::StartClip(int clipIndex, float atTime) {
 
 const AnimationClip* Animator::currentClip() const {
   return _current >= 0 && static_cast<size_t>(_current) < clips.size() ? &clips[static_cast<size_t>(_current)]
-                                                                        : nullptr;
+                                                                       : nullptr;
 }
 
 void Animator::SetTrigger(int id) {
@@ -209,7 +210,8 @@ void Animator::LateUpdate() {
   if (clip) {
     WritePose();
     // A clip that has ended with nothing after it leaves its last pose and stops writing.
-    if (!clip->loop && _time >= clip->length() && (clip->next.empty() || FindClip(clip->next) < 0)) _current = -1;
+    if (!clip->loop && _time >= clip->length() && (clip->next.empty() || FindClip(clip->next) < 0))
+      _current = -1;
   }
   for (size_t i = 0; i < _passes.size(); ++i) _passes[i].second(*this);
 }

@@ -12,8 +12,8 @@ class AudioSource final : public Component {
 
  public:
   // ---- authored ----
-  std::string clip;        // a sound file under assets/ ("sounds/shot.wav")
-  float volume = 1.0f;     // 0..1
+  std::string clip;         // a sound file under assets/ ("sounds/shot.wav")
+  float volume = 1.0f;      // 0..1
   float clipLength = 0.3f;  // seconds the sound lasts (what isPlaying answers headless)
   bool playOnAwake = false;
 

@@ -113,8 +113,8 @@ void ParticleSystem::Walk(Fn&& fn) const {
   int firstCycle = 0, lastCycle = 0;
   if (cycles) {
     lastCycle = static_cast<int>(std::floor(e / duration));
-    firstCycle = std::max({0, static_cast<int>(std::floor((e - life - duration) / duration)),
-                           lastCycle - kMaxCyclesSampled});
+    firstCycle = std::max(
+        {0, static_cast<int>(std::floor((e - life - duration) / duration)), lastCycle - kMaxCyclesSampled});
   }
   const int streamCount =
       rateOverTime > 0 ? static_cast<int>(std::ceil(rateOverTime * std::max(0.0f, duration))) : 0;
@@ -143,8 +143,8 @@ bool ParticleSystem::SampleParticle(uint32_t index, float /*emittedAt*/, float a
   const Vector3 origin = simulateInWorld ? _emitPosition : transform().position();
   const Quaternion rotation = simulateInWorld ? _emitRotation : transform().rotation();
   const float t = startLifetime > 0 ? std::clamp(age / startLifetime, 0.0f, 1.0f) : 1.0f;
-  out.position = origin + (rotation * local) * (speed * age) +
-                 Gravity() * (0.5f * gravityModifier * age * age);
+  out.position =
+      origin + (rotation * local) * (speed * age) + Gravity() * (0.5f * gravityModifier * age * age);
   out.size = startSize + (endSize - startSize) * t;
   out.color = LerpColor(startColor, endColor, t);
   return true;

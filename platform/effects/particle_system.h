@@ -25,8 +25,8 @@ class ParticleSystem final : public Component {
 
  public:
   // ---- authored ----
-  float duration = 0.1f;  // seconds of emission of one cycle
-  bool looping = false;   // start a new cycle every `duration` until stopped
+  float duration = 0.1f;     // seconds of emission of one cycle
+  bool looping = false;      // start a new cycle every `duration` until stopped
   bool playOnAwake = false;  // plays whenever the object becomes active
   int burstCount = 10;       // particles at the start of each cycle
   float rateOverTime = 0;    // further particles per second during the cycle
@@ -36,8 +36,8 @@ class ParticleSystem final : public Component {
   float endSize = 0;  // size at the end of a particle's life
   Color startColor = Color::white();
   Color endColor{1, 1, 1, 0};
-  float coneAngle = 25;        // half-angle of the emission cone about +z, degrees (180: every way)
-  float gravityModifier = 0;   // share of the world's gravity acting on the particles
+  float coneAngle = 25;          // half-angle of the emission cone about +z, degrees (180: every way)
+  float gravityModifier = 0;     // share of the world's gravity acting on the particles
   bool simulateInWorld = false;  // particles stay where they were emitted instead of following the object
 
   // ---- requests ----
@@ -76,7 +76,7 @@ class ParticleSystem final : public Component {
   int _stopCount = 0;
   double _playTime = -1;
   double _stopTime = -1;
-  Vector3 _emitPosition;      // for simulateInWorld: where the object was at Play
+  Vector3 _emitPosition;  // for simulateInWorld: where the object was at Play
   Quaternion _emitRotation;
 };
 

@@ -143,7 +143,8 @@ TEST(AnimatorTracks, ATrackWhosePathIsMissingIsReportedWithClipAndPath) {
   auto& animator = go.AddComponent<Animator>();
   animator.clips.push_back(Kick());
   go.SetActive(true);
-  EXPECT_TRUE(game.log().Contains("Animator on Thug: clip 'Kick' animates 'Body/Slide', which is not below it"));
+  EXPECT_TRUE(
+      game.log().Contains("Animator on Thug: clip 'Kick' animates 'Body/Slide', which is not below it"));
   animator.SetTrigger("Fire");
   game.StepFrames(3);  // and nothing breaks
   EXPECT_EQ(animator.currentClip()->name, "Kick");

@@ -1,11 +1,12 @@
 // Particle effects and sounds in the real engine loop: what was asked, and the particles the
 // window would draw from it.
+#include "platform/effects.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "platform/effects.h"
 #include "platform/engine.h"
 #include "support/headless_game.h"
 
