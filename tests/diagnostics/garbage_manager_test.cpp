@@ -68,8 +68,8 @@ TEST_P(CollectionPace, ASliceEveryDelayOfRealTimeFromTheFirstFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TimeScales, CollectionPace,
-                         ::testing::Values(PaceCase{"Normal", 1.0f, 166666}, PaceCase{"SlowMotion", 0.3f, 50000},
-                                           PaceCase{"Paused", 0.0f, 0}),
+                         ::testing::Values(PaceCase{"Normal", 1.0f, 166666},
+                                           PaceCase{"SlowMotion", 0.3f, 50000}, PaceCase{"Paused", 0.0f, 0}),
                          [](const auto& pace) { return std::string(pace.param.name); });
 
 TEST_F(GarbageManagerTest, TheBudgetComesFromTheFrameBeforeTheWait) {
@@ -159,7 +159,8 @@ TEST_F(GarbageManagerTest, AZeroDelayStillHandsControlBackEveryFrame) {
   _game->StepFrames(11);
   EXPECT_EQ(Slices(), 10u);
   EXPECT_EQ(Time::frameCount(), 11u);
-  EXPECT_TRUE(_game->log().Contains("garbageCollectionDelay 0.000000 is below 0.001 s")) << _game->log().Dump();
+  EXPECT_TRUE(_game->log().Contains("garbageCollectionDelay 0.000000 is below 0.001 s"))
+      << _game->log().Dump();
 }
 
 TEST_F(GarbageManagerTest, ALoopEndsWithItsComponent) {
