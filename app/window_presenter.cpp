@@ -7,8 +7,12 @@
 
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
+#include "platform/input.h"
+#include "platform/vibration.h"
 #include "render/glyph_atlas.h"
+#include "render/key_codes.h"
 #include "render/screenshot.h"
+#include "ui/UIManager.h"
 
 namespace kb::app {
 namespace {
@@ -16,6 +20,8 @@ namespace {
 constexpr float kFixedFrame = 1.0f / 60.0f;
 // A frame that took longer than this (a debugger stop, a dragged window) counts as this long.
 constexpr float kLongestFrame = 0.25f;
+// The phone's buzz as a view shake: metres of camera wobble at full strength.
+constexpr float kShakeStrength = 0.06f;
 
 render::Viewport SyncScreen(const render::Window& window) {
   const render::PixelSize size = window.drawableSize();
@@ -53,6 +59,12 @@ bool WindowPresenter::Attach(Engine& engine) {
   Log::Info(_parts.window->Describe());
   _audio = std::make_unique<render::Audio>();
   if (!_audio->available()) Log::Warning(_audio->problem() + "; the game plays silent");
+  _renderer->SetAudio(_audio.get());
+  render::Renderer* renderer = _renderer.get();
+  Vibration::SetListener([renderer](const VibrationRequest& request) {
+    const float strength = request.amplitude < 0 ? 1.0f : static_cast<float>(request.amplitude) / 255.0f;
+    renderer->Shake(static_cast<float>(request.milliseconds) / 1000.0f, kShakeStrength * strength);
+  });
   _lastCounter = SDL_GetPerformanceCounter();
   return true;
 }
@@ -60,6 +72,7 @@ bool WindowPresenter::Attach(Engine& engine) {
 float WindowPresenter::BeginFrame(Engine& engine, uint64_t, bool) {
   PumpEvents(engine);
   _renderer->SetViewport(SyncScreen(*_parts.window));
+  _audio->SetEnabled(UIManager::SoundAllowed);
   const uint64_t now = SDL_GetPerformanceCounter();
   const float real = static_cast<float>(static_cast<double>(now - _lastCounter) /
                                         static_cast<double>(SDL_GetPerformanceFrequency()));
@@ -112,7 +125,10 @@ void WindowPresenter::Apply(Engine& engine, const render::WindowEvent& event) {
       const bool focused = event.kind == Kind::FocusGained;
       if (focused == _focused) break;
       _focused = focused;
-      if (!focused) _input.Reset();
+      if (!focused) {
+        _input.Reset();
+        Input::CancelAll();
+      }
       engine.RaiseFocus(focused);
       break;
     }
@@ -124,12 +140,29 @@ void WindowPresenter::Apply(Engine& engine, const render::WindowEvent& event) {
       engine.RaisePause(paused);
       break;
     }
-    default:
-      break;  // touches and keys reach the game once its input queue exists
+    case Kind::PointerDown:
+      Input::PointerDown(event.fingerId, event.position);
+      break;
+    case Kind::PointerMove:
+      Input::PointerMove(event.fingerId, event.position);
+      break;
+    case Kind::PointerUp:
+      Input::PointerUp(event.fingerId, event.position);
+      break;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+      if (const KeyCode key = render::ToKeyCode(event.key); key != KeyCode::None) {
+        if (event.kind == Kind::KeyDown)
+          Input::KeyDown(key);
+        else
+          Input::KeyUp(key);
+      }
+      break;
   }
 }
 
 void WindowPresenter::Detach(Engine&) {
+  Vibration::SetListener(nullptr);
   _renderer.reset();
   _audio.reset();
 }

@@ -52,7 +52,8 @@ class WindowPresenter final : public Presenter {
 // drawn offscreen and written to a PNG.
 class ScreenshotPresenter final : public Presenter {
  public:
-  ScreenshotPresenter(WindowParts parts, std::filesystem::path out) : _parts(std::move(parts)), _out(std::move(out)) {}
+  ScreenshotPresenter(WindowParts parts, std::filesystem::path out)
+      : _parts(std::move(parts)), _out(std::move(out)) {}
   bool Attach(Engine& engine) override;
   float BeginFrame(Engine& engine, uint64_t index, bool last) override;
   void EndFrame(Engine& engine, uint64_t index, bool last) override;

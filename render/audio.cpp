@@ -32,8 +32,8 @@ Audio::Audio() {
     pcm.reserve(mono.size() * static_cast<size_t>(copies));
     for (int16_t s : mono)
       for (int c = 0; c < copies; ++c) pcm.push_back(s);
-    _chunks[static_cast<size_t>(i)] =
-        Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()), static_cast<Uint32>(pcm.size() * sizeof(int16_t)));
+    _chunks[static_cast<size_t>(i)] = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()),
+                                                        static_cast<Uint32>(pcm.size() * sizeof(int16_t)));
   }
 }
 

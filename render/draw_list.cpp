@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/effects.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/game_object.h"
@@ -44,6 +45,8 @@ void DrawList::Gather(Engine& engine) {
   _items.clear();
   _batches.clear();
   _texts.clear();
+  _particles.clear();
+  _sounds.clear();
   _sun = Sun{};
   _view = View{};
   if (Camera* camera = Camera::main()) {
@@ -105,6 +108,10 @@ void DrawList::AddMeshes(const GameObject& object, const Matrix4x4& world) {
       _sun.intensity = light->intensity;
       _sun.shadows = light->shadows;
       _sun.fromScene = true;
+    } else if (auto* effect = dynamic_cast<const ParticleSystem*>(component.get())) {
+      if (effect->visible()) _particles.push_back(effect);
+    } else if (auto* sound = dynamic_cast<const AudioSource*>(component.get())) {
+      _sounds.push_back(sound);
     } else if (auto* text = dynamic_cast<const TextMesh*>(component.get())) {
       if (text->text.empty()) continue;
       _texts.push_back({world, &text->text, text->fontSize, text->color, text->alignment,

@@ -10,8 +10,10 @@
 #include "platform/graphics/looks.h"
 
 namespace kb {
+class AudioSource;
 class Engine;
 class GameObject;
+class ParticleSystem;
 }  // namespace kb
 
 namespace kb::render {
@@ -81,6 +83,9 @@ class DrawList {
   const std::vector<MeshItem>& items() const { return _items; }
   const std::vector<Batch>& batches() const { return _batches; }
   const std::vector<TextItem>& texts() const { return _texts; }
+  // Visible particle effects and every enabled sound source, valid until the frame's destroys.
+  const std::vector<const ParticleSystem*>& particles() const { return _particles; }
+  const std::vector<const AudioSource*>& sounds() const { return _sounds; }
   const Sun& sun() const { return _sun; }
   const View& view() const { return _view; }
   // Moves the view sideways and up in the camera's own axes (a shake), after Gather.
@@ -94,6 +99,8 @@ class DrawList {
   std::vector<MeshItem> _items;
   std::vector<Batch> _batches;
   std::vector<TextItem> _texts;
+  std::vector<const ParticleSystem*> _particles;
+  std::vector<const AudioSource*> _sounds;
   Sun _sun;
   View _view;
 };

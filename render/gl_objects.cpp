@@ -98,7 +98,8 @@ ShaderProgram ShaderProgram::Build(std::string_view name, std::string_view verte
   glDeleteShader(fs);
   GLint ok = GL_FALSE;
   glGetProgramiv(out.id(), GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) throw std::runtime_error(std::string(name) + " shader does not link: " + InfoLog(out.id(), true));
+  if (ok != GL_TRUE)
+    throw std::runtime_error(std::string(name) + " shader does not link: " + InfoLog(out.id(), true));
   return out;
 }
 

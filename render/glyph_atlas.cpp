@@ -27,7 +27,8 @@ std::filesystem::path FindFont(std::string* error) {
     if (std::filesystem::is_regular_file(path, ec)) return path;
     tried += (tried.empty() ? "" : ", ") + path.string();
   }
-  if (error) *error = "the game's font is missing: looked for " + tried + " (install Debian's fonts-dejavu-core)";
+  if (error)
+    *error = "the game's font is missing: looked for " + tried + " (install Debian's fonts-dejavu-core)";
   return {};
 }
 
@@ -96,7 +97,8 @@ bool GlyphAtlas::Rasterise(char32_t codepoint, Glyph& glyph) {
   SDL_FreeSurface(surface);
   glBindTexture(GL_TEXTURE_2D, _texture.id());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, _shelfX, _shelfY, width, height, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, _shelfX, _shelfY, width, height, GL_RED, GL_UNSIGNED_BYTE,
+                  coverage.data());
   const float size = static_cast<float>(kAtlasSize);
   glyph.u0 = static_cast<float>(_shelfX) / size;
   glyph.v0 = static_cast<float>(_shelfY) / size;

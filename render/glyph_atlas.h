@@ -27,9 +27,9 @@ enum class Align { Left, Center, Right };
 
 struct TextLayout {
   std::vector<GlyphQuad> quads;
-  float width = 0;        // of the widest line
-  float lineHeight = 0;   // font pixels from one baseline to the next
-  float ascent = 0;       // above the first baseline
+  float width = 0;       // of the widest line
+  float lineHeight = 0;  // font pixels from one baseline to the next
+  float ascent = 0;      // above the first baseline
   int lines = 0;
 };
 

@@ -29,9 +29,9 @@ void AddCube(std::vector<Vertex>& out) {
     V3 n, u, v;
   };
   const Face faces[6] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
   };
   for (const Face& f : faces) {
     auto corner = [&](float su, float sv, float tu, float tv) {
@@ -91,8 +91,9 @@ void AddSphereRings(std::vector<Vertex>& out, float r, float cy, float lat0, flo
   for (int k = 0; k < rings; ++k) {
     const float a0 = lat0 + (lat1 - lat0) * static_cast<float>(k) / rings;
     const float a1 = lat0 + (lat1 - lat0) * static_cast<float>(k + 1) / rings;
-    AddBand(out, r * std::cos(a0), cy + r * std::sin(a0), std::cos(a0), std::sin(a0), 0.5f + std::sin(a0) * 0.5f,
-            r * std::cos(a1), cy + r * std::sin(a1), std::cos(a1), std::sin(a1), 0.5f + std::sin(a1) * 0.5f);
+    AddBand(out, r * std::cos(a0), cy + r * std::sin(a0), std::cos(a0), std::sin(a0),
+            0.5f + std::sin(a0) * 0.5f, r * std::cos(a1), cy + r * std::sin(a1), std::cos(a1), std::sin(a1),
+            0.5f + std::sin(a1) * 0.5f);
   }
 }
 

@@ -66,7 +66,8 @@ void MeshLibrary::PointInstancesAt(uint32_t first) {
   for (GLuint c = 0; c < 3; ++c)
     glVertexAttribPointer(kNormalLocation + c, 3, GL_FLOAT, GL_FALSE, stride,
                           Offset(base + offsetof(MeshInstance, normal) + c * 3 * sizeof(float)));
-  glVertexAttribPointer(kColorLocation, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(MeshInstance, color)));
+  glVertexAttribPointer(kColorLocation, 4, GL_FLOAT, GL_FALSE, stride,
+                        Offset(base + offsetof(MeshInstance, color)));
 }
 
 void MeshLibrary::Draw(PrimitiveMesh mesh, uint32_t first, uint32_t count) {

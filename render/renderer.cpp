@@ -1,12 +1,39 @@
 #include "render/renderer.h"
 
 #include <cmath>
+#include <vector>
+
+#include "platform/effects.h"
 
 namespace kb::render {
+namespace {
+
+// A soft round spot: particles read as puffs and sparks rather than squares.
+Texture MakeParticleTexture() {
+  constexpr int kSize = 64;
+  std::vector<unsigned char> pixels(kSize * kSize * 4);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      const float a = r >= 1 ? 0.0f : std::pow(1.0f - r, 0.7f);
+      unsigned char* p = &pixels[static_cast<size_t>(y * kSize + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<unsigned char>(a * 255.0f);
+    }
+  return MakeRgbaTexture(kSize, kSize, pixels.data(), true);
+}
+
+}  // namespace
 
 Renderer::Renderer(Engine& engine, std::filesystem::path fontFile)
-    : _engine(engine), _text(std::move(fontFile)) {
+    : _engine(engine), _text(std::move(fontFile)), _particleTexture(MakeParticleTexture()) {
   _engine.AddSystem(this);
+}
+
+void Renderer::SetAudio(Audio* audio) {
+  _sounds = audio ? std::make_unique<SoundPlayer>(*audio) : nullptr;
 }
 
 Renderer::~Renderer() {
@@ -42,7 +69,41 @@ void Renderer::DrawFrame() {
   _stats.drawCalls = _scene.lastDrawCalls();
   _stats.meshInstances = static_cast<int>(_list.items().size());
   _stats.textLabels = static_cast<int>(_list.texts().size());
-  if (_list.view().hasCamera) DrawWorldText();
+  _stats.particles = 0;
+  if (_list.view().hasCamera) {
+    DrawParticles();
+    DrawWorldText();
+  }
+  _ui.Draw(_engine, _quads, _text, _textures, _viewport);
+  _stats.interfaceItems = static_cast<int>(_ui.lastItems().size());
+  _stats.drawCalls += _quads.lastDrawCalls();
+  if (_sounds) _sounds->Update(_list.sounds());
+}
+
+// Camera-facing quads, blended over the scene, depth-tested against it but not writing depth.
+void Renderer::DrawParticles() {
+  if (_list.particles().empty()) return;
+  const Matrix4x4& view = _list.view().viewMatrix;
+  // The camera's right and up axes in the world: the rows of the view matrix's rotation.
+  const Vector3 right{view.m[0][0], view.m[1][0], view.m[2][0]};
+  const Vector3 up{view.m[0][1], view.m[1][1], view.m[2][1]};
+  int count = 0;
+  for (const ParticleSystem* effect : _list.particles())
+    effect->ForEachParticle([&](const Particle& p) {
+      const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+      const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
+                                  p.position - r + u};
+      _quads.Add(QuadMode::Rgba, _particleTexture.id(), corners, 0, 0, 1, 1, p.color);
+      ++count;
+    });
+  _stats.particles = count;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  _quads.Flush(_scene.viewProjection());
+  _stats.drawCalls += _quads.lastDrawCalls();
+  glDepthMask(GL_TRUE);
 }
 
 void Renderer::DrawWorldText() {

@@ -10,7 +10,9 @@
 #include "render/draw_list.h"
 #include "render/quad_batch.h"
 #include "render/scene_renderer.h"
+#include "render/sound_player.h"
 #include "render/text_renderer.h"
+#include "render/ui_renderer.h"
 
 namespace kb::render {
 
@@ -18,6 +20,8 @@ struct FrameStats {
   int drawCalls = 0;
   int meshInstances = 0;
   int textLabels = 0;
+  int particles = 0;
+  int interfaceItems = 0;
 };
 
 class Renderer final : public EngineSystem {
@@ -35,15 +39,20 @@ class Renderer final : public EngineSystem {
   void SetDrawing(bool on) { _drawing = on; }
   // A short shake of the view (the phone's vibration on a desktop): strength in metres.
   void Shake(float seconds, float strength);
+  // Where the scene's sound sources play (none: silent). Sounds are read in the render step,
+  // while the sources still exist.
+  void SetAudio(Audio* audio);
 
   void Render() override;
   void DrawFrame();
 
   const DrawList& drawList() const { return _list; }
+  const UIRenderer& interface() const { return _ui; }
   const FrameStats& stats() const { return _stats; }
 
  private:
   void DrawWorldText();
+  void DrawParticles();
   Vector3 ShakeOffset();
 
   Engine& _engine;
@@ -53,6 +62,10 @@ class Renderer final : public EngineSystem {
   SceneRenderer _scene;
   QuadBatch _quads;
   TextRenderer _text;
+  TextureCache _textures;
+  Texture _particleTexture;
+  UIRenderer _ui;
+  std::unique_ptr<SoundPlayer> _sounds;
   FrameStats _stats;
   double _shakeUntil = 0, _shakeSeconds = 0;
   float _shakeStrength = 0;

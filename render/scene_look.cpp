@@ -71,7 +71,8 @@ Matrix4x4 LightViewProjection(const View& view, const Sun& sun, int shadowMapSiz
   flip.m[2][2] = -1.0f;  // camera space looks down -z
   const Matrix4x4 lightView = flip * Matrix4x4::TRS(focus, rotation, Vector3::one()).inverse();
   const float depth = kShadowRadius * 4.0f;
-  return Orthographic(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, -depth, depth) * lightView;
+  return Orthographic(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, -depth, depth) *
+         lightView;
 }
 
 }  // namespace kb::render

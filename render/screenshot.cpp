@@ -21,8 +21,8 @@ Image ReadFramebuffer(int width, int height) {
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   image.rgba.resize(bottomUp.size());
   for (int y = 0; y < height; ++y)
-    std::memcpy(&image.rgba[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(height - 1 - y) * row],
-                row);
+    std::memcpy(&image.rgba[static_cast<size_t>(y) * row],
+                &bottomUp[static_cast<size_t>(height - 1 - y) * row], row);
   // The window has no use for alpha; a PNG viewer would show it as holes.
   for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
   return image;
@@ -34,8 +34,10 @@ bool WritePng(const Image& image, const std::filesystem::path& file, std::string
     return false;
   }
   errno = 0;
-  if (stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) == 0) {
-    if (error) *error = "cannot write " + file.string() + (errno ? std::string(": ") + std::strerror(errno) : "");
+  if (stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(),
+                     image.width * 4) == 0) {
+    if (error)
+      *error = "cannot write " + file.string() + (errno ? std::string(": ") + std::strerror(errno) : "");
     return false;
   }
   return true;

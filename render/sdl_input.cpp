@@ -6,10 +6,12 @@ namespace kb::render {
 namespace {
 
 Vector2 FromWindow(int x, int y, const ScreenMapping& s) {
-  const float sx = static_cast<float>(s.drawableWidth) / static_cast<float>(s.windowWidth > 0 ? s.windowWidth : 1);
+  const float sx =
+      static_cast<float>(s.drawableWidth) / static_cast<float>(s.windowWidth > 0 ? s.windowWidth : 1);
   const float sy =
       static_cast<float>(s.drawableHeight) / static_cast<float>(s.windowHeight > 0 ? s.windowHeight : 1);
-  return {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(s.drawableHeight) - (static_cast<float>(y) + 0.5f) * sy};
+  return {(static_cast<float>(x) + 0.5f) * sx,
+          static_cast<float>(s.drawableHeight) - (static_cast<float>(y) + 0.5f) * sy};
 }
 
 }  // namespace
@@ -17,15 +19,18 @@ Vector2 FromWindow(int x, int y, const ScreenMapping& s) {
 int InputTranslator::AssignFinger(SDL_FingerID id) {
   if (auto found = _fingers.find(id); found != _fingers.end()) return found->second;
   int ours = 1;
-  while (std::any_of(_fingers.begin(), _fingers.end(), [&](const auto& entry) { return entry.second == ours; }))
+  while (
+      std::any_of(_fingers.begin(), _fingers.end(), [&](const auto& entry) { return entry.second == ours; }))
     ++ours;
   _fingers[id] = ours;
   return ours;
 }
 
-std::optional<WindowEvent> InputTranslator::Finger(const SDL_TouchFingerEvent& finger, const ScreenMapping& s) {
+std::optional<WindowEvent> InputTranslator::Finger(const SDL_TouchFingerEvent& finger,
+                                                   const ScreenMapping& s) {
   // Finger positions are 0..1 across the window, top down.
-  const Vector2 at{finger.x * static_cast<float>(s.drawableWidth), (1.0f - finger.y) * static_cast<float>(s.drawableHeight)};
+  const Vector2 at{finger.x * static_cast<float>(s.drawableWidth),
+                   (1.0f - finger.y) * static_cast<float>(s.drawableHeight)};
   switch (finger.type) {
     case SDL_FINGERDOWN:
       return WindowEvent{WindowEventKind::PointerDown, AssignFinger(finger.fingerId), at};
@@ -50,9 +55,11 @@ std::optional<WindowEvent> InputTranslator::Translate(const SDL_Event& event, co
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
-      return WindowEvent{event.type == SDL_MOUSEBUTTONDOWN ? WindowEventKind::PointerDown : WindowEventKind::PointerUp,
-                         0, FromWindow(event.button.x, event.button.y, s)};
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+        return std::nullopt;
+      return WindowEvent{
+          event.type == SDL_MOUSEBUTTONDOWN ? WindowEventKind::PointerDown : WindowEventKind::PointerUp, 0,
+          FromWindow(event.button.x, event.button.y, s)};
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
       return WindowEvent{WindowEventKind::PointerMove, 0, FromWindow(event.motion.x, event.motion.y, s)};
@@ -63,7 +70,9 @@ std::optional<WindowEvent> InputTranslator::Translate(const SDL_Event& event, co
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (event.key.repeat) return std::nullopt;
-      return WindowEvent{event.type == SDL_KEYDOWN ? WindowEventKind::KeyDown : WindowEventKind::KeyUp, 0, {},
+      return WindowEvent{event.type == SDL_KEYDOWN ? WindowEventKind::KeyDown : WindowEventKind::KeyUp,
+                         0,
+                         {},
                          event.key.keysym.sym};
     case SDL_QUIT:
       return WindowEvent{WindowEventKind::Quit};

@@ -31,7 +31,8 @@ void AddNoiseBurst(Buffer& b, float gain, float decay, float brightStart, float 
   float low = 0;
   for (size_t i = 0; i < b.samples.size(); ++i) {
     const float t = b.Time(i);
-    const float k = std::clamp(brightStart + (brightEnd - brightStart) * t / b.Time(b.samples.size()), 0.01f, 1.0f);
+    const float k =
+        std::clamp(brightStart + (brightEnd - brightStart) * t / b.Time(b.samples.size()), 0.01f, 1.0f);
     low += (noise.Next() - low) * k;
     b.samples[i] += low * gain * std::exp(-t * decay);
   }

@@ -66,8 +66,8 @@ float TextRenderer::AddScreenText(QuadBatch& batch, std::string_view text, float
   // The block's height: the first line's ascent down to the last line's descent.
   const float blockHeight = lineHeight * static_cast<float>(_layout.lines);
   const float blockBottom = box[1] + (box[3] - box[1] - blockHeight) * verticalAlign;
-  const float baseline = blockBottom + blockHeight - _layout.ascent * scale -
-                         (lineHeight - _layout.ascent * scale) * 0.25f;
+  // Each line's cell runs from its descent up to its ascent, so the cells fill the block.
+  const float baseline = blockBottom + blockHeight - _layout.ascent * scale;
   for (const GlyphQuad& q : _layout.quads) {
     const Vector3 corners[4] = {{left + q.x0 * scale, baseline + q.y0 * scale, 0},
                                 {left + q.x1 * scale, baseline + q.y0 * scale, 0},
