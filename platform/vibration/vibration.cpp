@@ -28,7 +28,8 @@ void Vibration::Vibrate(int64_t milliseconds, int32_t amplitude, bool cancel) {
   VibrationRecord* record = Record(true);
   if (!record) return;
   Engine& engine = Engine::Current();
-  const VibrationRequest request{milliseconds, amplitude, cancel, engine.clock().time, engine.clock().realtime};
+  const VibrationRequest request{milliseconds, amplitude, cancel, engine.clock().time,
+                                 engine.clock().realtime};
   record->requests.push_back(request);
   if (milliseconds > 0 && record->listener) record->listener(request);
 }

@@ -1,10 +1,11 @@
 // The vibration stand-in records every request with its clocks and hands real ones to the view.
+#include "platform/vibration.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/vibration.h"
 #include "support/headless_game.h"
 
 using namespace kb;
