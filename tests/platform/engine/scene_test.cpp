@@ -106,7 +106,8 @@ TEST_F(Scenes, ABadSceneLeavesTheRunningOneAsItWas) {
   EXPECT_EQ(engine->lastLoadResult().error, expected);
   SceneManager::LoadScene(7);
   Step();
-  EXPECT_EQ(engine->lastLoadResult().error, "scene index 7 is not in the scene list (3 scenes)");
+  EXPECT_EQ(engine->lastLoadResult().error,
+            "assets/settings/project.json: /scenes: scene index 7 is not in the scene list (3 scenes)");
   EXPECT_EQ(RootNames(), (Lines{"C"}));
   EXPECT_EQ(internal::Core::StateOf(*engine).objects.size(), 1u) << "nothing of the bad file is left";
 }
