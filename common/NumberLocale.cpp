@@ -18,16 +18,41 @@ struct Entry {
 
 // Separators of the common phone languages, as their number formats write whole numbers.
 constexpr Entry kTable[] = {
-    {"en", ",", "."},          {"ja", ",", "."},          {"zh", ",", "."},          {"ko", ",", "."},
-    {"th", ",", "."},          {"he", ",", "."},          {"hi", ",", "."},          {"ms", ",", "."},
-    {"fil", ",", "."},         {"de", ".", ","},          {"de_CH", kApostrophe, "."},
-    {"es", ".", ","},          {"es_MX", ",", "."},       {"it", ".", ","},          {"nl", ".", ","},
-    {"pt", ".", ","},          {"pt_PT", kNoBreakSpace, ","}, {"tr", ".", ","},      {"id", ".", ","},
-    {"da", ".", ","},          {"el", ".", ","},          {"vi", ".", ","},          {"ro", ".", ","},
-    {"fr", kNoBreakSpace, ","}, {"ru", kNoBreakSpace, ","}, {"uk", kNoBreakSpace, ","},
-    {"pl", kNoBreakSpace, ","}, {"cs", kNoBreakSpace, ","}, {"sk", kNoBreakSpace, ","},
-    {"sv", kNoBreakSpace, ","}, {"nb", kNoBreakSpace, ","}, {"no", kNoBreakSpace, ","},
-    {"fi", kNoBreakSpace, ","}, {"hu", kNoBreakSpace, ","}, {"bg", kNoBreakSpace, ","},
+    {"en", ",", "."},
+    {"ja", ",", "."},
+    {"zh", ",", "."},
+    {"ko", ",", "."},
+    {"th", ",", "."},
+    {"he", ",", "."},
+    {"hi", ",", "."},
+    {"ms", ",", "."},
+    {"fil", ",", "."},
+    {"de", ".", ","},
+    {"de_CH", kApostrophe, "."},
+    {"es", ".", ","},
+    {"es_MX", ",", "."},
+    {"it", ".", ","},
+    {"nl", ".", ","},
+    {"pt", ".", ","},
+    {"pt_PT", kNoBreakSpace, ","},
+    {"tr", ".", ","},
+    {"id", ".", ","},
+    {"da", ".", ","},
+    {"el", ".", ","},
+    {"vi", ".", ","},
+    {"ro", ".", ","},
+    {"fr", kNoBreakSpace, ","},
+    {"ru", kNoBreakSpace, ","},
+    {"uk", kNoBreakSpace, ","},
+    {"pl", kNoBreakSpace, ","},
+    {"cs", kNoBreakSpace, ","},
+    {"sk", kNoBreakSpace, ","},
+    {"sv", kNoBreakSpace, ","},
+    {"nb", kNoBreakSpace, ","},
+    {"no", kNoBreakSpace, ","},
+    {"fi", kNoBreakSpace, ","},
+    {"hu", kNoBreakSpace, ","},
+    {"bg", kNoBreakSpace, ","},
 };
 
 std::optional<NumberLocale>& Cached() {
@@ -76,8 +101,8 @@ void NumberLocale::ReadEnvironment() {
 std::string ToGroupedText(long long value, const NumberLocale& locale) {
   const bool negative = value < 0;
   // Through unsigned, so the most negative number has a magnitude too.
-  unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
-                                          : static_cast<unsigned long long>(value);
+  unsigned long long magnitude =
+      negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   const std::string digits = std::to_string(magnitude);
   std::string text = negative ? "-" : "";
   for (size_t i = 0; i < digits.size(); ++i) {

@@ -12,8 +12,8 @@
 namespace AddOns {
 
 struct NumberLocale {
-  std::string name;                 // as found in the environment, e.g. "de_DE.UTF-8"; "" if none
-  std::string groupSeparator;       // between groups of three digits; "" for plain digits
+  std::string name;            // as found in the environment, e.g. "de_DE.UTF-8"; "" if none
+  std::string groupSeparator;  // between groups of three digits; "" for plain digits
   std::string decimalSeparator = ".";
 
   // The user's, read from the environment on first use.

@@ -42,9 +42,11 @@ void Extensions::PopUp(Transform* objTrans, float scalingFact, float time, float
   const Vector3 target = keepOrigScale ? objTrans->localScale() : Vector3::one();
   if (startFromZero) objTrans->SetLocalScale(Vector3::zero());
   Ref<Transform> t(objTrans);
-  Tweens::Scale(*objTrans, target * scalingFact, time).SetDelay(delay).OnComplete([t, target, time, completed] {
-    if (t) Tweens::Scale(*t, target, time * 0.2f).OnComplete(completed);
-  });
+  Tweens::Scale(*objTrans, target * scalingFact, time)
+      .SetDelay(delay)
+      .OnComplete([t, target, time, completed] {
+        if (t) Tweens::Scale(*t, target, time * 0.2f).OnComplete(completed);
+      });
 }
 
 void Extensions::PopUpY(Transform* objTrans, float scalingFact, float time, float delay, bool keepOrigScale,
@@ -78,8 +80,8 @@ void Extensions::PopUpY(Transform* objTrans, float scalingFact, float time, floa
       });
 }
 
-void Extensions::PopDown(Transform* objTrans, float upScalingFact, float time, float delay, bool disableOnDown,
-                         std::function<void()> completed) {
+void Extensions::PopDown(Transform* objTrans, float upScalingFact, float time, float delay,
+                         bool disableOnDown, std::function<void()> completed) {
   if (!objTrans) {
     Debugger::LogWarning("Popup Object is null");
     return;

@@ -48,7 +48,8 @@ void CurrencyUnit::InitiateMovement() const {
             .SetDelay(c->stayTime.RandomInRange())
             .SetLink(*c)
             .OnComplete([at] {
-              if (CurrencyCollector* arrived = CurrencyCollector::instance.Get()) arrived->OneCurrencyUnitMoved(at);
+              if (CurrencyCollector* arrived = CurrencyCollector::instance.Get())
+                arrived->OneCurrencyUnitMoved(at);
             });
       });
 }
@@ -99,7 +100,8 @@ void CurrencyCollector::BuildList() {
     child.gameObject().SetActive(false);
     unit.point1 = {kb::Random::Range(minXMaxY.x, maxXMinY.x), kb::Random::Range(maxXMinY.y, minXMaxY.y)};
     unit.index = i;
-    if constexpr (AddOns::Extensions::IsDevelopmentMode()) child.gameObject().SetName("CurrencyUnit-" + std::to_string(i));
+    if constexpr (AddOns::Extensions::IsDevelopmentMode())
+      child.gameObject().SetName("CurrencyUnit-" + std::to_string(i));
     _currencyUnits[static_cast<size_t>(i)] = unit;
   }
 }
@@ -124,7 +126,8 @@ void CurrencyCollector::FireOneMoved(int arrivedBefore) {
     kb::Object* target = b.target.GetObject();
     const kb::OperationInfo* op = target ? target->Type().FindOperation(b.operation) : nullptr;
     if (!op) continue;
-    kb::CallOperation(*target, *op, op->arg == kb::ArgKind::Int ? kb::OperationArg(arrivedBefore) : b.argument);
+    kb::CallOperation(*target, *op,
+                      op->arg == kb::ArgKind::Int ? kb::OperationArg(arrivedBefore) : b.argument);
   }
   for (const auto& fn : onOneCurrencyMoved.listeners)
     if (fn) fn();

@@ -51,7 +51,8 @@ void PanelManager::OpenPanel() {
   if (blackFadedBg) blackFadedBg->gameObject().SetActive(true);
   if (mainPanelParent) mainPanelParent->transform().SetLocalScale(Vector3::zero());
 
-  if (blackFadedBg) kb::Tweens::Fade(*blackFadedBg, bgFade, openTime).SetDelay(openDelay + sequentialPopupDelay);
+  if (blackFadedBg)
+    kb::Tweens::Fade(*blackFadedBg, bgFade, openTime).SetDelay(openDelay + sequentialPopupDelay);
   Extensions::PopUp(TransformOf(mainPanelParent), popScaleFact, openTime, openDelay, false, true);
   for (size_t i = 0; i < sequentialPopupRTs.size(); ++i)
     Extensions::PopUp(TransformOf(sequentialPopupRTs[i]), popScaleFact, sequentialPopupTime,
@@ -60,7 +61,8 @@ void PanelManager::OpenPanel() {
                          ? latePopTime
                          : sequentialPopupTime * static_cast<float>(sequentialPopupRTs.size()) * 3.0f;
   if (_haveLatePopObject)
-    Extensions::PopUp(TransformOf(latePopObjRT), popScaleFact, sequentialPopupTime, late + openDelay, false, true);
+    Extensions::PopUp(TransformOf(latePopObjRT), popScaleFact, sequentialPopupTime, late + openDelay, false,
+                      true);
 }
 
 void PanelManager::ClosePanel() {

@@ -16,7 +16,8 @@ constexpr float kFullX = 0.0f;
 void SplashScreenManager::Awake() {
   _loadingTime = 5.0f;
   _fadingImages.clear();
-  for (kb::Image* image : gameObject().GetComponentsInChildren<kb::Image>()) _fadingImages.emplace_back(image);
+  for (kb::Image* image : gameObject().GetComponentsInChildren<kb::Image>())
+    _fadingImages.emplace_back(image);
   transform().SetLocalScale(kb::Vector3::one());
   if (fillImageRT) fillImageRT->SetAnchoredPosition({kEmptyX, 0.0f});
   _dataLoaded = true;
