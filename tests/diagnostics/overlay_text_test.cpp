@@ -16,7 +16,7 @@ struct RoundCase {
 };
 
 TEST(OverlayText, RoundsToTheNearestWholeNumberWithHalvesToEven) {
-  const RoundCase cases[] = {{59.5f, "60"}, {58.5f, "58"}, {0.5f, "0"}, {1.5f, "2"}, {2.5f, "2"},
+  const RoundCase cases[] = {{59.5f, "60"},   {58.5f, "58"},  {0.5f, "0"},   {1.5f, "2"}, {2.5f, "2"},
                              {16.666f, "17"}, {60.49f, "60"}, {-2.5f, "-2"}, {0.0f, "0"}};
   for (const RoundCase& c : cases) {
     TextBuilder text;
@@ -30,7 +30,8 @@ TEST(OverlayText, FrameRateTextShowsRateFrameTimeAndStatistics) {
   Diagnostics::WriteFrameRateText(text, 60.0f, 0, 0, 1000);
   EXPECT_EQ(text.view(), "FPS: 60 (17 ms)\nAvg FPS: 0\nMax FPS: 0 | Min FPS: 1000");
   Diagnostics::WriteFrameRateText(text, 59.5f, 50, 60, 40);
-  EXPECT_EQ(text.view(), "FPS: 60 (17 ms)\nAvg FPS: 50\nMax FPS: 60 | Min FPS: 40") << "rebuilt, not appended";
+  EXPECT_EQ(text.view(), "FPS: 60 (17 ms)\nAvg FPS: 50\nMax FPS: 60 | Min FPS: 40")
+      << "rebuilt, not appended";
   Diagnostics::WriteFrameRateText(text, 58.5f, 50, 60, 40);
   EXPECT_EQ(text.view(), "FPS: 58 (17 ms)\nAvg FPS: 50\nMax FPS: 60 | Min FPS: 40");
   Diagnostics::WriteFrameRateText(text, 8.0f, 8, 8, 8);
@@ -43,9 +44,9 @@ struct PlayTimeCase {
 };
 
 TEST(OverlayText, PlayTimeHasAtLeastTwoDigitsOfMinutesAndSeconds) {
-  const PlayTimeCase cases[] = {{0.0f, "Play Time: 00:00"},       {5.0f, "Play Time: 00:05"},
-                                {59.99f, "Play Time: 00:59"},     {9 * 60 + 59, "Play Time: 09:59"},
-                                {10 * 60, "Play Time: 10:00"},    {10 * 60 + 7.5f, "Play Time: 10:07"},
+  const PlayTimeCase cases[] = {{0.0f, "Play Time: 00:00"},          {5.0f, "Play Time: 00:05"},
+                                {59.99f, "Play Time: 00:59"},        {9 * 60 + 59, "Play Time: 09:59"},
+                                {10 * 60, "Play Time: 10:00"},       {10 * 60 + 7.5f, "Play Time: 10:07"},
                                 {125 * 60 + 42, "Play Time: 125:42"}};
   for (const PlayTimeCase& c : cases) {
     TextBuilder text;
