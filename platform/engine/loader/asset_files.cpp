@@ -47,7 +47,8 @@ std::string CannotRead(int error) {
   return std::string("cannot be read (") + std::strerror(error) + ")";
 }
 
-const std::string kTooLarge = "file too large (more than " + std::to_string(kMaxAssetFileBytes >> 20) + " MiB)";
+const std::string kTooLarge =
+    "file too large (more than " + std::to_string(kMaxAssetFileBytes >> 20) + " MiB)";
 
 }  // namespace
 
@@ -97,7 +98,7 @@ std::optional<std::string> AssetFiles::Read(const AssetPath& path, std::string& 
     reason = errno == ENOENT || errno == ENOTDIR ? "file not found" : CannotRead(errno);
     return std::nullopt;
   }
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd.get(), &info) != 0) {
     reason = CannotRead(errno);
     return std::nullopt;

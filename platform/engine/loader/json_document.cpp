@@ -164,9 +164,9 @@ class DocumentBuilder {
   std::string_view _text;
   const char* const* _cursor;
   Json& _root;
-  std::vector<Json*> _open;                             // containers being filled, outermost first
+  std::vector<Json*> _open;                            // containers being filled, outermost first
   std::vector<std::unordered_set<std::string>> _keys;  // keys so far of each open object
-  std::string _key;                                     // of the member whose value comes next
+  std::string _key;                                    // of the member whose value comes next
   std::optional<std::string> _error;
 };
 
