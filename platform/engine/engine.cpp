@@ -113,6 +113,7 @@ void Engine::Shutdown() {
   Core::DestroyScene(*_activeScene);
   Core::DestroyScene(*_persistentScene);
   while (!_templateHolder->_roots.empty()) internal::DiscardSilently(*_templateHolder->_roots.back());
+  state.releaseQueue.ReleaseAll();  // destructors may still reach the systems released below
   Core::DestroyAllRoutines(state);
   state.calls.clear();
   state.destroyQueue.clear();

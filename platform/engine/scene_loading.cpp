@@ -49,6 +49,8 @@ LoadResult Core::LoadScene(Engine& engine, const std::string& assetPath, int bui
   Engine::Internals& state = *engine._internals;
   WalkSystems(state, [](EngineSystem& s) { s.SceneUnloading(); });
   DestroyScene(*engine._activeScene);
+  // What the old scene destroyed during play goes now too: the new scene starts with none.
+  state.releaseQueue.ReleaseAll();
   engine._activeScene = std::move(staging);
   engine._clock.sceneLoadTime = engine._clock.time;
   std::vector<GameObject*> roots = engine._activeScene->_roots;

@@ -179,6 +179,12 @@ void ReadValue(FileContext& ctx, const FieldType& type, const Json& v, void* slo
     case FieldKind::Int:
       *static_cast<int*>(slot) = ReadInt(ctx.display, v, pointer);
       return;
+    case FieldKind::Byte: {
+      const int i = ReadInt(ctx.display, v, pointer);
+      if (i < 0 || i > 255) Raise(ctx.display, pointer, "expected integer 0..255");
+      *static_cast<uint8_t*>(slot) = static_cast<uint8_t>(i);
+      return;
+    }
     case FieldKind::Float:
       *static_cast<float*>(slot) = ReadFloat(ctx.display, v, pointer);
       return;

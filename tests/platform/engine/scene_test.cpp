@@ -49,6 +49,7 @@ TEST_F(Scenes, TimeSettingsAndApplicationValuesComeFromTheProjectSettings) {
   EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 1.0f);
   EXPECT_FLOAT_EQ(Time::realtimeSinceStartup(), 1.0f);
   Application::OpenURL("mailto:help@example.com?subject=&body=");
+  Application::OpenURL("--version");  // the desktop opener would take it as an option
   EXPECT_EQ(engine->openedUrls(), (Lines{"mailto:help@example.com?subject=&body="}));
 }
 
