@@ -198,6 +198,7 @@ struct WorldImpl {
   void RemoveFromWorld(ColliderSlot& slot);
   void AddToWorld(BodySlot& slot);
   void AddToWorld(ColliderSlot& slot);
+  void AddQueued();
   void SortBodies();
   void RefreshBounds();
   BodySlot* FindOwner(const Collider& c) const;
@@ -219,6 +220,9 @@ struct WorldImpl {
 
   std::vector<std::unique_ptr<BodySlot>> bodies;
   std::vector<std::unique_ptr<ColliderSlot>> colliders;
+  // While SyncShapes rebuilds, additions to Bullet wait here (see AddQueued).
+  bool queueAdds = false;
+  std::vector<ProxyTag*> addQueue;
   bool ownershipDirty = false;
   bool bodiesUnsorted = false;
   bool anyDirty = false;

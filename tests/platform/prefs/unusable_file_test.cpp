@@ -55,7 +55,8 @@ std::string AsPlayer(const std::function<std::string()>& body) {
   close(pipeEnds[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the child ended with status " + std::to_string(status) + ")";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    report += " (the child ended with status " + std::to_string(status) + ")";
   return report;
 }
 
@@ -116,36 +117,44 @@ TEST_P(UnusablePrefsFile, StaysAsItIsWhileTheRunKeepsItsValuesInMemory) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnusablePrefsFile,
-    ::testing::Values(
-        UnusableCase{"NotReadable", [](const TempDir&, const fs::path& f) { fs::permissions(f, fs::perms::none); },
-                     "cannot be read (Permission denied)", 1},
-        UnusableCase{"ReadOnlyFile",
-                     [](const TempDir&, const fs::path& f) {
-                       fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-                     },
-                     "cannot be written", 7},
-        UnusableCase{"ReadOnlyFolder",
-                     [](const TempDir& d, const fs::path&) {
-                       fs::permissions(d.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                                     fs::perms::others_read | fs::perms::others_exec);
-                     },
-                     "cannot be written", 7},
-        UnusableCase{"AFolderInItsPlace",
-                     [](const TempDir&, const fs::path& f) {
-                       fs::remove(f);
-                       fs::create_directory(f);
-                     },
-                     "cannot be opened", 1}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UnusablePrefsFile,
+                         ::testing::Values(UnusableCase{"NotReadable",
+                                                        [](const TempDir&, const fs::path& f) {
+                                                          fs::permissions(f, fs::perms::none);
+                                                        },
+                                                        "cannot be read (Permission denied)", 1},
+                                           UnusableCase{"ReadOnlyFile",
+                                                        [](const TempDir&, const fs::path& f) {
+                                                          fs::permissions(f, fs::perms::owner_read |
+                                                                                 fs::perms::group_read |
+                                                                                 fs::perms::others_read);
+                                                        },
+                                                        "cannot be written", 7},
+                                           UnusableCase{"ReadOnlyFolder",
+                                                        [](const TempDir& d, const fs::path&) {
+                                                          fs::permissions(d.path(),
+                                                                          fs::perms::owner_all |
+                                                                              fs::perms::group_read |
+                                                                              fs::perms::group_exec |
+                                                                              fs::perms::others_read |
+                                                                              fs::perms::others_exec);
+                                                        },
+                                                        "cannot be written", 7},
+                                           UnusableCase{"AFolderInItsPlace",
+                                                        [](const TempDir&, const fs::path& f) {
+                                                          fs::remove(f);
+                                                          fs::create_directory(f);
+                                                        },
+                                                        "cannot be opened", 1}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(UnusablePrefsFile, HeldByAnotherWriterItsValuesAreReadAndItStaysAsItIs) {
   TempDir dir;
   const fs::path file = HealthyStore(dir);
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE prefs SET value = 9", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE prefs SET value = 9", nullptr, nullptr, nullptr),
+            SQLITE_OK);
   LogCapture log;
   {
     PrefsStore store(dir.path());  // waits out its busy time-out, then gives up on writing
