@@ -66,7 +66,8 @@ class ShippedCopy {
 
   // The place in the scene that names the block catalogue, as an error inside it ends.
   std::string FromCatalogue() const {
-    return " (from assets/scenes/game.json: " + PointerTo(Json("scenes/game.json"), "data/level_blocks.json") + ")";
+    return " (from assets/scenes/game.json: " +
+           PointerTo(Json("scenes/game.json"), "data/level_blocks.json") + ")";
   }
 
  private:
@@ -93,7 +94,8 @@ const std::vector<Corruption>& Corruptions() {
       {"ProjectNumberBeyondAnyDouble",
        [](const ShippedCopy& c) {
          const std::string to = R"("fixedTimestep": -1e400)";
-         return "assets/settings/project.json: " + c.Replace(kProject, R"("fixedTimestep": 0.01)", to, to.find('-')) +
+         return "assets/settings/project.json: " +
+                c.Replace(kProject, R"("fixedTimestep": 0.01)", to, to.find('-')) +
                 ": number out of range: -1e400";
        }},
       {"TemplateNumberBeyondAnyDouble",
@@ -109,19 +111,23 @@ const std::vector<Corruption>& Corruptions() {
        [](const ShippedCopy& c) {
          // The document's own object and 127 arrays are allowed; the 128th array is one too many.
          const std::string to = R"({"deep": )" + std::string(100000, '[') + std::string(100000, ']') + ", ";
-         return "assets/scenes/game.json: " + c.Replace(kScene, "{", to, 9 + 127) + ": nested deeper than 128 levels";
+         return "assets/scenes/game.json: " + c.Replace(kScene, "{", to, 9 + 127) +
+                ": nested deeper than 128 levels";
        }},
       {"Children100000Deep",
        [](const ShippedCopy& c) {
          const std::string level = R"({"children": [)";
-         const std::string to = R"("objects": [)" + Repeat(level, 100000) + "{}" + Repeat("]}", 100000) + ", ";
+         const std::string to =
+             R"("objects": [)" + Repeat(level, 100000) + "{}" + Repeat("]}", 100000) + ", ";
          // The document, the object list, then two per level: the 64th level's object is the 129th.
          return "assets/scenes/game.json: " +
-                c.Replace(kScene, R"("objects": [)", to, 12 + 63 * level.size()) + ": nested deeper than 128 levels";
+                c.Replace(kScene, R"("objects": [)", to, 12 + 63 * level.size()) +
+                ": nested deeper than 128 levels";
        }},
       {"Children51Deep",
        [](const ShippedCopy& c) {
-         const std::string to = R"("objects": [)" + Repeat(R"({"children": [)", 50) + "{}" + Repeat("]}", 50) + ", ";
+         const std::string to =
+             R"("objects": [)" + Repeat(R"({"children": [)", 50) + "{}" + Repeat("]}", 50) + ", ";
          c.Replace(kScene, R"("objects": [)", to, 0);
          return "assets/scenes/game.json: /objects/0" + Repeat("/children/0", 50) +
                 ": objects nested deeper than 50 levels";
@@ -139,17 +145,20 @@ const std::vector<Corruption>& Corruptions() {
        [](const ShippedCopy& c) {
          c.Replace(kScene, R"("type": "GameManager")", R"("type": ")" + std::string(1 << 20, 'G') + "\"", 0);
          const std::string at = PointerTo(c.Json(kScene), std::string(1 << 20, 'G'));
-         return "assets/scenes/game.json: " + at + ": unknown component type \"" + std::string(80, 'G') + "...\"";
+         return "assets/scenes/game.json: " + at + ": unknown component type \"" + std::string(80, 'G') +
+                "...\"";
        }},
       {"EmptySceneList",
        [](const ShippedCopy& c) {
          c.Replace(kProject, R"("scenes": ["scenes/game.json"])", R"("scenes": [])", 0);
-         return std::string("assets/settings/project.json: /scenes: scene index 0 is not in the scene list (0 scenes)");
+         return std::string(
+             "assets/settings/project.json: /scenes: scene index 0 is not in the scene list (0 scenes)");
        }},
       {"SceneListEntryLeavingAssets",
        [](const ShippedCopy& c) {
          c.Replace(kProject, R"("scenes/game.json")", R"("scenes/../../game.json")", 0);
-         return std::string("assets/settings/project.json: /scenes/0: path leaves assets/: scenes/../../game.json");
+         return std::string(
+             "assets/settings/project.json: /scenes/0: path leaves assets/: scenes/../../game.json");
        }},
       {"ProjectLinkedToAFileOutside",
        [](const ShippedCopy& c) {
@@ -209,8 +218,8 @@ class CorruptedShippedFiles : public ::testing::TestWithParam<Corruption> {};
 TEST_P(CorruptedShippedFiles, NameFileAndPlaceExitWith2AndSaveNothing) {
   ShippedCopy copy;
   const std::string message = GetParam().apply(copy);
-  const Outcome run = RunKickback({"headless", "--frames", "30", "--seed", "1", "--assets", copy.root().string(),
-                                   "--data-dir", copy.data().string()});
+  const Outcome run = RunKickback({"headless", "--frames", "30", "--seed", "1", "--assets",
+                                   copy.root().string(), "--data-dir", copy.data().string()});
   EXPECT_EQ(run.exitCode, 2) << run.output.substr(0, 2000);
   EXPECT_NE(run.output.find("error: " + message + "\n"), std::string::npos)
       << "expected: " << message << "\ngot: " << run.output.substr(0, 2000);
@@ -224,8 +233,8 @@ INSTANTIATE_TEST_SUITE_P(OneFaultEach, CorruptedShippedFiles, ::testing::ValuesI
 
 TEST(CorruptedShippedFiles, TheUntouchedCopyRuns) {
   ShippedCopy copy;
-  const Outcome run = RunKickback({"headless", "--frames", "30", "--seed", "1", "--assets", copy.root().string(),
-                                   "--data-dir", copy.data().string()});
+  const Outcome run = RunKickback({"headless", "--frames", "30", "--seed", "1", "--assets",
+                                   copy.root().string(), "--data-dir", copy.data().string()});
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
