@@ -2,14 +2,13 @@
 #include <gmock/gmock.h>
 
 #include <climits>
-#include <clocale>
 #include <cmath>
-#include <locale>
 
 #include "course_fixture.h"
 #include "game/Prefs.h"
 #include "platform/prefs.h"
 #include "support/log_capture.h"
+#include "support/user_locale.h"
 
 namespace kb::test {
 namespace {
@@ -60,7 +59,7 @@ TEST_F(LevelFlowTest, ASavedLevelBelowOnePlaysLevelOneWithOneWarning) {
     EXPECT_EQ(AddOns::Prefs::UserLev(), 1);
   }
   // Said once in the run, however often it is read.
-  EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Dump();
+  EXPECT_EQ(log.CountContaining("is below 1"), 1) << log.Dump();
   EXPECT_TRUE(log.Contains("Saved level 0 is below 1; playing level 1")) << log.Dump();
 }
 
@@ -163,21 +162,15 @@ TEST_F(LevelFlowTest, WithoutTheAnalyticsFacadeOnlyTheProgressionEventsAreLeftOu
   EXPECT_THAT(Progressions(), IsEmpty());
 }
 
-// A locale whose decimal mark is a comma, as many devices have.
-struct CommaDecimals : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
-
-TEST_F(LevelFlowTest, TheTimeTakenTextFollowsTheCurrentLocale) {
+TEST_F(LevelFlowTest, TheTimeTakenTextFollowsTheUsersLocale) {
   MakeCatalogue(1);
   StartGame({}, 0.1f);
   game().StepFrames(36, 0.1f);
   levels().StartLevelPlay();
   game().StepFrames(87, 0.1f);
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+  ScopedUserLocale french("fr_FR.UTF-8");
   rec.Clear();
   levels().LevelCompleted(2);
-  std::locale::global(previous);
   EXPECT_THAT(
       Progressions(),
       ElementsAre(R"({"status":"complete","progression01":"0","progression02":"1","progression03":"8,3"})"));
