@@ -17,7 +17,8 @@ void UIRenderer::Draw(Engine& engine, QuadBatch& quads, TextRenderer& text, Text
     if (item.color.a <= 0.0f) continue;
     if (item.kind == UIDrawItem::Kind::Image) {
       if (item.sprite && !item.sprite->empty())
-        quads.Add(QuadMode::Rgba, textures.Get(engine.assets(), *item.sprite), item.corners, 0, 0, 1, 1, item.color);
+        quads.Add(QuadMode::Rgba, textures.Get(engine.assets(), *item.sprite), item.corners, 0, 0, 1, 1,
+                  item.color);
       else
         quads.Add(QuadMode::Solid, 0, item.corners, 0, 0, 1, 1, item.color);
     } else if (item.text && !item.text->empty() && item.fontPixels > 0) {
@@ -36,7 +37,8 @@ void UIRenderer::Draw(Engine& engine, QuadBatch& quads, TextRenderer& text, Text
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  quads.Flush(Orthographic(0, static_cast<float>(viewport.width), 0, static_cast<float>(viewport.height), -1, 1));
+  quads.Flush(
+      Orthographic(0, static_cast<float>(viewport.width), 0, static_cast<float>(viewport.height), -1, 1));
   glDepthMask(GL_TRUE);
 }
 
