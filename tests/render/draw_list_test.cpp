@@ -1,10 +1,11 @@
 // The frame's draw list from a walk of the scene, without a window: what counts, how it is
 // batched and ordered, which sun lights it.
+#include "render/draw_list.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
 #include "platform/graphics.h"
-#include "render/draw_list.h"
 #include "support/headless_game.h"
 
 using namespace kb;
@@ -52,7 +53,8 @@ TEST_F(DrawListWalk, OnlyActiveObjectsWithEnabledVisibleLooksAreListedChildrenIn
   // The child's world position comes from its parent's placement.
   bool foundChild = false;
   for (const auto& item : list.items())
-    if (item.instance.model[12] == 1 && item.instance.model[13] == 2 && item.instance.model[14] == 8) foundChild = true;
+    if (item.instance.model[12] == 1 && item.instance.model[13] == 2 && item.instance.model[14] == 8)
+      foundChild = true;
   EXPECT_TRUE(foundChild);
 }
 

@@ -88,8 +88,8 @@ TEST_F(InterfacePicture, ALabelsTextIsDrawnInsideItsRectangleOnly) {
   const render::PixelImage image = view.Draw();
   const Rect r = label.screenRect();
   const auto white = [](Rgb c) { return c.r > 230 && c.g > 230 && c.b > 230; };
-  const double inside = Share(image, static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.x + r.width),
-                              static_cast<int>(r.y + r.height), white);
+  const double inside = Share(image, static_cast<int>(r.x), static_cast<int>(r.y),
+                              static_cast<int>(r.x + r.width), static_cast<int>(r.y + r.height), white);
   EXPECT_GT(inside, 0.05) << "the letters";
   EXPECT_LT(inside, 0.6);
   const auto box = BoundingBox(image, white);

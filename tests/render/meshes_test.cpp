@@ -40,8 +40,10 @@ TEST_P(BuiltInMesh, HasItsDocumentedSizeAndEveryTriangleFacesOut) {
     const float* a = v[i].position;
     const float* b = v[i + 1].position;
     const float* d = v[i + 2].position;
-    const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e2[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
-    const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                e2[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+    const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                        e1[0] * e2[1] - e1[1] * e2[0]};
     const float area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     ASSERT_GT(area, 1e-7f) << "triangle " << i / 3 << " is degenerate";
     // Winding agrees with the stored normals, and the normals point away from the centre.

@@ -33,7 +33,8 @@ class OffscreenRenderer {
 
   // A camera at `position` looking along +z, pitched down by `pitch` degrees, tagged MainCamera.
   static Camera& AddCamera(Vector3 position, float pitch, Color background = {0.35f, 0.6f, 0.9f, 1});
-  static GameObject& AddMesh(const char* name, PrimitiveMesh mesh, Vector3 position, Vector3 scale, Color color);
+  static GameObject& AddMesh(const char* name, PrimitiveMesh mesh, Vector3 position, Vector3 scale,
+                             Color color);
   static Light& AddSun(Vector3 eulerDegrees);
 
  private:

@@ -117,8 +117,8 @@ TEST_F(ScenePicture, AWorldLabelIsDrawnOnTheFaceOfItsBlock) {
   const auto whiteShare = [&](const render::PixelImage& image) {
     const Vector3 a = camera->WorldToScreenPoint({-1.4f, 1.35f, 5.5f});
     const Vector3 b = camera->WorldToScreenPoint({1.4f, 2.65f, 5.5f});
-    return Share(image, static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y),
-                 [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; });
+    return Share(image, static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
+                 static_cast<int>(b.y), [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; });
   };
   EXPECT_EQ(whiteShare(view.Draw()), 0.0) << "a plain red face";
 

@@ -34,7 +34,8 @@ TEST_P(Synthesised, IsAShortAudibleUnclippedSoundThatStartsAndEndsSilentTheSameE
 }
 
 INSTANTIATE_TEST_SUITE_P(GameSounds, Synthesised,
-                         ::testing::Values(GameSound::Shot, GameSound::Break, GameSound::Death, GameSound::Cash),
+                         ::testing::Values(GameSound::Shot, GameSound::Break, GameSound::Death,
+                                           GameSound::Cash),
                          [](const auto& test) { return std::string(SoundName(test.param)); });
 
 TEST(Synthesised, TheSoundsDifferFromOneAnother) {
@@ -47,10 +48,11 @@ TEST(SoundForClip, AClipIsKnownByItsFileNameWhateverItsFolderOrCase) {
     const char* clip;
     std::optional<GameSound> sound;
   };
-  for (const Case c : {Case{"sounds/shot.wav", GameSound::Shot}, Case{"Sounds/GunFire.ogg", GameSound::Shot},
-                       Case{"sounds/prop_break.wav", GameSound::Break}, Case{"sounds/thug_death.wav", GameSound::Death},
-                       Case{"cash", GameSound::Cash}, Case{"sfx/coins.wav", GameSound::Cash},
-                       Case{"shots/music.wav", std::nullopt}, Case{"", std::nullopt}})
+  for (const Case c :
+       {Case{"sounds/shot.wav", GameSound::Shot}, Case{"Sounds/GunFire.ogg", GameSound::Shot},
+        Case{"sounds/prop_break.wav", GameSound::Break}, Case{"sounds/thug_death.wav", GameSound::Death},
+        Case{"cash", GameSound::Cash}, Case{"sfx/coins.wav", GameSound::Cash},
+        Case{"shots/music.wav", std::nullopt}, Case{"", std::nullopt}})
     EXPECT_EQ(SoundForClip(c.clip), c.sound) << c.clip;
 }
 

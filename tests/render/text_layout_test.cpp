@@ -15,9 +15,15 @@ TEST(Utf8, CodepointsAreDecodedAndBrokenSequencesBecomeReplacements) {
     std::string text;
     std::u32string expected;
   };
-  for (const Case& c : {Case{"x5", U"x5"}, Case{"\xC3\x97" "2", U"\u00D72"}, Case{"\xE2\x82\xAC", U"\u20AC"},
-                        Case{"\xF0\x9F\x92\xB0", U"\U0001F4B0"}, Case{"\xC3", U"\uFFFD"},
-                        Case{"\xE2\x28\xA1", U"\uFFFD(\uFFFD"}, Case{"\xFF" "a", U"\uFFFDa"}}) {
+  for (const Case& c : {Case{"x5", U"x5"},
+                        Case{"\xC3\x97"
+                             "2",
+                             U"\u00D72"},
+                        Case{"\xE2\x82\xAC", U"\u20AC"}, Case{"\xF0\x9F\x92\xB0", U"\U0001F4B0"},
+                        Case{"\xC3", U"\uFFFD"}, Case{"\xE2\x28\xA1", U"\uFFFD(\uFFFD"},
+                        Case{"\xFF"
+                             "a",
+                             U"\uFFFDa"}}) {
     std::u32string decoded;
     for (size_t at = 0; at < c.text.size();) decoded += NextCodepoint(c.text, at);
     EXPECT_EQ(decoded, c.expected) << c.text;

@@ -82,9 +82,11 @@ TEST(WindowInput, FingersKeepTheirIdsWhileDownAndFreedIdsAreReused) {
   EXPECT_EQ(moved->kind, WindowEventKind::PointerMove);
   EXPECT_EQ(moved->fingerId, 2);
   EXPECT_EQ(input.Translate(Finger(SDL_FINGERUP, 1001, 0.1f, 0.1f), kScreen)->fingerId, 1);
-  EXPECT_EQ(input.Translate(Finger(SDL_FINGERDOWN, 1003, 0.5f, 0.5f), kScreen)->fingerId, 1) << "the lowest free id";
+  EXPECT_EQ(input.Translate(Finger(SDL_FINGERDOWN, 1003, 0.5f, 0.5f), kScreen)->fingerId, 1)
+      << "the lowest free id";
   EXPECT_EQ(input.fingersDown(), 2u);
-  EXPECT_FALSE(input.Translate(Finger(SDL_FINGERMOTION, 999, 0.5f, 0.5f), kScreen)) << "a finger never seen down";
+  EXPECT_FALSE(input.Translate(Finger(SDL_FINGERMOTION, 999, 0.5f, 0.5f), kScreen))
+      << "a finger never seen down";
   EXPECT_FALSE(input.Translate(Finger(SDL_FINGERUP, 999, 0.5f, 0.5f), kScreen));
 }
 
@@ -122,9 +124,10 @@ TEST(WindowInput, KeysPassWithoutAutoRepeatAsTheGamesCodes) {
     SDL_Keycode sdl;
     KeyCode ours;
   };
-  for (const Case c : {Case{SDLK_a, KeyCode::A}, Case{SDLK_z, KeyCode::Z}, Case{SDLK_0, KeyCode::Alpha0},
-                       Case{SDLK_9, KeyCode::Alpha9}, Case{SDLK_F12, KeyCode::F12}, Case{SDLK_ESCAPE, KeyCode::Escape},
-                       Case{SDLK_KP_ENTER, KeyCode::Return}, Case{SDLK_CAPSLOCK, KeyCode::None}})
+  for (const Case c :
+       {Case{SDLK_a, KeyCode::A}, Case{SDLK_z, KeyCode::Z}, Case{SDLK_0, KeyCode::Alpha0},
+        Case{SDLK_9, KeyCode::Alpha9}, Case{SDLK_F12, KeyCode::F12}, Case{SDLK_ESCAPE, KeyCode::Escape},
+        Case{SDLK_KP_ENTER, KeyCode::Return}, Case{SDLK_CAPSLOCK, KeyCode::None}})
     EXPECT_EQ(render::ToKeyCode(c.sdl), c.ours) << SDL_GetKeyName(c.sdl);
 }
 
