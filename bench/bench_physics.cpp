@@ -21,6 +21,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/physics/physics_world.h"
+#include "run_folder.h"
 
 namespace {
 
@@ -28,31 +29,8 @@ constexpr float kStep = 0.01f;
 constexpr int kSettleSteps = 300;
 constexpr float kAngularDrag = 0.05f;  // the body default, so raw Bullet damps alike
 
-// The engine's data folder for this run alone: runs side by side must not share one.
-class RunFolder {
- public:
-  RunFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kb-bench-physics-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      std::perror(("bench_physics: cannot create a temp folder from " + pattern).c_str());
-      std::exit(1);
-    }
-    _path = pattern;
-  }
-  ~RunFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-  const std::filesystem::path& path() const { return _path; }
-
- private:
-  std::filesystem::path _path;
-};
-
-const RunFolder& DataFolder() {
-  static const RunFolder folder;
+const kb::bench::RunFolder& DataFolder() {
+  static const kb::bench::RunFolder folder("kb-bench-physics");
   return folder;
 }
 
@@ -78,6 +56,7 @@ struct OurScene {
       go.AddComponent<kb::Rigidbody>().SetAngularDrag(kAngularDrag);
     }
     world = &kb::PhysicsWorld::Of(engine);
+    world->SetSleepingAllowed(false);  // as the raw world below: the bodies stay awake
   }
   void Step() { world->PhysicsStep(kStep); }
 };
@@ -153,6 +132,59 @@ void PhysicsStep(benchmark::State& state) {
 }
 
 BENCHMARK(PhysicsStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A block of the course: a platform with a box collider on a child; with a crate on a body when
+// `crate` is set.
+kb::GameObject& MakeBlock(bool crate) {
+  kb::GameObject& block = kb::GameObject::Create("Block");
+  kb::GameObject& platform = kb::GameObject::Create("Platform");
+  platform.transform().SetParent(&block.transform(), false);
+  platform.AddComponent<kb::BoxCollider>().SetSize({4, 1, 8});
+  if (crate) {
+    kb::GameObject& box = kb::GameObject::Create("Crate");
+    box.transform().SetParent(&block.transform(), false);
+    box.transform().SetLocalPosition({0, 1, 0});
+    box.AddComponent<kb::BoxCollider>();
+    box.AddComponent<kb::Rigidbody>();
+  }
+  return block;
+}
+
+// A course far longer than any level: n copies of block templates (every fifth with a crate on
+// a body), and the first step that brings them all into Bullet. Its cost should grow with n,
+// not with n².
+void FirstStepWithColliders(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  int colliders = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      kb::Engine engine({.dataDir = DataFolder().path(), .seed = 1u});
+      kb::GameObject& plain = MakeBlock(false);
+      kb::GameObject& withCrate = MakeBlock(true);
+      kb::PhysicsWorld& world = kb::PhysicsWorld::Of(engine);
+      world.PhysicsStep(kStep);
+      state.ResumeTiming();
+      for (int i = 0; i < n; ++i) {
+        kb::GameObject& copy = kb::Instantiate(i % 5 == 0 ? withCrate : plain);
+        copy.transform().SetPosition({0, 0, 10.0f * static_cast<float>(i + 1)});
+      }
+      world.PhysicsStep(kStep);
+      state.PauseTiming();
+      colliders = world.colliderCount();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["colliders"] = colliders;
+}
+
+BENCHMARK(FirstStepWithColliders)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -1,13 +1,14 @@
 // The level manager's side of a level: numbering, the four moments and their reports.
 #include <gmock/gmock.h>
 
-#include <clocale>
+#include <climits>
 #include <cmath>
-#include <locale>
 
 #include "course_fixture.h"
 #include "game/Prefs.h"
 #include "platform/prefs.h"
+#include "support/log_capture.h"
+#include "support/user_locale.h"
 
 namespace kb::test {
 namespace {
@@ -40,6 +41,41 @@ TEST_F(LevelFlowTest, SavedLevelNumbersWrapRoundTheCatalogue) {
     EXPECT_EQ(levels().currentLevelPrefab(), c.index) << "level " << c.levelNumber;
     EXPECT_EQ(PlacedBlocks().size(), static_cast<size_t>(c.index) + 2) << "level " << c.levelNumber;
   }
+}
+
+TEST_F(LevelFlowTest, ASavedLevelBelowOnePlaysLevelOneWithOneWarning) {
+  MakeCatalogue(3);
+  StartGame();
+  LogCapture log;
+  for (const int stored : {0, -5, INT_MIN}) {
+    SCOPED_TRACE(stored);
+    AddOns::Prefs::SetUserLev(stored);
+    rec.Clear();
+    SceneManager::LoadScene(0);
+    game().StepFrames(2);
+    EXPECT_EQ(levels().currentLevelPrefab(), 0);
+    EXPECT_THAT(Events(),
+                ElementsAre(R"({"event_name":"level_start","parameters":{"id":0,"level_number":1}})"));
+    EXPECT_EQ(AddOns::Prefs::UserLev(), 1);
+  }
+  // Said once in the run, however often it is read.
+  EXPECT_EQ(log.CountContaining("is below 1"), 1) << log.Dump();
+  EXPECT_TRUE(log.Contains("Saved level 0 is below 1; playing level 1")) << log.Dump();
+}
+
+TEST_F(LevelFlowTest, TheLastLevelNumberStaysTheLast) {
+  MakeCatalogue(3);
+  StartGame();
+  for (const int stored : {INT_MAX - 1, INT_MAX}) {
+    AddOns::Prefs::SetUserLev(stored);
+    levels().LoadNextLevel();
+    EXPECT_EQ(AddOns::Prefs::UserLev(), INT_MAX);
+    EXPECT_EQ(levels().currentLevelPrefab(), (INT_MAX - 1) % 3);
+  }
+  AddOns::Prefs::SetUserLev(INT_MAX);
+  levels().StartLevelPlay();
+  levels().LevelCompleted(2);
+  EXPECT_EQ(AddOns::Prefs::UserLev(), INT_MAX);
 }
 
 TEST_F(LevelFlowTest, TheFirstFrameAssemblesTheSavedLevelAndReportsItsStart) {
@@ -126,21 +162,15 @@ TEST_F(LevelFlowTest, WithoutTheAnalyticsFacadeOnlyTheProgressionEventsAreLeftOu
   EXPECT_THAT(Progressions(), IsEmpty());
 }
 
-// A locale whose decimal mark is a comma, as many devices have.
-struct CommaDecimals : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
-
-TEST_F(LevelFlowTest, TheTimeTakenTextFollowsTheCurrentLocale) {
+TEST_F(LevelFlowTest, TheTimeTakenTextFollowsTheUsersLocale) {
   MakeCatalogue(1);
   StartGame({}, 0.1f);
   game().StepFrames(36, 0.1f);
   levels().StartLevelPlay();
   game().StepFrames(87, 0.1f);
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+  ScopedUserLocale french("fr_FR.UTF-8");
   rec.Clear();
   levels().LevelCompleted(2);
-  std::locale::global(previous);
   EXPECT_THAT(
       Progressions(),
       ElementsAre(R"({"status":"complete","progression01":"0","progression02":"1","progression03":"8,3"})"));
