@@ -68,6 +68,29 @@ TEST_F(SessionTest, SwitchingSlowMotionToWhatItIsChangesNothing) {
   EXPECT_FALSE(session().slowMotioning()) << "1.5 real seconds after the first switch";
 }
 
+// A target bullet that strikes a multiplier block, or the limit running out after the win, ends
+// slow motion behind the reward panel: the gun must stay unable to fire.
+class SlowMotionAfterWinTest : public SessionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SlowMotionAfterWinTest, EndingItDoesNotReArmTheGun) {
+  StartOnShortCourse();
+  Play();
+  session().SetToggleTimeSlowMotion(true);
+  session().LevelCompleted();
+  if (GetParam())
+    game().StepRealSeconds(1.6f);
+  else
+    session().SetToggleTimeSlowMotion(false);
+  EXPECT_FALSE(session().slowMotioning());
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FALSE(gun().canFire);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, SlowMotionAfterWinTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? std::string("LimitRanOut") : std::string("SwitchedOff");
+                         });
+
 class SlowMotionLimitTest : public SessionTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(SlowMotionLimitTest, AnUnendedEpisodeLastsItsRealTimeWhateverTheTimeScale) {
@@ -113,11 +136,11 @@ TEST_F(SessionTest, AFailureAsksForAnInterstitialAndReloadsOneGameSecondLater) {
   EXPECT_EQ(Events().back(), R"({"event_name":"level_failed","parameters":{"id":0,"level_number":1}})");
 
   game().StepSeconds(0.95f);
-  EXPECT_FALSE(devLog.Contains("Instance is null")) << "no request before the second is up";
+  EXPECT_EQ(devLog.CountExactly("Instance is null"), 0) << "no request before the second is up";
   EXPECT_TRUE(before) << "no reload before the second is up";
   game().StepSeconds(0.1f);
   // The request goes out (to no ad controller here) and the same level is built again.
-  EXPECT_EQ(devLog.CountContaining("Instance is null"), 1) << devLog.Dump();
+  EXPECT_EQ(devLog.CountExactly("Instance is null"), 1) << devLog.Dump();
   game().StepFrames(1);
   EXPECT_FALSE(before) << "the scene was reloaded";
   EXPECT_EQ(levels().currentLevelState, LevelState::ToBeStarted);
@@ -134,7 +157,7 @@ TEST_F(SessionTest, ADropOutsidePlayOnlyStopsTheCamera) {
   const Ref<LevelManager> before = LevelManager::instance;
   game().StepSeconds(2.0f);
   EXPECT_TRUE(before) << "no reload";
-  EXPECT_FALSE(devLog.Contains("Instance is null"));
+  EXPECT_EQ(devLog.CountExactly("Instance is null"), 0);
 }
 
 TEST_F(SessionTest, ProgressRunsFromTheStartingCentreToTheEndingCentre) {
