@@ -40,8 +40,10 @@ TEST_P(SettingsAtStart, TheFirstFrameLeavesEachStoredSettingAsItWasAndShowsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, SettingsAtStart,
-                         ::testing::Values(StoredSettings{true, true, true}, StoredSettings{false, true, true},
-                                           StoredSettings{true, false, false}, StoredSettings{false, false, false}),
+                         ::testing::Values(StoredSettings{true, true, true},
+                                           StoredSettings{false, true, true},
+                                           StoredSettings{true, false, false},
+                                           StoredSettings{false, false, false}),
                          [](const ::testing::TestParamInfo<StoredSettings>& p) {
                            auto word = [](bool on) { return on ? "On" : "Off"; };
                            return std::string("Sound") + word(p.param.sound) + "Music" + word(p.param.music) +
@@ -56,7 +58,12 @@ TEST_F(Interface, TheSplashShowsFromCreationUntilItsFirstImageHasFadedFiveSecond
   EXPECT_TRUE(Get("SplashScreen").activeSelf());
   game.StepFrames(1);
   const double firstFrame = Time::time();
-  EXPECT_EQ(Get("SplashScreen").transform().parent()->GetChild(Get("Canvas").transform().childCount() - 1).gameObject().name(),
+  EXPECT_EQ(Get("SplashScreen")
+                .transform()
+                .parent()
+                ->GetChild(Get("Canvas").transform().childCount() - 1)
+                .gameObject()
+                .name(),
             "SplashScreen")
       << "drawn over everything";
   while (UIManager::DisplayingSplashScreen && Time::time() < firstFrame + 10) game.StepFrames(1);
@@ -92,9 +99,7 @@ TEST_F(Interface, TheProgressFillIsClampedToAnEmptyAndAFullBar) {
   StartPastSplash();
   UIManager& ui = *UIManager::Instance;
   RectTransform& fill = Get<RectTransform>("Fill");
-  const struct {
-    float p, x;
-  } cases[] = {{-0.5f, -700}, {0.0f, -700}, {0.25f, -525}, {1.0f, 0}, {1.7f, 0}};
+  const struct { float p, x; } cases[] = {{-0.5f, -700}, {0.0f, -700}, {0.25f, -525}, {1.0f, 0}, {1.7f, 0}};
   for (const auto& c : cases) {
     ui.LevelProgressFill(c.p);
     EXPECT_FLOAT_EQ(fill.anchoredPosition.x, c.x) << "progress " << c.p;
@@ -164,7 +169,8 @@ TEST_F(Interface, SettingsOpenFromTheMenuToggleAndSendFeedback) {
   EXPECT_FALSE(UIManager::HapticsAllowed);
   ASSERT_TRUE(WaitUntilTappable("FeedbackButton", 1.0f));
   Tap("FeedbackButton");
-  EXPECT_EQ(game.engine().openedUrls(), std::vector<std::string>{"mailto:support@kickback.example?subject=&body="});
+  EXPECT_EQ(game.engine().openedUrls(),
+            std::vector<std::string>{"mailto:support@kickback.example?subject=&body="});
   Tap("CloseButton");
   game.StepSeconds(1.0f);
   EXPECT_FALSE(CanTap("SoundToggle"));
