@@ -12,17 +12,17 @@ DevLogCapture::~DevLogCapture() {
   AddOns::Debugger::SetSink(std::move(_previous));
 }
 
-int DevLogCapture::CountExactly(std::string_view text) const {
-  int n = 0;
-  for (const LogLine& line : _lines)
-    if (line.text == text) ++n;
-  return n;
-}
-
 int DevLogCapture::CountContaining(std::string_view part) const {
   int n = 0;
   for (const LogLine& line : _lines)
     if (line.text.find(part) != std::string::npos) ++n;
+  return n;
+}
+
+int DevLogCapture::CountExactly(std::string_view text) const {
+  int n = 0;
+  for (const LogLine& line : _lines)
+    if (line.text == text) ++n;
   return n;
 }
 
