@@ -112,7 +112,8 @@ TEST_F(Collector, EveryIconArrivesOnceInOrderThenOneCompletionEvenWhenCollectIsC
   EXPECT_FALSE(c.moving());
   for (const CurrencyUnit& unit : c.currencyUnits()) {
     EXPECT_FALSE(unit.rt->gameObject().activeSelf());
-    EXPECT_NEAR(Vector3::Distance(unit.rt->position(), counter->position()), 0.0f, 1e-2f) << "landed on the counter";
+    EXPECT_NEAR(Vector3::Distance(unit.rt->position(), counter->position()), 0.0f, 1e-2f)
+        << "landed on the counter";
   }
   c.Collect();  // a new collection reuses the same icons
   game.StepSeconds(2.3f);

@@ -90,7 +90,8 @@ TEST_F(Haptics, ASecondSceneLoadKeepsTheFirstInstanceAndItsCooldown) {
   EXPECT_EQ(HapticsManager::Instance(), first);
   EXPECT_FALSE(first->hapticsDelayed()) << "still cooling down across the load";
   int copies = 0;
-  for (GameObject* root : game.engine().activeScene().rootObjects()) copies += root->GetComponent<HapticsManager>() != nullptr;
+  for (GameObject* root : game.engine().activeScene().rootObjects())
+    copies += root->GetComponent<HapticsManager>() != nullptr;
   for (GameObject* root : game.engine().persistentScene().rootObjects())
     copies += root->GetComponent<HapticsManager>() != nullptr;
   EXPECT_EQ(copies, 1) << "the new copy removed itself";

@@ -58,7 +58,8 @@ class Panels : public ::testing::Test {
     b.bg->SetAlpha(0.0f);
     bg.gameObject().SetActive(false);
     b.content = &Element("content", go.transform());
-    for (int i = 0; i < elements; ++i) b.elements.push_back(&Element("e" + std::to_string(i), b.content->transform()));
+    for (int i = 0; i < elements; ++i)
+      b.elements.push_back(&Element("e" + std::to_string(i), b.content->transform()));
     b.late = &Element("late", b.content->transform());
     b.panel->blackFadedBg = b.bg;
     b.panel->mainPanelParent = b.content;
