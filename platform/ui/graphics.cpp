@@ -24,6 +24,7 @@ KB_REGISTER(Button, s) {
   s.Field("onClick", &Button::onClick);
   s.Field("interactable", &Button::interactable);
   s.Operation("Click", [](Button& b) { b.Click(); });
+  s.Operation("SetInteractable", &Button::SetInteractable);
 }
 
 bool Button::Click() {
