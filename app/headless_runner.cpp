@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/play_start.h"
+#include "app/run_report.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
 
@@ -65,9 +67,19 @@ int RunHeadless(const HeadlessRun& run) {
 
   const auto started = std::chrono::steady_clock::now();
   uint64_t frames = 0;
+  TapScript taps = run.taps;
+  RunFacts facts;
+  RunWatcher watcher;
+  watcher.AfterFrame();
   while (frames < static_cast<uint64_t>(run.frames) && !engine.quitRequested()) {
+    const uint64_t frame = frames + 1;
+    // Taps and the start land in the frame about to run, as input from the window would.
+    taps.FeedFrame(static_cast<long long>(frame));
+    if (run.startAt && !facts.startFrame && static_cast<long long>(frame) >= *run.startAt && TryStartPlay())
+      facts.startFrame = frame;
     engine.Frame(kFrameSeconds);
     ++frames;
+    watcher.AfterFrame();
     // The game has the player's attention once its first frame is up, as an app on a phone has
     // when it comes to the front; the focus hooks (session reporting) hear it as they would there.
     if (frames == 1) engine.RaiseFocus(true);
@@ -77,9 +89,24 @@ int RunHeadless(const HeadlessRun& run) {
       return LoadFailed();
     }
   }
+  const double wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::string report;
+  if (!run.report.empty()) {
+    facts.frames = frames;
+    facts.wallSeconds = wallSeconds;
+    facts.levelNumber = watcher.levelNumber();
+    report = BuildReport(facts);  // read while the scene still runs
+  }
   engine.Shutdown();
-  PrintSummary(engine, frames,
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  PrintSummary(engine, frames, wallSeconds);
+  if (!report.empty()) {
+    std::string error;
+    if (!WriteReport(run.report, report, &error)) {
+      std::fprintf(stderr, "kickback: --report: %s\n", error.c_str());
+      return kExitReportFailed;
+    }
+  }
   return 0;
 }
 

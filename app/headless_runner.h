@@ -6,10 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/input/tap_script.h"
+
 namespace kb::app {
 
 // A scene (or the project settings) failed to load.
 constexpr int kExitLoadFailed = 2;
+// The report could not be written.
+constexpr int kExitReportFailed = 3;
 
 struct HeadlessRun {
   std::string scene;  // relative to the assets folder; empty: the first of the scene list
@@ -17,6 +21,9 @@ struct HeadlessRun {
   std::optional<uint32_t> seed;  // none: from the clock
   std::filesystem::path dataDir;
   std::filesystem::path assetsRoot;
+  TapScript taps;                    // scripted taps, by frame (frames count from 1 at launch)
+  std::optional<long long> startAt;  // start play at the first frame from this one at which it can
+  std::filesystem::path report;      // empty: no report
 };
 
 // The process exit code: 0 after the last frame or when the game asks to quit.

@@ -21,7 +21,7 @@ bool Built(const BodySlot* slot) {
 }
 
 btTransform ObjectPose(const BodySlot& slot) {
-  return slot.body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -slot.com);
+  return slot.body->getWorldTransform() * slot.CentreFrame().inverse();
 }
 
 }  // namespace
@@ -64,6 +64,11 @@ void Rigidbody::SetIsKinematic(bool isKinematic) {
   if (_isKinematic == isKinematic) return;
   _isKinematic = isKinematic;
   // What it may touch changes with it: the body goes back into the world afresh.
+  if (_slot) _slot->world->MarkBodyDirty(*_slot);
+}
+
+void Rigidbody::SetInertiaTensorRotation(Quaternion rotation) {
+  _inertiaTensorRotation = rotation;
   if (_slot) _slot->world->MarkBodyDirty(*_slot);
 }
 

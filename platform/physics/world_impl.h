@@ -75,7 +75,11 @@ struct BodySlot {
   std::unique_ptr<btCompoundShape> compound;
   std::vector<ColliderSlot*> solids;  // child i of the compound (or the one shape) is solids[i]
   btVector3 com{0, 0, 0};             // centre of mass in the object's frame
-  btVector3 unitInertia{1, 1, 1};     // diagonal inertia for a mass of 1
+  // Axes of the inertia in the object's frame (the body's inertiaTensorRotation).
+  btQuaternion principal = btQuaternion::getIdentity();
+  // Bullet's body frame (centre of mass, inertia axes) in the object's frame.
+  btTransform CentreFrame() const { return btTransform(principal, com); }
+  btVector3 unitInertia{1, 1, 1};  // diagonal inertia for a mass of 1
   bool inWorld = false;
   bool kinematic = false;  // as last built (flags and pair rules follow it)
   bool dirty = true;       // shape, mass properties and flags to be rebuilt
