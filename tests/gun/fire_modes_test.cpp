@@ -151,7 +151,9 @@ TEST_P(Ammunition, TheOpeningShotTakesOneAndTheRestFollows) {
 INSTANTIATE_TEST_SUITE_P(FireCount, Ammunition,
                          ::testing::Values(AmmoCase{"ZeroMeansUnlimited", 0, 5, -6},
                                            AmmoCase{"TwoLeaveOneAfterTheOpeningShot", 2, 1, 0}),
-                         [](const ::testing::TestParamInfo<AmmoCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<AmmoCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 // Slow motion falls in the middle of a burst: the shot that falls due then is refused and the
 // burst is over, so the next tap after slow motion fires at once.

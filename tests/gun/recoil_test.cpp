@@ -29,9 +29,9 @@ struct RecoilCase {
   float theta;
   float height;  // of the gun body above the starting platform
   float maxY;
-  float spinZ;  // the spin axis A is (0, 0, spinZ)
-  float k;      // force factor
-  float t;      // height fraction
+  float spinZ;   // the spin axis A is (0, 0, spinZ)
+  float k;       // force factor
+  float t;       // height fraction
   float forceY;  // after the rule that removes an upward part above maxY
 };
 
@@ -172,9 +172,9 @@ TEST_F(GunTest, EveryPhysicsStepClampsTheGunIntoItsPlane) {
     Vector3 velocityAfter;
     float spinXAfter;
   };
-  for (const Case c : {Case{{3, 1, 2}, {1, 2, 3}, {0, 1, 2}, 1},
-                       Case{{-3, 20, 30}, {10, -2, 0}, {0, 9, 8}, 6},
-                       Case{{0, -20, -30}, {-10, 0, 5}, {0, -9, -4}, -5}}) {
+  for (const Case c :
+       {Case{{3, 1, 2}, {1, 2, 3}, {0, 1, 2}, 1}, Case{{-3, 20, 30}, {10, -2, 0}, {0, 9, 8}, 6},
+        Case{{0, -20, -30}, {-10, 0, 5}, {0, -9, -4}, -5}}) {
     body().SetVelocity(c.velocity);
     body().SetAngularVelocity(c.spin);
     const int before = probe.steps;
