@@ -262,10 +262,16 @@ struct WorldImpl {
   bool boundsStale = false;
   uint64_t steps = 0;
 
-  // Contacts: the pairs touching after the last step, sorted by key, and scratch space.
+  // Contacts: the pairs touching after the last step, sorted by key, and scratch space. Events
+  // are kept from step to step and only the first eventCount are this step's, so steady contact
+  // reporting allocates nothing once the lists have grown.
   std::vector<PairRecord> pairs, nextPairs;
   std::vector<ContactEntry> entries;
   std::vector<PendingEvent> events;
+  size_t eventCount = 0;
+  std::vector<size_t> eventOrder;  // ends before begins, each in the order found
+  Collision toLo, toHi;            // what each side's hooks receive, filled per event
+  PendingEvent& NextEvent();
 };
 
 // The world of the current engine, created on first use.
