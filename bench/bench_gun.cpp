@@ -46,8 +46,9 @@ namespace fs = std::filesystem;
 
 // A data folder of the run's own, gone when the run ends.
 struct ScratchFolder {
-  fs::path path = fs::temp_directory_path() /
-                  ("kickback-bench-gun-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  fs::path path =
+      fs::temp_directory_path() /
+      ("kickback-bench-gun-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   ScratchFolder() { fs::create_directories(path); }
   ~ScratchFolder() {
     std::error_code ec;

@@ -29,7 +29,11 @@ btTransform ObjectPose(const BodySlot& slot) {
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
-  if (_slot) _slot->world->RemoveBody(*this);
+  if (_slot) {
+    _slot->world->ForgetBody(*this);
+  } else if (_parked) {
+    _parked->world->ForgetBody(*this);
+  }
 }
 
 void Rigidbody::OnEnable() {

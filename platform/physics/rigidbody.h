@@ -142,6 +142,7 @@ class Rigidbody final : public Component {
   Quaternion _moveRotation;
 
   physics_detail::BodySlot* _slot = nullptr;
+  physics_detail::BodySlot* _parked = nullptr;  // kept by the world while disabled
 };
 
 }  // namespace kb

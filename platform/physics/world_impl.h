@@ -30,6 +30,7 @@ inline Quaternion FromBt(const btQuaternion& q) {
 
 struct BodySlot;
 struct ColliderSlot;
+struct SolidPart;
 struct WorldImpl;
 
 // What the user pointer of a Bullet collision object leads to: either a body (its compound of
@@ -175,10 +176,15 @@ struct WorldImpl {
   ~WorldImpl();
 
   // ---- registration (from the components' enable / disable) ----
+  // A body or collider disabled (an object deactivated) keeps its slot, parked with what Bullet
+  // built for it, so that enabling it again (a pooled object coming back) builds nothing anew.
+  // Forget drops a parked slot for good (the component goes).
   void AddBody(Rigidbody& rb);
   void RemoveBody(Rigidbody& rb);
+  void ForgetBody(Rigidbody& rb);
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);
+  void ForgetCollider(Collider& c);
   void MarkColliderDirty(ColliderSlot& slot);
   void MarkBodyDirty(BodySlot& slot);
   // Mass, inertia, gravity, frozen axes, swept collision: what changes without a rebuild.
@@ -269,8 +275,11 @@ struct WorldImpl {
   std::vector<ContactEntry> entries;
   std::vector<PendingEvent> events;
   size_t eventCount = 0;
-  std::vector<size_t> eventOrder;  // ends before begins, each in the order found
-  Collision toLo, toHi;            // what each side's hooks receive, filled per event
+  std::vector<std::unique_ptr<BodySlot>> parkedBodies;  // index: the slot's own index
+  std::vector<std::unique_ptr<ColliderSlot>> parkedColliders;
+  std::vector<SolidPart> partsScratch;  // RebuildBody's
+  std::vector<size_t> eventOrder;       // ends before begins, each in the order found
+  Collision toLo, toHi;                 // what each side's hooks receive, filled per event
   PendingEvent& NextEvent();
 };
 

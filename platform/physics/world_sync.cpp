@@ -218,8 +218,8 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   std::sort(b.solids.begin(), b.solids.end(), [](auto* x, auto* y) { return x->id < y->id; });
 
   btTransform frame = FrameOf(t), toBody = frame.inverse();
-  std::vector<SolidPart> parts;
-  parts.reserve(b.solids.size());
+  std::vector<SolidPart>& parts = partsScratch;
+  parts.clear();
   for (ColliderSlot* s : b.solids) {
     const Transform& st = s->component->transform();
     s->placement = &st == &t ? Offset(s->built.center) : toBody * FrameOf(st) * Offset(s->built.center);

@@ -4,10 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/temp_dir.h"
 
@@ -144,8 +143,9 @@ class ScriptedRun : public ::testing::Test {
   nlohmann::json Run(const std::vector<std::string>& extra, int frames = 600) {
     TempDir data;
     const fs::path report = data / "report.json";
-    std::vector<std::string> args = {"headless", "--frames", std::to_string(frames), "--seed", "3",
-                                     "--data-dir", data.path().string(), "--report", report.string()};
+    std::vector<std::string> args = {
+        "headless",           "--frames", std::to_string(frames), "--seed", "3", "--data-dir",
+        data.path().string(), "--report", report.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     const Outcome run = RunKickback(args);
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -191,8 +191,8 @@ TEST_F(ScriptedRun, TapsCarryTheGunAlongTheCourse) {
 
 TEST(HeadlessRunner, AReportThatCannotBeWrittenFailsTheRun) {
   TempDir data;
-  const Outcome run = RunKickback({"headless", "--frames", "2", "--data-dir", data.path().string(), "--report",
-                                   (data / "no" / "such" / "folder" / "r.json").string()});
+  const Outcome run = RunKickback({"headless", "--frames", "2", "--data-dir", data.path().string(),
+                                   "--report", (data / "no" / "such" / "folder" / "r.json").string()});
   EXPECT_EQ(run.exitCode, 3) << run.output;
   EXPECT_NE(run.output.find("--report: cannot write"), std::string::npos) << run.output;
 }

@@ -114,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(Limit, BulletRange,
                                            RangeCase{"JustBeyond", false, 0.01f, true},
                                            RangeCase{"TargetBulletAtTheLimit", true, 0, false},
                                            RangeCase{"TargetBulletBeyond", true, 0.01f, true}),
-                         [](const ::testing::TestParamInfo<RangeCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<RangeCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(Bullets, AFlashShownForNoTimeGoesBackTheFrameAfterItsShot) {
   bullets().muzzleVisibilityTime = 0;
