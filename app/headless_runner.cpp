@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <system_error>
 
-#include "platform/ads.h"
 #include "app/play_start.h"
 #include "app/run_report.h"
+#include "platform/ads.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
 
