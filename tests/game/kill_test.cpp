@@ -87,7 +87,8 @@ std::string TornLines(const fs::path& dataDir) {
     if (!text.empty() && text.back() != '\n') problems << entry.path().filename() << " ends mid-line; ";
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
-      if (!nlohmann::json::accept(line)) problems << entry.path().filename() << ": " << line.substr(0, 80) << "; ";
+      if (!nlohmann::json::accept(line))
+        problems << entry.path().filename() << ": " << line.substr(0, 80) << "; ";
   }
   return problems.str();
 }
@@ -112,7 +113,8 @@ TEST(KilledGame, EverySavedValueIsTheLastCommittedAndTheStoreOpensClean) {
     EXPECT_GE(level, std::max(previous, kill.lastReported));
     EXPECT_LE(level, std::max(previous, kill.lastReported) + 1);
     const bool nothingYet = !store.HasKey(Prefs::UserLevelKey) && !store.HasKey(Prefs::UserCashKey);
-    EXPECT_TRUE(nothingYet || cash == level || cash == level + 1) << "cash " << cash << " with level " << level;
+    EXPECT_TRUE(nothingYet || cash == level || cash == level + 1)
+        << "cash " << cash << " with level " << level;
     EXPECT_EQ(TornLines(data.path()), "");
     previous = level;
   }
