@@ -85,7 +85,8 @@ bool PlayOneLevel(kb::Engine& engine) {
   for (int i = 0; i < 30; ++i) engine.Frame(kFrame);
   level->LevelCompleted(2);
   if (level->currentLevelState != LevelState::Ended) {
-    std::fprintf(stderr, "soak_levels: the level did not end (state %d)\n", static_cast<int>(level->currentLevelState));
+    std::fprintf(stderr, "soak_levels: the level did not end (state %d)\n",
+                 static_cast<int>(level->currentLevelState));
     return false;
   }
   Continue();
