@@ -137,6 +137,7 @@ void WindowPresenter::Apply(Engine& engine, const render::WindowEvent& event) {
       const bool paused = event.kind == Kind::Minimised;
       if (paused == _paused) break;
       _paused = paused;
+      _audio->SetPaused(paused);
       engine.RaisePause(paused);
       break;
     }

@@ -29,7 +29,8 @@ struct Shot {
 // leaves driver allocations behind at exit, so a sanitizer build's leak check is off here.
 Shot Screenshot(const TempDir& folder, const std::vector<std::string>& args) {
   std::string command =
-      "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" KB_APP_PATH "' screenshot";
+      "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" KB_APP_PATH
+      "' screenshot";
   for (const std::string& arg : args) command += " '" + arg + "'";
   const fs::path log = folder / "output.txt";
   command += " > '" + log.string() + "' 2>&1";
@@ -45,7 +46,8 @@ struct Picture {
   std::vector<unsigned char> rgb;
   int Distinct() const {
     std::vector<int> colours;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3 * 97) colours.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3 * 97)
+      colours.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
     std::sort(colours.begin(), colours.end());
     return static_cast<int>(std::unique(colours.begin(), colours.end()) - colours.begin());
   }
@@ -65,8 +67,10 @@ TEST(Screenshot, TheSameOptionsGiveTheSamePictureOfTheShippedGame) {
   TempDir folder;
   const std::vector<std::string> common = {"--frames", "45", "--seed", "11", "--size", "270x480"};
   std::vector<std::string> first = common, second = common;
-  first.insert(first.end(), {"--out", (folder / "a.png").string(), "--data-dir", (folder / "data-a").string()});
-  second.insert(second.end(), {"--out", (folder / "b.png").string(), "--data-dir", (folder / "data-b").string()});
+  first.insert(first.end(),
+               {"--out", (folder / "a.png").string(), "--data-dir", (folder / "data-a").string()});
+  second.insert(second.end(),
+                {"--out", (folder / "b.png").string(), "--data-dir", (folder / "data-b").string()});
   const Shot a = Screenshot(folder, first), b = Screenshot(folder, second);
   ASSERT_EQ(a.exitCode, 0) << a.output;
   ASSERT_EQ(b.exitCode, 0) << b.output;
@@ -81,7 +85,8 @@ TEST(Screenshot, TheSameOptionsGiveTheSamePictureOfTheShippedGame) {
 TEST(Screenshot, APictureThatCannotBeMadeIsAnErrorNamingTheFile) {
   TempDir folder;
   const std::string out = (folder / "missing" / "folder" / "shot.png").string();
-  const Shot unwritable = Screenshot(folder, {"--frames", "2", "--out", out, "--data-dir", (folder / "d").string()});
+  const Shot unwritable =
+      Screenshot(folder, {"--frames", "2", "--out", out, "--data-dir", (folder / "d").string()});
   EXPECT_EQ(unwritable.exitCode, 1) << unwritable.output;
   EXPECT_NE(unwritable.output.find(out), std::string::npos) << unwritable.output;
   EXPECT_FALSE(fs::exists(out));
