@@ -11,6 +11,8 @@ bool TryStartPlay() {
   GameManager* session = GameManager::Instance.Get();
   if (!levels || !session || !session->currentGunController) return false;
   if (levels->currentLevelState != LevelState::ToBeStarted) return false;
+  // Nothing can be pressed while the start-up splash covers the screen.
+  if (UIManager::DisplayingSplashScreen) return false;
   // The interface's start operation hides the menu as well; without an interface, the two
   // calls it makes.
   if (UIManager* ui = UIManager::Instance.Get()) {

@@ -155,13 +155,16 @@ class ScriptedRun : public ::testing::Test {
 };
 
 TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
-  const nlohmann::json r = Run({"--start-at", "10", "--taps", "60,120"}, 200);
+  // The start-up splash lasts five seconds: play starts when it has gone.
+  const nlohmann::json r = Run({"--start-at", "10", "--taps", "360,420"}, 500);
   ASSERT_TRUE(r.is_object()) << r;
-  EXPECT_EQ(r["frames"], 200);
+  EXPECT_EQ(r["frames"], 500);
   EXPECT_TRUE(r["game_seconds"].is_number());
-  EXPECT_NEAR(r["game_seconds"].get<double>(), 200.0 / 60, 1e-3);
+  EXPECT_NEAR(r["game_seconds"].get<double>(), 500.0 / 60, 1e-3);
   EXPECT_TRUE(r["wall_seconds"].is_number());
-  EXPECT_EQ(r["start_frame"], 10);
+  ASSERT_TRUE(r["start_frame"].is_number_integer()) << r;
+  EXPECT_GT(r["start_frame"].get<int>(), 10) << "not under the splash";
+  EXPECT_LT(r["start_frame"].get<int>(), 360);
   EXPECT_EQ(r["level_number"], 1);
   EXPECT_EQ(r["saved_level"], 1);
   EXPECT_EQ(r["level_index"], 0);
@@ -182,8 +185,8 @@ TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
 
 // The shipped tuning: firing is how the gun travels the course.
 TEST_F(ScriptedRun, TapsCarryTheGunAlongTheCourse) {
-  const nlohmann::json idle = Run({"--start-at", "10"});
-  const nlohmann::json tapped = Run({"--start-at", "10", "--taps", "60,120,180,240"});
+  const nlohmann::json idle = Run({"--start-at", "10"}, 900);
+  const nlohmann::json tapped = Run({"--start-at", "10", "--taps", "360,420,500,560"}, 900);
   EXPECT_GE(tapped["shots"].get<int>(), 5);
   EXPECT_EQ(tapped["level_state"], "InPlay");
   EXPECT_GT(tapped["gun_position"][2].get<double>(), idle["gun_position"][2].get<double>() + 5)

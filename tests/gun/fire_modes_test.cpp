@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Extensions.h"
 #include "game/GameManager.h"
 #include "gun_fixture.h"
 #include "platform/input.h"
@@ -101,6 +102,8 @@ TEST_F(FireInput, ATapOverTheInterfaceFiresNothing) {
 }
 
 TEST_F(FireInput, ASecondFingerFiresNothingAndClearsTheTap) {
+  if (AddOns::Extensions::IsDevelopmentMode())
+    GTEST_SKIP() << "a development build tests the mouse pointer only";
   Press();
   Input::PointerDown(1, {100, 900});
   EXPECT_EQ(Frame(), 0);

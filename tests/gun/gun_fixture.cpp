@@ -3,6 +3,7 @@
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include "platform/input.h"
+#include "ui/UIManager.h"
 
 namespace kb::test {
 
@@ -21,8 +22,16 @@ void GunTest::StartScene() {
 }
 
 void GunTest::Play() {
-  LevelManager::instance->StartLevelPlay();
-  GameManager::Instance->StartGameplay();
+  // The start-up splash covers the screen and takes every tap until it has faded.
+  for (int frame = 0; UIManager::DisplayingSplashScreen && frame < 600; ++frame) game.StepFrames(1);
+  ASSERT_FALSE(UIManager::DisplayingSplashScreen);
+  // What the start button does; it also takes the pre-play menu off the screen.
+  if (UIManager::Instance) {
+    UIManager::Instance->StartGameplay();
+  } else {
+    LevelManager::instance->StartLevelPlay();
+    GameManager::Instance->StartGameplay();
+  }
 }
 
 long long GunTest::Frame() {
