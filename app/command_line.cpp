@@ -23,7 +23,8 @@ std::string Given(const std::string& text) {
 std::string ExitCodesText() {
   return "Exit codes: " + std::to_string(kExitOk) + " done; " + std::to_string(kExitCannot) +
          " the command could not do its work; " + std::to_string(kExitLoadFailed) +
-         " the game's data did not load; " + std::to_string(kExitUsage) + " a wrong command line.";
+         " the game's data did not load; " + std::to_string(kExitReportFailed) +
+         " the report could not be written; " + std::to_string(kExitUsage) + " a wrong command line.";
 }
 
 CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max) {
@@ -57,11 +58,25 @@ CLI::Validator DataFolderPath() {
         }
         // It will be made: whatever stands nearest above it must be a folder.
         fs::path above = fs::absolute(given, ec).parent_path();
-        while (!above.empty() && !fs::exists(above, ec) && above != above.parent_path()) above = above.parent_path();
-        if (!fs::is_directory(above, ec)) return text + " cannot be made: " + above.string() + " is not a folder";
+        while (!above.empty() && !fs::exists(above, ec) && above != above.parent_path())
+          above = above.parent_path();
+        if (!fs::is_directory(above, ec))
+          return text + " cannot be made: " + above.string() + " is not a folder";
         return {};
       },
       "FOLDER");
+}
+
+CLI::Validator OutputFilePath() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text.empty()) return "expected a file, got an empty path";
+        std::error_code ec;
+        const fs::path given(text);
+        if (fs::is_directory(given, ec)) return text + " is a folder";
+        return {};
+      },
+      "FILE");
 }
 
 int ParseOrExit(CLI::App& app, int argc, char** argv) {

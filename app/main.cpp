@@ -36,13 +36,14 @@ void AddPlayOptions(CLI::App& headless, kb::app::HeadlessRun& run) {
   headless
       .add_option("--start-at", run.startAt, "Start play at the first frame from F on at which it can start")
       ->type_name("F")
-      ->check(CLI::PositiveNumber);
+      ->check(kb::app::WholeNumber(1, INT32_MAX));
   headless
       .add_option("--report", run.report,
                   "At the end, write one JSON object about the run to FILE (frames, game_seconds, "
                   "wall_seconds, start_frame, level_number, saved_level, level_index, level_state, "
                   "gun_position, shots, bullets_in_flight)")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(kb::app::OutputFilePath());
 }
 
 void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::string& assets,

@@ -26,22 +26,46 @@ struct UsageCase {
 std::vector<UsageCase> Cases(const fs::path& aFile) {
   const std::string file = aFile.string();
   return {
-      {"NegativeFrames", {"--frames", "-1"},
+      {"NegativeFrames",
+       {"--frames", "-1"},
        "kickback: --frames: expected a whole number from 0 to 2147483647, got \"-1\" (see --help)\n"},
-      {"HexadecimalFrames", {"--frames", "0x10"},
+      {"HexadecimalFrames",
+       {"--frames", "0x10"},
        "kickback: --frames: expected a whole number from 0 to 2147483647, got \"0x10\" (see --help)\n"},
-      {"FramesBeyondRange", {"--frames", "2147483648"},
+      {"FramesBeyondRange",
+       {"--frames", "2147483648"},
        "kickback: --frames: expected a whole number from 0 to 2147483647, got \"2147483648\" (see --help)\n"},
-      {"FramesWithExponent", {"--frames", "1e3"},
+      {"FramesWithExponent",
+       {"--frames", "1e3"},
        "kickback: --frames: expected a whole number from 0 to 2147483647, got \"1e3\" (see --help)\n"},
-      {"EmptySeed", {"--seed", ""},
+      {"EmptySeed",
+       {"--seed", ""},
        "kickback: --seed: expected a whole number from 0 to 4294967295, got \"\" (see --help)\n"},
-      {"NegativeSeed", {"--seed", "-4"},
+      {"NegativeSeed",
+       {"--seed", "-4"},
        "kickback: --seed: expected a whole number from 0 to 4294967295, got \"-4\" (see --help)\n"},
-      {"EmptyDataFolder", {"--data-dir", ""}, "kickback: --data-dir: expected a folder, got an empty path (see --help)\n"},
-      {"DataFolderIsAFile", {"--data-dir", file}, "kickback: --data-dir: " + file + " is not a folder (see --help)\n"},
-      {"DataFolderUnderAFile", {"--data-dir", file + "/kickback"},
-       "kickback: --data-dir: " + file + "/kickback cannot be made: " + file + " is not a folder (see --help)\n"},
+      {"EmptyDataFolder",
+       {"--data-dir", ""},
+       "kickback: --data-dir: expected a folder, got an empty path (see --help)\n"},
+      {"DataFolderIsAFile",
+       {"--data-dir", file},
+       "kickback: --data-dir: " + file + " is not a folder (see --help)\n"},
+      {"StartAtZero",
+       {"--start-at", "0"},
+       "kickback: --start-at: expected a whole number from 1 to 2147483647, got \"0\" (see --help)\n"},
+      {"StartAtNegative",
+       {"--start-at", "-1"},
+       "kickback: --start-at: expected a whole number from 1 to 2147483647, got \"-1\" (see --help)\n"},
+      {"EmptyReport",
+       {"--report", ""},
+       "kickback: --report: expected a file, got an empty path (see --help)\n"},
+      {"ReportIsAFolder",
+       {"--report", aFile.parent_path().string()},
+       "kickback: --report: " + aFile.parent_path().string() + " is a folder (see --help)\n"},
+      {"DataFolderUnderAFile",
+       {"--data-dir", file + "/kickback"},
+       "kickback: --data-dir: " + file + "/kickback cannot be made: " + file +
+           " is not a folder (see --help)\n"},
   };
 }
 
@@ -71,9 +95,10 @@ TEST(CommandLine, HelpListsTheExitCodes) {
        std::vector<std::vector<std::string>>{{"--help"}, {"headless", "--help"}, {"screenshot", "--help"}}) {
     const Outcome run = RunKickback(args);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Exit codes: 0 done; 1 the command could not do its work; 2 the game's data did "
-                              "not load; 64 a wrong command line."),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find("Exit codes: 0 done; 1 the command could not do its work; 2 the game's data did "
+                        "not load; 3 the report could not be written; 64 a wrong command line."),
+        std::string::npos)
         << run.output;
   }
 }
