@@ -6,6 +6,7 @@
 
 #include "app/play_start.h"
 #include "app/run_report.h"
+#include "platform/ads.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
 
@@ -47,6 +48,16 @@ std::string SceneInAssets(const std::string& given, const fs::path& assetsRoot) 
   return inside.generic_string();
 }
 
+std::string CheckConnectivityUrl(const std::string& url) {
+  const auto starts = [&](std::string_view prefix) { return url.rfind(prefix, 0) == 0; };
+  if (starts("https://") && url.size() > 8) return {};
+  for (const char* loopback : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
+    const std::string_view l(loopback);
+    if (starts(l) && (url.size() == l.size() || url[l.size()] == ':' || url[l.size()] == '/')) return {};
+  }
+  return "expected an https:// address, or http:// to this machine (127.0.0.1, localhost, [::1])";
+}
+
 int RunHeadless(const HeadlessRun& run) {
   std::error_code ec;
   fs::create_directories(run.dataDir, ec);
@@ -56,14 +67,24 @@ int RunHeadless(const HeadlessRun& run) {
   options.assetsRoot = run.assetsRoot;
   options.dataDir = run.dataDir;
   options.seed = run.seed;
-  options.headless = true;
+  options.headless = !(run.presenter && run.presenter->windowed());
   Engine engine(options);
   // Unlike a scene load, the engine only records a settings failure.
   if (!engine.settingsError().ok()) {
     Log::Error(engine.settingsError().error);
     return LoadFailed();
   }
-  if (!LoadFirstScene(engine, run).ok()) return LoadFailed();
+  if (!run.connectivityUrl.empty()) {
+    AdAppConfig config = AdAppConfig::Current();
+    config.connectivityUrl = run.connectivityUrl;
+    AdAppConfig::Override(config);
+  }
+  Presenter* presenter = run.presenter;
+  if (presenter && !presenter->Attach(engine)) return 1;
+  if (!LoadFirstScene(engine, run).ok()) {
+    if (presenter) presenter->Detach(engine);
+    return LoadFailed();
+  }
 
   const auto started = std::chrono::steady_clock::now();
   uint64_t frames = 0;
@@ -71,21 +92,26 @@ int RunHeadless(const HeadlessRun& run) {
   RunFacts facts;
   RunWatcher watcher;
   watcher.AfterFrame();
-  while (frames < static_cast<uint64_t>(run.frames) && !engine.quitRequested()) {
+  PlayStarter starter(run.startAt);
+  const bool bounded = run.frames >= 0;
+  while ((!bounded || frames < static_cast<uint64_t>(run.frames)) && !engine.quitRequested()) {
     const uint64_t frame = frames + 1;
     // Taps and the start land in the frame about to run, as input from the window would.
     taps.FeedFrame(static_cast<long long>(frame));
-    if (run.startAt && !facts.startFrame && static_cast<long long>(frame) >= *run.startAt && TryStartPlay())
-      facts.startFrame = frame;
-    engine.Frame(kFrameSeconds);
+    starter.BeforeFrame(frame);
+    const bool last = bounded && frame == static_cast<uint64_t>(run.frames);
+    engine.Frame(presenter ? presenter->BeginFrame(engine, frames, last) : kFrameSeconds);
+    if (presenter) presenter->EndFrame(engine, frames, last);
     ++frames;
     watcher.AfterFrame();
+    if (run.startAt) starter.AfterFrame(frame);
     // The game has the player's attention once its first frame is up, as an app on a phone has
     // when it comes to the front; the focus hooks (session reporting) hear it as they would there.
     if (frames == 1) engine.RaiseFocus(true);
     // A scene load the game asked for during the frame failed: nothing sensible is left to run.
     if (!engine.lastLoadResult().ok()) {
       engine.Shutdown();
+      if (presenter) presenter->Detach(engine);
       return LoadFailed();
     }
   }
@@ -96,9 +122,11 @@ int RunHeadless(const HeadlessRun& run) {
     facts.frames = frames;
     facts.wallSeconds = wallSeconds;
     facts.levelNumber = watcher.levelNumber();
+    facts.startFrame = starter.startFrame();
     report = BuildReport(facts);  // read while the scene still runs
   }
   engine.Shutdown();
+  if (presenter) presenter->Detach(engine);
   PrintSummary(engine, frames, wallSeconds);
   if (!report.empty()) {
     std::string error;
@@ -107,7 +135,7 @@ int RunHeadless(const HeadlessRun& run) {
       return kExitReportFailed;
     }
   }
-  return 0;
+  return presenter ? presenter->exitCode() : 0;
 }
 
 }  // namespace kb::app

@@ -2,9 +2,12 @@
 // The persistent preference store: integers by key, in SQLite in the player's data folder
 // (<data folder>/prefs.sqlite, table prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)).
 // Every Set is committed at once. A damaged file is moved aside (renamed with a time stamp),
-// one engine warning is logged and the store starts empty. Main thread only.
+// one engine warning is logged and the store starts empty. A file that cannot be opened, read
+// or written stays as it is and the store lives in memory for the run (with the saved values
+// when they could be read), said in one warning. Main thread only.
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace kb {
@@ -25,6 +28,12 @@ class PrefsStore {
   void SetInt(std::string_view key, int value);
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
+
+  // Logs `message` as an engine warning the first time `topic` comes up while this store is
+  // open: a bad stored value is told once per run, not at every read.
+  void WarnOnce(std::string_view topic, const std::string& message);
+  // false: the values live in memory and are gone at exit.
+  bool persistent() const;
 
   const std::filesystem::path& filePath() const;
 

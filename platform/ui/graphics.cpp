@@ -20,6 +20,8 @@ KB_REGISTER_AS(Text, Graphic, s) {
   s.Field("font", &Text::font);
 }
 
+KB_REGISTER(RectMask, s) {}
+
 KB_REGISTER(Button, s) {
   s.Field("onClick", &Button::onClick);
   s.Field("interactable", &Button::interactable);

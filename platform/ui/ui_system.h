@@ -37,6 +37,9 @@ struct UIDrawItem {
   float fontPixels = 0;                 // Text: line height on screen
   TextAlignment alignment = TextAlignment::Center;
   int order = 0;
+  // Under a RectMask: show only the part inside `clip` (screen pixels).
+  bool clipped = false;
+  Rect clip;
 };
 
 class UISystem final : public EngineSystem {
@@ -75,17 +78,23 @@ class UISystem final : public EngineSystem {
   void CollectDrawList(std::vector<UIDrawItem>& out);
 
  private:
+  struct Gathered {
+    Graphic* graphic = nullptr;
+    bool clipped = false;
+    Rect clip;
+  };
+  static void Gather(const Transform& t, bool clipped, Rect clip, std::vector<Gathered>& out);
   struct Press {
     int fingerId = 0;
     Ref<Button> button;
   };
   void SortCanvases();
 
-  Engine& _engine;
+  [[maybe_unused]] Engine& _engine;
   std::vector<Ref<Canvas>> _canvasRefs;
   std::vector<Canvas*> _sorted;
   std::vector<Press> _presses;
-  std::vector<Graphic*> _scratch;
+  std::vector<Gathered> _scratch;
 };
 
 // Conversions between the world, the screen and a canvas.

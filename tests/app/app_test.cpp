@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/local_http_server.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -154,13 +155,16 @@ class ScriptedRun : public ::testing::Test {
 };
 
 TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
-  const nlohmann::json r = Run({"--start-at", "10", "--taps", "60,120"}, 200);
+  // The splash covers the start button for its first five seconds; the start tap waits for it.
+  const nlohmann::json r = Run({"--start-at", "10", "--taps", "400,460"}, 520);
   ASSERT_TRUE(r.is_object()) << r;
-  EXPECT_EQ(r["frames"], 200);
+  EXPECT_EQ(r["frames"], 520);
   EXPECT_TRUE(r["game_seconds"].is_number());
-  EXPECT_NEAR(r["game_seconds"].get<double>(), 200.0 / 60, 1e-3);
+  EXPECT_NEAR(r["game_seconds"].get<double>(), 520.0 / 60, 1e-3);
   EXPECT_TRUE(r["wall_seconds"].is_number());
-  EXPECT_EQ(r["start_frame"], 10);
+  ASSERT_TRUE(r["start_frame"].is_number_integer());
+  EXPECT_GT(r["start_frame"].get<int>(), 300) << "after the splash";
+  EXPECT_LT(r["start_frame"].get<int>(), 400);
   EXPECT_EQ(r["level_number"], 1);
   EXPECT_EQ(r["saved_level"], 1);
   EXPECT_EQ(r["level_index"], 0);
@@ -172,7 +176,7 @@ TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
 }
 
 TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
-  const nlohmann::json r = Run({"--taps", "60,120"}, 200);
+  const nlohmann::json r = Run({"--taps", "400,460"}, 520);
   EXPECT_TRUE(r["start_frame"].is_null());
   EXPECT_EQ(r["level_state"], "ToBeStarted");
   EXPECT_EQ(r["shots"], 0) << "taps before play fire nothing";
@@ -181,8 +185,8 @@ TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
 
 // The shipped tuning: firing is how the gun travels the course.
 TEST_F(ScriptedRun, TapsCarryTheGunAlongTheCourse) {
-  const nlohmann::json idle = Run({"--start-at", "10"});
-  const nlohmann::json tapped = Run({"--start-at", "10", "--taps", "60,120,180,240"});
+  const nlohmann::json idle = Run({"--start-at", "10"}, 900);
+  const nlohmann::json tapped = Run({"--start-at", "10", "--taps", "400,460,520,580"}, 900);
   EXPECT_GE(tapped["shots"].get<int>(), 5);
   EXPECT_EQ(tapped["level_state"], "InPlay");
   EXPECT_GT(tapped["gun_position"][2].get<double>(), idle["gun_position"][2].get<double>() + 5)
@@ -212,12 +216,30 @@ TEST(HeadlessRunner, DataFolderDefaultsToTheXdgDataHome) {
   EXPECT_FALSE(fs::exists("relative/path"));
 }
 
-TEST(Kickback, WithoutACommandSaysThereIsNoWindowAndPlaysTheDemo) {
+TEST(Kickback, WithoutADisplaySaysSoInOneLineAndPlaysTheDemo) {
   TempDir home;
-  const Outcome run = RunKickback({}, "XDG_DATA_HOME=" + Quote(home.path().string()));
+  const Outcome run = RunKickback({}, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" +
+                                          Quote(home.path().string()));
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("no window yet"), std::string::npos) << run.output;
+  const size_t said = run.output.find("cannot open its window (no display");
+  ASSERT_NE(said, std::string::npos) << run.output;
+  const std::string line = run.output.substr(said, run.output.find('\n', said) - said);
+  EXPECT_NE(line.find("playing the headless demo"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Ran 600 frames of "), std::string::npos) << run.output;
+}
+
+// The connectivity check makes real requests only to an address given on the command line.
+TEST(HeadlessRunner, ChecksConnectivityAgainstAGivenAddressOnly) {
+  kb::test::LocalHttpServer server;
+  TempDir data;
+  const Outcome run = RunKickback({"headless", "--frames", "300", "--data-dir", data.path().string(),
+                                   "--connectivity-url", server.Url("/generate_204")});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_GE(server.requests, 1) << "a check every 2 s of the run's 5 s";
+  const Outcome refused = RunKickback({"headless", "--frames", "1", "--data-dir", data.path().string(),
+                                       "--connectivity-url", "http://example.org/"});
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_NE(refused.output.find("http:// to this machine"), std::string::npos) << refused.output;
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // The session controller: slow motion, progress, the drop out of the course and the reload.
 #include <gmock/gmock.h>
 
-#include <algorithm>
-
 #include "course_fixture.h"
 #include "game/Prefs.h"
 #include "gun/CameraController.h"
@@ -137,17 +135,12 @@ TEST_F(SessionTest, AFailureAsksForAnInterstitialAndReloadsOneGameSecondLater) {
   EXPECT_EQ(game().log().CountContaining("UI Level Failed"), 1);
   EXPECT_EQ(Events().back(), R"({"event_name":"level_failed","parameters":{"id":0,"level_number":1}})");
 
-  // The ad controller's own line, not the haptics front-end's ("Haptics Instance is null !").
-  const auto adRequests = [this] {
-    return std::count_if(devLog.lines().begin(), devLog.lines().end(),
-                         [](const LogLine& l) { return l.text == "Instance is null"; });
-  };
   game().StepSeconds(0.95f);
-  EXPECT_EQ(adRequests(), 0) << "no request before the second is up";
+  EXPECT_EQ(devLog.CountExactly("Instance is null"), 0) << "no request before the second is up";
   EXPECT_TRUE(before) << "no reload before the second is up";
   game().StepSeconds(0.1f);
   // The request goes out (to no ad controller here) and the same level is built again.
-  EXPECT_EQ(adRequests(), 1) << devLog.Dump();
+  EXPECT_EQ(devLog.CountExactly("Instance is null"), 1) << devLog.Dump();
   game().StepFrames(1);
   EXPECT_FALSE(before) << "the scene was reloaded";
   EXPECT_EQ(levels().currentLevelState, LevelState::ToBeStarted);
@@ -164,7 +157,7 @@ TEST_F(SessionTest, ADropOutsidePlayOnlyStopsTheCamera) {
   const Ref<LevelManager> before = LevelManager::instance;
   game().StepSeconds(2.0f);
   EXPECT_TRUE(before) << "no reload";
-  EXPECT_FALSE(devLog.Contains("Instance is null"));
+  EXPECT_EQ(devLog.CountExactly("Instance is null"), 0);
 }
 
 TEST_F(SessionTest, ProgressRunsFromTheStartingCentreToTheEndingCentre) {

@@ -164,7 +164,7 @@ TEST_F(StruckEnemy, ABulletKillsItDisablesTheStruckColliderAndUntagsTheRest) {
   BulletHandler& bullet = FireOne();
   game.StepFrames(60);  // slow motion: the enemy was a target
   auto* handler = thug.GetComponent<ThugCharacterHandler>();
-  EXPECT_TRUE(handler->dead());
+  EXPECT_TRUE(handler->isDead());
   EXPECT_FALSE(thug.GetComponent<BoxCollider>()->enabled());
   for (Collider* c : thug.GetComponentsInChildren<Collider>(true)) {
     EXPECT_TRUE(c->gameObject().CompareTag("Untagged")) << c->gameObject().name();

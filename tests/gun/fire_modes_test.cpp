@@ -102,7 +102,8 @@ TEST_F(FireInput, ATapOverTheInterfaceFiresNothing) {
 }
 
 TEST_F(FireInput, ASecondFingerFiresNothingAndClearsTheTap) {
-  if (AddOns::Extensions::IsDevelopmentMode()) GTEST_SKIP() << "a development build tests the mouse pointer only";
+  if (AddOns::Extensions::IsDevelopmentMode())
+    GTEST_SKIP() << "a development build tests the mouse pointer only";
   Press();
   Input::PointerDown(1, {100, 900});
   EXPECT_EQ(Frame(), 0);

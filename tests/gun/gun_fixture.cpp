@@ -3,6 +3,7 @@
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include "platform/input.h"
+#include "ui/UIManager.h"
 
 namespace kb::test {
 
@@ -14,6 +15,8 @@ void GunTest::Configure(const Tuning& tuning) {
 }
 
 void GunTest::StartScene() {
+  // Past the start-up window, so no splash covers the screen and eats the taps.
+  if (Time::realtimeSinceStartup() < 8.5f) game.StepRealSeconds(8.5f);
   ASSERT_TRUE(game.LoadScene(0));
   game.StepFrames(1);
   ASSERT_TRUE(GunController::instance);
@@ -21,8 +24,13 @@ void GunTest::StartScene() {
 }
 
 void GunTest::Play() {
-  LevelManager::instance->StartLevelPlay();
-  GameManager::Instance->StartGameplay();
+  // What the start button does: the menu goes, and play starts.
+  if (UIManager::Instance) {
+    UIManager::Instance->StartGameplay();
+  } else {
+    LevelManager::instance->StartLevelPlay();
+    GameManager::Instance->StartGameplay();
+  }
 }
 
 long long GunTest::Frame() {
