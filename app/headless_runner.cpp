@@ -96,10 +96,10 @@ int RunHeadless(const HeadlessRun& run) {
   const bool bounded = run.frames >= 0;
   while ((!bounded || frames < static_cast<uint64_t>(run.frames)) && !engine.quitRequested()) {
     const uint64_t frame = frames + 1;
+    const bool last = bounded && frame == static_cast<uint64_t>(run.frames);
     // Taps and the start land in the frame about to run, as input from the window would.
     taps.FeedFrame(static_cast<long long>(frame));
     starter.BeforeFrame(frame);
-    const bool last = bounded && frame == static_cast<uint64_t>(run.frames);
     engine.Frame(presenter ? presenter->BeginFrame(engine, frames, last) : kFrameSeconds);
     if (presenter) presenter->EndFrame(engine, frames, last);
     ++frames;

@@ -60,13 +60,13 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
   headless.add_option("--assets", assets, "The assets folder (scenes/, templates/, settings/)")
       ->check(CLI::ExistingDirectory)
       ->capture_default_str();
-  AddPlayOptions(headless, run);
   headless
       .add_option("--connectivity-url", run.connectivityUrl,
                   "Address the ad controller's connectivity check requests for real (https://, or "
                   "http:// to 127.0.0.1); without it a headless run's check is answered by the simulated "
                   "ad network")
       ->check(CLI::Validator(kb::app::CheckConnectivityUrl, "URL"));
+  AddPlayOptions(headless, run);
 }
 
 struct ScreenshotOptions {
