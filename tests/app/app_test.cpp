@@ -155,16 +155,16 @@ class ScriptedRun : public ::testing::Test {
 };
 
 TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
-  // The start-up splash lasts five seconds: play starts when it has gone.
-  const nlohmann::json r = Run({"--start-at", "10", "--taps", "360,420"}, 500);
+  // The splash covers the start button for its first five seconds; the start tap waits for it.
+  const nlohmann::json r = Run({"--start-at", "10", "--taps", "400,460"}, 520);
   ASSERT_TRUE(r.is_object()) << r;
-  EXPECT_EQ(r["frames"], 500);
+  EXPECT_EQ(r["frames"], 520);
   EXPECT_TRUE(r["game_seconds"].is_number());
-  EXPECT_NEAR(r["game_seconds"].get<double>(), 500.0 / 60, 1e-3);
+  EXPECT_NEAR(r["game_seconds"].get<double>(), 520.0 / 60, 1e-3);
   EXPECT_TRUE(r["wall_seconds"].is_number());
-  ASSERT_TRUE(r["start_frame"].is_number_integer()) << r;
-  EXPECT_GT(r["start_frame"].get<int>(), 10) << "not under the splash";
-  EXPECT_LT(r["start_frame"].get<int>(), 360);
+  ASSERT_TRUE(r["start_frame"].is_number_integer());
+  EXPECT_GT(r["start_frame"].get<int>(), 300) << "after the splash";
+  EXPECT_LT(r["start_frame"].get<int>(), 400);
   EXPECT_EQ(r["level_number"], 1);
   EXPECT_EQ(r["saved_level"], 1);
   EXPECT_EQ(r["level_index"], 0);
@@ -176,7 +176,7 @@ TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
 }
 
 TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
-  const nlohmann::json r = Run({"--taps", "60,120"}, 200);
+  const nlohmann::json r = Run({"--taps", "400,460"}, 520);
   EXPECT_TRUE(r["start_frame"].is_null());
   EXPECT_EQ(r["level_state"], "ToBeStarted");
   EXPECT_EQ(r["shots"], 0) << "taps before play fire nothing";
@@ -186,7 +186,7 @@ TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
 // The shipped tuning: firing is how the gun travels the course.
 TEST_F(ScriptedRun, TapsCarryTheGunAlongTheCourse) {
   const nlohmann::json idle = Run({"--start-at", "10"}, 900);
-  const nlohmann::json tapped = Run({"--start-at", "10", "--taps", "360,420,500,560"}, 900);
+  const nlohmann::json tapped = Run({"--start-at", "10", "--taps", "400,460,520,580"}, 900);
   EXPECT_GE(tapped["shots"].get<int>(), 5);
   EXPECT_EQ(tapped["level_state"], "InPlay");
   EXPECT_GT(tapped["gun_position"][2].get<double>(), idle["gun_position"][2].get<double>() + 5)
