@@ -8,27 +8,11 @@
 #include <new>
 
 #include "ads/AdsManager.h"
+#include "bench/counting_allocator.h"
 #include "bench/run_folder.h"
 #include "platform/engine.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocator (GCC 12 takes our free() for a mismatch with the
-// built-in new it inlined; it is not one).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+using kb::bench::allocations;
 
 namespace {
 
