@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/counting_allocator.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include "gun/BulletSystem.h"
@@ -22,24 +23,7 @@
 #include "platform/physics.h"
 #include "ui/HapticsManager.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocator. GCC 12 inlines them at -O3 and then takes the
-// free() in our delete for a mismatch with the built-in new it had in mind; it is not one.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+using kb::bench::allocations;
 
 namespace {
 

@@ -133,8 +133,8 @@ TEST(HeadlessRunner, ArgumentsAreCheckedAndExplained) {
     EXPECT_NE(run.output.find(c.shows), std::string::npos) << line << "\n" << run.output;
   }
   const std::string help = RunKickback({"headless", "--help"}).output;
-  for (const char* option :
-       {"--scene", "--frames", "--seed", "--data-dir", "--assets", "--taps", "--start-at", "--report"})
+  for (const char* option : {"--scene", "--frames", "--seed", "--data-dir", "--assets", "--taps",
+                             "--start-at", "--report", "--connectivity-url"})
     EXPECT_NE(help.find(option), std::string::npos) << option << "\n" << help;
 }
 
@@ -173,6 +173,12 @@ TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
   EXPECT_EQ(r["gun_position"].size(), 3u);
   EXPECT_EQ(r["shots"], 3) << "the opening shot and two taps";
   EXPECT_TRUE(r["bullets_in_flight"].is_number_integer());
+  ASSERT_TRUE(r["ads"].is_object()) << r;
+  EXPECT_EQ(r["ads"]["interstitials_shown"], 0) << "no level has ended";
+  EXPECT_EQ(r["ads"]["rewarded_shown"], 0);
+  EXPECT_EQ(r["ads"]["app_open_shown"], 0);
+  EXPECT_EQ(r["ads"]["banner_showing"], true)
+      << "allowed by the interface, shown 3 s after the service is up";
 }
 
 TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
