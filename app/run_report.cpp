@@ -4,11 +4,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "enemies/ThugCharacterHandler.h"
 #include "game/LevelManager.h"
 #include "game/Prefs.h"
 #include "gun/BulletHandler.h"
 #include "gun/GunController.h"
 #include "platform/engine.h"
+#include "ui/UIManager.h"
 
 namespace kb::app {
 
@@ -71,6 +73,9 @@ std::string BuildReport(const RunFacts& facts) {
   }
   report["shots"] = GunController::ShotsFiredSinceLaunch();
   report["bullets_in_flight"] = BulletsInFlight();
+  report["kills"] = ThugCharacterHandler::CountDeadInScene();
+  report["cash_per_level"] = UIManager::Instance ? UIManager::Instance->cashPerLevel : 0;
+  report["multiplier"] = levels ? levels->completedMultiplier() : 0;
   return report.dump(2) + "\n";
 }
 

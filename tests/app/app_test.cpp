@@ -173,6 +173,9 @@ TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
   EXPECT_EQ(r["gun_position"].size(), 3u);
   EXPECT_EQ(r["shots"], 3) << "the opening shot and two taps";
   EXPECT_TRUE(r["bullets_in_flight"].is_number_integer());
+  EXPECT_TRUE(r["kills"].is_number_integer());
+  EXPECT_TRUE(r["cash_per_level"].is_number_integer());
+  EXPECT_EQ(r["multiplier"], 0) << "no multiplier block struck";
 }
 
 TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
