@@ -5,12 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdsManager.h"
+#include "enemies/ThugCharacterHandler.h"
 #include "game/LevelManager.h"
 #include "game/Prefs.h"
 #include "gun/BulletHandler.h"
 #include "gun/GunController.h"
 #include "platform/engine.h"
 #include "platform/services/ads/simulated_ad_network.h"
+#include "ui/UIManager.h"
 
 namespace kb::app {
 
@@ -86,6 +88,9 @@ std::string BuildReport(const RunFacts& facts) {
   report["shots"] = GunController::ShotsFiredSinceLaunch();
   report["bullets_in_flight"] = BulletsInFlight();
   report["ads"] = AdsReport();
+  report["kills"] = ThugCharacterHandler::KillsSinceLaunch();
+  report["cash_per_level"] = UIManager::Instance ? UIManager::Instance->cashPerLevel : 0;
+  report["multiplier"] = levels ? levels->completedMultiplier() : 0;
   return report.dump(2) + "\n";
 }
 

@@ -70,6 +70,7 @@ void ThugCharacterHandler::SetEnableRagdoll(bool enable) {
 void ThugCharacterHandler::BulletHit() {
   if (_dead || (_animator && !_animator->enabled())) return;
   _dead = true;
+  ++_killsSinceLaunch;
   _weaponBroken = true;
   DropWeapon();
   SetEnableRagdoll(true);

@@ -179,6 +179,9 @@ TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
   EXPECT_EQ(r["ads"]["app_open_shown"], 0);
   EXPECT_EQ(r["ads"]["banner_showing"], true)
       << "allowed by the interface, shown 3 s after the service is up";
+  EXPECT_TRUE(r["kills"].is_number_integer());
+  EXPECT_TRUE(r["cash_per_level"].is_number_integer());
+  EXPECT_EQ(r["multiplier"], 0) << "no multiplier block struck";
 }
 
 TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
