@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/replay/recorder.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 
 namespace kb::app {
 namespace {
@@ -13,6 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+// The run went as asked but its replay could not be written.
+constexpr int kExitCannotWrite = 1;
 
 // The engine has written the load error to its log already (scene loads log their failure).
 int LoadFailed() {
@@ -61,6 +65,11 @@ int RunHeadless(const HeadlessRun& run) {
     Log::Error(engine.settingsError().error);
     return LoadFailed();
   }
+  std::optional<RunRecorder> recorder;
+  if (!run.recordFile.empty()) {
+    recorder.emplace("headless", run.recordFile);
+    recorder->Begin(run.dataDir, Random::LastSeed(), run.scene, kFrameSeconds);
+  }
   if (!LoadFirstScene(engine, run).ok()) return LoadFailed();
 
   const auto started = std::chrono::steady_clock::now();
@@ -71,6 +80,7 @@ int RunHeadless(const HeadlessRun& run) {
     // The game has the player's attention once its first frame is up, as an app on a phone has
     // when it comes to the front; the focus hooks (session reporting) hear it as they would there.
     if (frames == 1) engine.RaiseFocus(true);
+    if (recorder) recorder->AfterFrame(engine);
     // A scene load the game asked for during the frame failed: nothing sensible is left to run.
     if (!engine.lastLoadResult().ok()) {
       engine.Shutdown();
@@ -80,6 +90,13 @@ int RunHeadless(const HeadlessRun& run) {
   engine.Shutdown();
   PrintSummary(engine, frames,
                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  if (recorder) {
+    if (const std::string error = recorder->Finish(); !error.empty()) {
+      std::fprintf(stderr, "kickback: %s\n", error.c_str());
+      return kExitCannotWrite;
+    }
+    std::printf("Recorded the run in %s\n", run.recordFile.c_str());
+  }
   return 0;
 }
 

@@ -17,6 +17,7 @@ struct HeadlessRun {
   std::optional<uint32_t> seed;  // none: from the clock
   std::filesystem::path dataDir;
   std::filesystem::path assetsRoot;
+  std::filesystem::path recordFile;  // empty: no replay is written
 };
 
 // The process exit code: 0 after the last frame or when the game asks to quit.

@@ -8,6 +8,7 @@
 
 #include "app/data_folder.h"
 #include "app/headless_runner.h"
+#include "app/replay/replay_command.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
   headless.add_option("--assets", assets, "The assets folder (scenes/, templates/, settings/)")
       ->check(CLI::ExistingDirectory)
       ->capture_default_str();
+  headless.add_option("--record", run.recordFile,
+                      "Write a replay of the run to this file (see the replay command)");
 }
 
 }  // namespace
@@ -48,7 +51,10 @@ int main(int argc, char** argv) {
                          "Run a scene without a window for a number of frames, then quit cleanly. "
                          "Exit code 0, or 2 when the scene fails to load.");
   AddHeadlessOptions(*headless, run, assets, dataDir, seed, seedOption);
+  kb::app::ReplayRun replayRun;
+  CLI::App* replay = kb::app::AddReplayCommand(app, replayRun);
   CLI11_PARSE(app, argc, argv);
+  if (replay->parsed()) return kb::app::PlayReplay(replayRun);
 
   if (!headless->parsed())
     std::printf("Kickback has no window yet: playing the headless demo (%d frames of the shipped scene).\n",

@@ -5,7 +5,10 @@
 // one engine warning is logged and the store starts empty. Main thread only.
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kb {
 
@@ -25,6 +28,9 @@ class PrefsStore {
   void SetInt(std::string_view key, int value);
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
+  // Every stored key with its value, in key order (what a replay records as the launch state).
+  // Values that are not whole numbers of 32 bits read as absent, as GetInt reads them.
+  std::vector<std::pair<std::string, int>> Entries() const;
 
   const std::filesystem::path& filePath() const;
 
