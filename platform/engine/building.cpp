@@ -88,6 +88,7 @@ void AwakenSubtrees(const std::vector<GameObject*>& roots) {
 
 void DiscardSilently(GameObject& root) {
   Engine::Internals& state = Core::State();
+  const FreeingAtOnce atOnce(state);
   std::vector<GameObject*> objects{&root};
   for (size_t i = 0; i < objects.size(); ++i)
     for (Transform* child : objects[i]->transform().children()) objects.push_back(&child->gameObject());

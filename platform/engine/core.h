@@ -21,6 +21,8 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/routine.h"
+#include "platform/memory.h"
+#include "platform/memory/release_queue.h"
 
 namespace kb {
 
@@ -73,6 +75,12 @@ struct Engine::Internals {
   };
   std::vector<PendingDestroy> destroyQueue;
 
+  // Storage of objects destroyed during play, not yet released (platform/memory.h).
+  internal::ReleaseQueue releaseQueue;
+  int pacedCollectors = 0;  // PacedCollection claims held: slices release the queue
+  int freeingAtOnce = 0;    // a scene unload or a discard is running: storage goes at once
+  CollectionStats collectionStats;
+
   std::vector<std::unique_ptr<ScheduledCall>> calls;
   std::vector<std::unique_ptr<RoutineEntry>> routines;
   RoutineId nextRoutineId = 1;
@@ -97,6 +105,18 @@ struct Engine::Internals {
 };
 
 namespace internal {
+
+// While one lives (a scene unload, a discarded load), dead objects are freed at once, not queued.
+class FreeingAtOnce {
+ public:
+  explicit FreeingAtOnce(Engine::Internals& state) : _state(state) { ++_state.freeingAtOnce; }
+  ~FreeingAtOnce() { --_state.freeingAtOnce; }
+  FreeingAtOnce(const FreeingAtOnce&) = delete;
+  FreeingAtOnce& operator=(const FreeingAtOnce&) = delete;
+
+ private:
+  Engine::Internals& _state;
+};
 
 struct Core {
   // ---- where things are ----
@@ -146,11 +166,14 @@ struct Core {
   // What hooks placed under a dying tree goes too, with its own hooks.
   static void DestroyNewcomers(GameObject& dying);
   static void CollectNewcomers(GameObject& object, std::vector<std::shared_ptr<ObjectLife>>& out);
-  static void DeleteTree(GameObject& root);            // no hooks; systems hear ObjectDestroying
+  static void DeleteTree(GameObject& root);  // no hooks; systems hear ObjectDestroying
+  // The storage of a dead object: to the release queue during play, else freed now.
+  static void Retire(Engine::Internals& state, std::unique_ptr<Object> object);
   static void ReleaseComponent(Component& component);  // off every engine list
   static void RunDestroyQueue(Engine::Internals& state);
   static void DestroyScene(Scene& scene);  // every root, hooks included
-  static LoadResult LoadScene(Engine& engine, const std::string& assetPath, int buildIndex);
+  static LoadResult LoadScene(Engine& engine, const std::string& assetPath, int buildIndex,
+                              const std::string& listedAt = "");
 
   // ---- awoken list ----
   static void AddAwoken(Engine::Internals& state, Component& c);

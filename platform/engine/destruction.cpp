@@ -107,6 +107,7 @@ void Core::DestroyComponentNow(Component& c) {
   std::unique_ptr<Component> owned = std::move(*it);
   list.erase(it);
   owned->MarkDead();
+  Retire(State(), std::move(owned));
 }
 
 void Core::ReleaseComponent(Component& c) {
@@ -117,17 +118,32 @@ void Core::ReleaseComponent(Component& c) {
   if (c._scheduledCount) CancelCalls(c, {}, true);
 }
 
-// Children first; every reference to the tree reports "destroyed" from here on.
+// Children first; every reference to the tree reports "destroyed" from here on. Each object's
+// storage is retired on its own, children before their parent.
 void Core::DeleteTree(GameObject& root) {
   std::vector<Transform*> children = root._transform->_children;
   for (Transform* child : children) DeleteTree(child->gameObject());
+  root._transform->_children.clear();
   root._dying = true;
   for (auto& c : root._components) {
     ReleaseComponent(*c);
     c->MarkDead();
   }
   root.MarkDead();
-  State().objects.erase(&root);
+  Engine::Internals& state = State();
+  auto owned = state.objects.find(&root);
+  if (owned == state.objects.end()) return;
+  std::unique_ptr<Object> storage = std::move(owned->second);
+  state.objects.erase(owned);
+  Retire(state, std::move(storage));
+}
+
+void Core::Retire(Engine::Internals& state, std::unique_ptr<Object> object) {
+  if (state.freeingAtOnce > 0 || state.shutDown) {
+    object.reset();
+  } else {
+    state.releaseQueue.Push(std::move(object));
+  }
 }
 
 void Core::RunDestroyQueue(Engine::Internals& state) {
@@ -147,6 +163,7 @@ void Core::RunDestroyQueue(Engine::Internals& state) {
 }
 
 void Core::DestroyScene(Scene& scene) {
+  const FreeingAtOnce atOnce(State());
   // OnDestroy hooks may create objects in the scene being cleared; they go too.
   for (int pass = 0; pass < 8 && !scene._roots.empty(); ++pass) {
     std::vector<std::shared_ptr<ObjectLife>> roots;

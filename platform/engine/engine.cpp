@@ -1,9 +1,8 @@
 // The engine's life: start-up from the project settings, systems, platform notices, shut-down.
-#include <fstream>
-#include <sstream>
-
 #include "platform/engine/core.h"
 #include "platform/engine/engine_internals.h"
+#include "platform/engine/loader/asset_files.h"
+#include "platform/engine/loader/json_document.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/tasks.h"
@@ -44,15 +43,16 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
 
   // Without an assets folder the engine runs objects built in code, on the default settings.
   if (!_options.assetsRoot.empty()) {
-    const std::string display = "assets/" + _options.projectSettingsPath;
-    std::ifstream in(_options.assetsRoot / _options.projectSettingsPath, std::ios::binary);
-    if (in) {
-      std::stringstream text;
-      text << in.rdbuf();
-      _settingsResult = internal::ParseProjectSettings(text.str(), display, _settings);
-    } else {
-      _settingsResult.error = display + ": file not found";
-    }
+    // Read with the same checks as every other authored file.
+    const loader::AssetFiles files(_options.assetsRoot);
+    loader::AssetPath path;
+    std::string reason;
+    std::optional<std::string> text;
+    if (files.Locate(_options.projectSettingsPath, path, reason)) text = files.Read(path, reason);
+    if (text)
+      _settingsResult = internal::ParseProjectSettings(*text, path.display, _settings);
+    else
+      _settingsResult.error = "assets/" + loader::Clip(_options.projectSettingsPath) + ": " + reason;
   }
   _clock.fixedDeltaTime = _settings.fixedTimestep > 0.0f ? _settings.fixedTimestep : 0.02f;
   _clock.maximumDeltaTime = _settings.maximumDeltaTime > 0.0f ? _settings.maximumDeltaTime : 1.0f / 3.0f;
@@ -113,6 +113,7 @@ void Engine::Shutdown() {
   Core::DestroyScene(*_activeScene);
   Core::DestroyScene(*_persistentScene);
   while (!_templateHolder->_roots.empty()) internal::DiscardSilently(*_templateHolder->_roots.back());
+  state.releaseQueue.ReleaseAll();  // destructors may still reach the systems released below
   Core::DestroyAllRoutines(state);
   state.calls.clear();
   state.destroyQueue.clear();

@@ -10,7 +10,8 @@
 //  3. systems' input snapshot
 //  4. Start for components that need it, then every Update, then every LateUpdate
 //  5. main-thread queue, scheduled calls and routines due, systems' late frame (tweens, UI)
-//  6. systems' render, deferred destroys, a pending scene load
+//  6. systems' render, deferred destroys, the release queue emptied unless a collector paces it
+//     (platform/memory.h), a pending scene load
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>

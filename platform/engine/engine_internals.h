@@ -27,7 +27,10 @@ void DiscardSilently(GameObject& root);
 
 // Builds the objects of a scene file into `scene` without running hooks.
 // On error nothing of the file remains in `scene` and the result names file and JSON pointer.
-LoadResult BuildSceneFile(Engine& engine, const std::string& assetPath, Scene& scene);
+// `listedAt`: the place in the project settings that names the scene ("/scenes/0"), where a
+// path that is refused or cannot be read is reported; empty when the scene was asked for by path.
+LoadResult BuildSceneFile(Engine& engine, const std::string& assetPath, Scene& scene,
+                          const std::string& listedAt = "");
 // Parses the project settings file; on error `settings` keeps its defaults.
 LoadResult ParseProjectSettings(const std::string& text, const std::string& displayPath,
                                 ProjectSettings& settings);

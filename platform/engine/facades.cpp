@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 #include "platform/engine/core.h"
 #include "platform/engine/log.h"
@@ -75,6 +76,11 @@ void Application::SetTargetFrameRate(int fps) {
 void Application::OpenURL(std::string_view url) {
   Engine& engine = Engine::Current();
   std::string address(url);
+  // The opener would read a leading dash as one of its own options.
+  if (address.empty() || address.front() == '-') {
+    Log::Warning("open URL: not an address: \"" + address + "\"");
+    return;
+  }
   engine.openedUrls().push_back(address);
   Log::Info("open URL: " + address);
   if (engine.options().headless) return;
@@ -85,8 +91,12 @@ void Application::OpenURL(std::string_view url) {
     Log::Warning("open URL: xdg-open could not be started");
     return;
   }
-  int status = 0;
-  waitpid(pid, &status, WNOHANG);
+  // The opener may take a while to hand over; it is reaped off the main thread so that it
+  // neither holds up the frame nor stays behind as a zombie.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
 }
 
 void Application::Quit() {

@@ -57,6 +57,9 @@ void Engine::Frame(float realDeltaSeconds) {
 
   Core::WalkSystems(state, [](EngineSystem& s) { s.Render(); });
   Core::RunDestroyQueue(state);
+  // Without a collector pacing the releases, nothing destroyed outlives its frame.
+  if (state.pacedCollectors == 0 && !state.releaseQueue.empty())
+    state.collectionStats.releasedAtFrameEnd += state.releaseQueue.ReleaseAll();
   Core::CloseHoles(state);
   if (state.pendingSceneLoad) {
     int index = *state.pendingSceneLoad;

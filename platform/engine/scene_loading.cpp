@@ -12,13 +12,15 @@ using internal::Core;
 
 LoadResult Engine::LoadSceneNow(int buildIndex) {
   const int count = static_cast<int>(_settings.scenes.size());
+  const std::string list = "assets/" + _options.projectSettingsPath + ": /scenes: ";
   if (buildIndex < 0 || buildIndex >= count) {
-    LoadResult result{"scene index " + std::to_string(buildIndex) + " is not in the scene list (" +
+    LoadResult result{list + "scene index " + std::to_string(buildIndex) + " is not in the scene list (" +
                       std::to_string(count) + (count == 1 ? " scene)" : " scenes)")};
     Log::Error(result.error);
     return result;
   }
-  return Core::LoadScene(*this, _settings.scenes[static_cast<size_t>(buildIndex)], buildIndex);
+  return Core::LoadScene(*this, _settings.scenes[static_cast<size_t>(buildIndex)], buildIndex,
+                         "/scenes/" + std::to_string(buildIndex));
 }
 
 LoadResult Engine::LoadSceneFileNow(const std::string& assetPath) {
@@ -33,11 +35,12 @@ void Engine::RequestSceneLoad(int buildIndex) {
 
 namespace internal {
 
-LoadResult Core::LoadScene(Engine& engine, const std::string& assetPath, int buildIndex) {
+LoadResult Core::LoadScene(Engine& engine, const std::string& assetPath, int buildIndex,
+                           const std::string& listedAt) {
   auto staging = std::make_unique<Scene>();
   staging->_path = assetPath;
   staging->_buildIndex = buildIndex;
-  LoadResult result = BuildSceneFile(engine, assetPath, *staging);
+  LoadResult result = BuildSceneFile(engine, assetPath, *staging, listedAt);
   if (!result.ok()) {
     while (!staging->_roots.empty()) DiscardSilently(*staging->_roots.back());
     Log::Error(result.error);
@@ -46,6 +49,8 @@ LoadResult Core::LoadScene(Engine& engine, const std::string& assetPath, int bui
   Engine::Internals& state = *engine._internals;
   WalkSystems(state, [](EngineSystem& s) { s.SceneUnloading(); });
   DestroyScene(*engine._activeScene);
+  // What the old scene destroyed during play goes now too: the new scene starts with none.
+  state.releaseQueue.ReleaseAll();
   engine._activeScene = std::move(staging);
   engine._clock.sceneLoadTime = engine._clock.time;
   std::vector<GameObject*> roots = engine._activeScene->_roots;

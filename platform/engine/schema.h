@@ -38,6 +38,7 @@ struct StructInfo;
 enum class FieldKind {
   Bool,
   Int,
+  Byte,  // unsigned 8-bit, authored as an integer 0..255
   Float,
   String,
   Vector2,
@@ -176,6 +177,8 @@ FieldType FieldTypeOf() {
     t.kind = FieldKind::Bool;
   } else if constexpr (std::is_same_v<M, int>) {
     t.kind = FieldKind::Int;
+  } else if constexpr (std::is_same_v<M, uint8_t>) {
+    t.kind = FieldKind::Byte;
   } else if constexpr (std::is_same_v<M, float>) {
     t.kind = FieldKind::Float;
   } else if constexpr (std::is_same_v<M, std::string>) {

@@ -24,15 +24,10 @@ using loader::Where;
 
 namespace {
 
-bool IsUnder(const fs::path& path, const fs::path& root) {
-  auto [r, p] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
-  return r == root.end();
-}
-
 // A refused path is reported where it was written, or on its own when game code asked for it.
 [[noreturn]] void RaiseAt(const Where* from, const std::string& assetPath, const std::string& reason) {
-  if (from) Raise(from->file, from->pointer, reason + ": " + assetPath);
-  Raise(assetPath.empty() ? "assets/" : assetPath, "", reason);
+  if (from) Raise(from->file, from->pointer, reason + ": " + loader::Clip(assetPath));
+  Raise(assetPath.empty() ? "assets/" : loader::Clip(assetPath), "", reason);
 }
 
 // Marks a file as being built for as long as it is, so a file that includes itself is caught.
@@ -62,65 +57,53 @@ auto Within(const Where* from, F&& build) -> decltype(build()) {
 
 }  // namespace
 
-AssetDatabase::Impl::Impl(Engine& e, fs::path assetsRoot)
-    : engine(e), root(assetsRoot.empty() ? fs::path(".") : std::move(assetsRoot)) {
-  std::error_code ec;
-  canonicalRoot = fs::weakly_canonical(root, ec);
-  if (ec) canonicalRoot = fs::absolute(root).lexically_normal();
+AssetDatabase::Impl::Impl(Engine& e, fs::path assetsRoot) : engine(e), files(std::move(assetsRoot)) {}
+
+std::string AssetDatabase::Impl::ReadOrRaise(const AssetPath& path, const Where* from) const {
+  std::string reason;
+  std::optional<std::string> text = files.Read(path, reason);
+  if (text) return std::move(*text);
+  if (!from) Raise(path.display, "", reason);
+  if (reason == "file not found") Raise(from->file, from->pointer, "missing file " + path.display);
+  Raise(from->file, from->pointer, reason + ": " + path.display);
 }
 
-bool AssetDatabase::Impl::Locate(const std::string& assetPath, AssetPath& out, std::string& reason) const {
-  const fs::path given(assetPath);
-  const fs::path normal = given.lexically_normal();
-  if (assetPath.empty()) {
-    reason = "empty path";
-    return false;
+namespace {
+
+// Height of a built tree: how many levels of objects it has.
+int TreeHeight(const GameObject& root) {
+  int height = 0;
+  std::vector<std::pair<const Transform*, int>> open{{&root.transform(), 1}};
+  while (!open.empty()) {
+    auto [t, level] = open.back();
+    open.pop_back();
+    height = std::max(height, level);
+    for (const Transform* child : t->children()) open.push_back({child, level + 1});
   }
-  if (given.has_root_path() || normal.empty() || *normal.begin() == "..") {
-    reason = "path leaves assets/";
-    return false;
-  }
-  const fs::path full = root / normal;
-  std::error_code ec;
-  const fs::path real = fs::weakly_canonical(full, ec);
-  // A symbolic link inside assets/ may not lead out of it.
-  if (ec || !IsUnder(real, canonicalRoot)) {
-    reason = "path leaves assets/";
-    return false;
-  }
-  out.relative = normal.generic_string();
-  out.display = "assets/" + out.relative;
-  out.full = full;
-  return true;
+  return height;
 }
 
-std::optional<std::string> AssetDatabase::Impl::Read(const AssetPath& path) const {
-  std::error_code ec;
-  if (!fs::is_regular_file(path.full, ec)) return std::nullopt;
-  std::ifstream in(path.full, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(text).str();
-}
+}  // namespace
 
 Json AssetDatabase::Impl::Open(const std::string& assetPath, const Where* from, AssetPath& path) {
   std::string reason;
   if (!Locate(assetPath, path, reason)) RaiseAt(from, assetPath, reason);
   if (std::find(loading.begin(), loading.end(), path.relative) != loading.end()) {
     std::string chain;
-    for (const std::string& p : loading) chain += p + " -> ";
-    const std::string what = path.relative + " includes itself (" + chain + path.relative + ")";
+    for (const std::string& p : loading) chain += loader::Clip(p) + " -> ";
+    const std::string what =
+        loader::Clip(path.relative) + " includes itself (" + chain + loader::Clip(path.relative) + ")";
     if (from) Raise(from->file, from->pointer, what);
     Raise(path.display, "", what);
   }
-  std::optional<std::string> text = Read(path);
-  if (!text) {
-    if (from) Raise(from->file, from->pointer, "missing file " + path.display);
-    Raise(path.display, "", "file not found");
+  if (loading.size() >= loader::kMaxFileNesting) {
+    const std::string what =
+        "files nested deeper than " + std::to_string(loader::kMaxFileNesting) + " levels";
+    if (from) Raise(from->file, from->pointer, what);
+    Raise(path.display, "", what);
   }
-  return Within(from, [&] { return loader::ParseJson(*text, path.display); });
+  const std::string text = ReadOrRaise(path, from);
+  return Within(from, [&] { return loader::ParseJson(text, path.display); });
 }
 
 GameObject& AssetDatabase::Impl::Template(const std::string& assetPath, const Where* from) {
@@ -135,6 +118,11 @@ GameObject& AssetDatabase::Impl::Template(const std::string& assetPath, const Wh
   Json doc = Open(assetPath, from, path);
   LoadingScope scope(loading, path.relative);
   return Within(from, [&]() -> GameObject& { return BuildTemplate(path, doc); });
+}
+
+int AssetDatabase::Impl::TemplateHeight(const std::string& relative) const {
+  auto it = templateHeights.find(relative);
+  return it == templateHeights.end() ? 1 : it->second;
 }
 
 DataAsset& AssetDatabase::Impl::Asset(const std::string& assetPath, const Where* from) {
@@ -158,6 +146,7 @@ GameObject& AssetDatabase::Impl::BuildTemplate(const AssetPath& path, const Json
     GameObject& built = loader::BuildEntry(ctx, doc["root"], "/root", nullptr);
     loader::ResolveFixups(ctx);
     templates[path.relative] = Ref<GameObject>(built);
+    templateHeights[path.relative] = TreeHeight(built);
     return built;
   } catch (LoadFailure&) {
     for (GameObject* r : ctx.roots) internal::DiscardSilently(*r);
@@ -172,7 +161,7 @@ DataAsset& AssetDatabase::Impl::BuildAsset(const AssetPath& path, const Json& do
   if (!typeIt->is_string()) Raise(path.display, "/type", "expected string");
   const std::string typeName = typeIt->get<std::string>();
   const TypeInfo* type = TypeInfo::Find(typeName);
-  if (!type) Raise(path.display, "/type", "unknown data asset type \"" + typeName + "\"");
+  if (!type) Raise(path.display, "/type", "unknown data asset type \"" + loader::Clip(typeName) + "\"");
   if (!type->isAsset || !type->create)
     Raise(path.display, "/type", "\"" + typeName + "\" is not a data asset type");
 
@@ -234,7 +223,7 @@ std::optional<std::string> AssetDatabase::ReadText(const std::string& assetPath)
   AssetPath path;
   std::string reason;
   if (!_impl->Locate(assetPath, path, reason)) return std::nullopt;
-  return _impl->Read(path);
+  return _impl->files.Read(path, reason);
 }
 
 }  // namespace kb

@@ -49,7 +49,7 @@ int ReadLayer(const FileContext& ctx, const Json& v, const std::string& pointer)
     const std::vector<std::string>& names = ctx.db.engine.settings().layerNames;
     for (size_t i = 0; i < names.size() && i < 32; ++i)
       if (!name.empty() && names[i] == name) return static_cast<int>(i);
-    Raise(ctx.display, pointer, "unknown layer \"" + name + "\"");
+    Raise(ctx.display, pointer, "unknown layer \"" + Clip(name) + "\"");
   }
   if (!v.is_number_integer()) Raise(ctx.display, pointer, "expected layer number or name");
   const int layer = ReadInt(ctx.display, v, pointer);
@@ -89,7 +89,7 @@ int ReadEnum(const FileContext& ctx, const EnumInfo& info, const Json& v, const 
   if (!v.is_string()) Raise(ctx.display, pointer, "expected " + info.name + " value name");
   const std::string name = v.get<std::string>();
   const int* value = info.ValueOf(name);
-  if (!value) Raise(ctx.display, pointer, "unknown " + info.name + " value \"" + name + "\"");
+  if (!value) Raise(ctx.display, pointer, "unknown " + info.name + " value \"" + Clip(name) + "\"");
   return *value;
 }
 
@@ -119,7 +119,8 @@ void ReadObjectRef(FileContext& ctx, const FieldType& type, const Json& v, void*
     }
     Component* c = FirstOfType(root, *type.refType);
     if (!c)
-      Raise(ctx.display, pointer, "template " + path + " has no " + type.refType->name + " on its root");
+      Raise(ctx.display, pointer,
+            "template " + Clip(path) + " has no " + type.refType->name + " on its root");
     ref.ResetTo(c);
   } else {
     Raise(ctx.display, pointer, "expected id, template path or null");
@@ -138,7 +139,8 @@ void ReadAssetRef(FileContext& ctx, const FieldType& type, const Json& v, void* 
   const Where from{ctx.display, pointer};
   DataAsset& asset = ctx.db.Asset(path, &from);
   if (!asset.Type().IsA(*type.refType))
-    Raise(ctx.display, pointer, "expected " + type.refType->name + ", " + path + " is " + asset.Type().name);
+    Raise(ctx.display, pointer,
+          "expected " + type.refType->name + ", " + Clip(path) + " is " + asset.Type().name);
   ref.ResetTo(&asset);
 }
 
@@ -177,6 +179,12 @@ void ReadValue(FileContext& ctx, const FieldType& type, const Json& v, void* slo
     case FieldKind::Int:
       *static_cast<int*>(slot) = ReadInt(ctx.display, v, pointer);
       return;
+    case FieldKind::Byte: {
+      const int i = ReadInt(ctx.display, v, pointer);
+      if (i < 0 || i > 255) Raise(ctx.display, pointer, "expected integer 0..255");
+      *static_cast<uint8_t*>(slot) = static_cast<uint8_t>(i);
+      return;
+    }
     case FieldKind::Float:
       *static_cast<float*>(slot) = ReadFloat(ctx.display, v, pointer);
       return;

@@ -1,6 +1,4 @@
 // Messages and JSON pointers of the loader.
-#include <cstdio>
-
 #include "platform/engine/loader/loader_internal.h"
 
 namespace kb::loader {
@@ -13,27 +11,14 @@ void Raise(const std::string& file, const std::string& pointer, const std::strin
 }
 
 Json ParseJson(const std::string& text, const std::string& file) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // nlohmann says "[json.exception.parse_error.101] parse error at line 3, column 7: <what>".
-    const std::string full = e.what();
-    int line = 0, column = 0;
-    const size_t at = full.find("at line ");
-    const size_t colon = full.find(": ", at == std::string::npos ? 0 : at);
-    if (at != std::string::npos && colon != std::string::npos &&
-        std::sscanf(full.c_str() + at, "at line %d, column %d", &line, &column) == 2) {
-      Raise(file, "",
-            "line " + std::to_string(line) + ", column " + std::to_string(column) +
-                ": invalid JSON: " + full.substr(colon + 2));
-    }
-    Raise(file, "", "byte " + std::to_string(e.byte) + ": invalid JSON: " + full);
-  }
+  Json doc;
+  if (std::optional<std::string> error = ParseDocument(text, doc)) Raise(file, "", *error);
+  return doc;
 }
 
 std::string Member(const std::string& pointer, const std::string& key) {
   std::string out = pointer + "/";
-  for (char c : key) {
+  for (char c : Clip(key)) {
     if (c == '~')
       out += "~0";
     else if (c == '/')

@@ -8,18 +8,16 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/engine_core.h"
+#include "platform/engine/loader/asset_files.h"
+#include "platform/engine/loader/json_document.h"
 #include "platform/engine/schema.h"
 
 namespace kb::loader {
-
-// Key order as written, so errors and copies follow the file.
-using Json = nlohmann::ordered_json;
 
 struct LoadFailure {
   std::string message;
@@ -28,19 +26,18 @@ struct LoadFailure {
 // "<file>: <pointer>: <what>"; the pointer is left out when it is the whole document.
 [[noreturn]] void Raise(const std::string& file, const std::string& pointer, const std::string& what);
 
-// Parses a whole document; invalid JSON raises with line and column.
+// Parses a whole document; invalid JSON, nesting too deep, a repeated key or a number out of
+// range raises with line and column.
 Json ParseJson(const std::string& text, const std::string& file);
 
-// JSON pointer of a member / an element below `pointer`.
+// JSON pointer of a member / an element below `pointer` (a long key is clipped: messages only).
 std::string Member(const std::string& pointer, const std::string& key);
 std::string Element(const std::string& pointer, size_t index);
 
-// A path inside the assets folder, checked.
-struct AssetPath {
-  std::string relative;  // normalised, '/'-separated: the cache key
-  std::string display;   // "assets/<relative>", used in messages
-  std::filesystem::path full;
-};
+// Files nested in files (a template naming a template naming ...), at most this deep.
+inline constexpr size_t kMaxFileNesting = 32;
+// Objects below objects, template contents included, at most this deep.
+inline constexpr int kMaxObjectDepth = 50;
 
 // Reference found while reading a field that names a local id; resolved once every object and
 // component of the file exists, so forward references work.
@@ -74,6 +71,7 @@ struct FileContext {
   std::vector<RefFixup> refs;
   std::vector<EventFixup> events;
   std::vector<GameObject*> roots;  // created at the top of `scene`, discarded on failure
+  int depth = 0;                   // of the object entry being built (a root is 1)
 };
 
 // Reads one authored value of the given type into `slot` (the member's address).
@@ -113,22 +111,26 @@ namespace kb {
 
 struct AssetDatabase::Impl {
   Engine& engine;
-  std::filesystem::path root;           // as given
-  std::filesystem::path canonicalRoot;  // symlinks resolved, for the "stays inside" check
+  loader::AssetFiles files;
   std::map<std::string, Ref<GameObject>, std::less<>> templates;
+  std::map<std::string, int, std::less<>> templateHeights;  // levels of objects in each template
   std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> assets;
   std::vector<std::string> loading;  // files being built, outermost first (cycle check)
 
   Impl(Engine& e, std::filesystem::path assetsRoot);
 
   // The checked path, or false with the reason it is refused ("path leaves assets/").
-  bool Locate(const std::string& assetPath, loader::AssetPath& out, std::string& reason) const;
-  std::optional<std::string> Read(const loader::AssetPath& path) const;
+  bool Locate(const std::string& assetPath, loader::AssetPath& out, std::string& reason) const {
+    return files.Locate(assetPath, out, reason);
+  }
+  // The file's text, or the document raising where `from` names it (or on its own).
+  std::string ReadOrRaise(const loader::AssetPath& path, const loader::Where* from) const;
 
   // Loaded (or cached) template root / data asset; raises on any error. `from` is the place
   // that names the file (nullptr when game code asks): a refused path, a missing file or a
   // file that includes itself is reported there, errors inside the file name the file itself.
   GameObject& Template(const std::string& assetPath, const loader::Where* from);
+  int TemplateHeight(const std::string& relative) const;
   DataAsset& Asset(const std::string& assetPath, const loader::Where* from);
 
  private:

@@ -48,7 +48,8 @@ void ReadLayerNames(const std::string& file, const Json& v, const std::string& a
   for (size_t i = 0; i < 32; ++i)
     for (size_t j = i + 1; j < 32; ++j)
       if (!s.layerNames[i].empty() && s.layerNames[i] == s.layerNames[j])
-        Raise(file, Member(at, std::to_string(j)), "layer name \"" + s.layerNames[j] + "\" used twice");
+        Raise(file, Member(at, std::to_string(j)),
+              "layer name \"" + loader::Clip(s.layerNames[j]) + "\" used twice");
 }
 
 int LayerOf(const std::string& file, const Json& v, const std::string& at, const ProjectSettings& s) {
@@ -56,7 +57,7 @@ int LayerOf(const std::string& file, const Json& v, const std::string& at, const
     const std::string name = v.get<std::string>();
     for (size_t i = 0; i < s.layerNames.size() && i < 32; ++i)
       if (!name.empty() && s.layerNames[i] == name) return static_cast<int>(i);
-    Raise(file, at, "unknown layer \"" + name + "\"");
+    Raise(file, at, "unknown layer \"" + loader::Clip(name) + "\"");
   }
   const int layer = loader::ReadInt(file, v, at);
   if (layer < 0 || layer > 31) Raise(file, at, "layer out of range 0..31");

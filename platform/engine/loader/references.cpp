@@ -85,11 +85,12 @@ void ResolveEvent(FileContext& ctx, const EventFixup& fixup) {
     if (!op)
       Raise(ctx.display, operationAt,
             "object " + std::to_string(fixup.target) + " has no component with operation \"" +
-                fixup.operation + "\"");
+                Clip(fixup.operation) + "\"");
   } else {
     op = found.Type().FindOperation(fixup.operation);
     if (!op)
-      Raise(ctx.display, operationAt, found.Type().name + " has no operation \"" + fixup.operation + "\"");
+      Raise(ctx.display, operationAt,
+            found.Type().name + " has no operation \"" + Clip(fixup.operation) + "\"");
     target = &found;
   }
   fixup.slot->argument = ReadArgument(ctx, *op, fixup.argument, Member(fixup.pointer, "argument"));

@@ -20,6 +20,29 @@ namespace {
 constexpr std::initializer_list<const char*> kProperties = {"id",     "name",     "tag",      "layer",
                                                             "active", "position", "rotation", "scale"};
 
+class DepthScope {
+ public:
+  explicit DepthScope(int& depth) : _depth(depth) { ++_depth; }
+  ~DepthScope() { --_depth; }
+  DepthScope(const DepthScope&) = delete;
+  DepthScope& operator=(const DepthScope&) = delete;
+
+ private:
+  int& _depth;
+};
+
+std::string TooDeep() {
+  return "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels";
+}
+
+// The cache key of a template path (already checked by loading it).
+std::string Relative(const FileContext& ctx, const std::string& path) {
+  AssetPath located;
+  std::string reason;
+  ctx.db.Locate(path, located, reason);
+  return located.relative;
+}
+
 bool IsProperty(const std::string& key) {
   for (const char* p : kProperties)
     if (key == p) return true;
@@ -90,7 +113,7 @@ void BuildComponent(FileContext& ctx, GameObject& object, const Json& entry, con
   const std::string typeAt = Member(pointer, "type");
   const std::string typeName = ReadString(ctx.display, *typeIt, typeAt);
   const TypeInfo* type = TypeInfo::Find(typeName);
-  if (!type) Raise(ctx.display, typeAt, "unknown component type \"" + typeName + "\"");
+  if (!type) Raise(ctx.display, typeAt, "unknown component type \"" + Clip(typeName) + "\"");
   if (type == &Transform::StaticType())
     Raise(ctx.display, typeAt, "Transform is set by \"position\", \"rotation\" and \"scale\"");
   if (type->isAsset || !type->create || !type->IsA(Component::StaticType()))
@@ -121,6 +144,11 @@ GameObject& BuildInstance(FileContext& ctx, const Json& entry, const std::string
   const std::string path = ReadString(ctx.display, entry["template"], at);
   const Where from{ctx.display, at};
   GameObject& original = ctx.db.Template(path, &from);
+  const int height = ctx.db.TemplateHeight(Relative(ctx, path));
+  if (ctx.depth - 1 + height > kMaxObjectDepth)
+    Raise(ctx.display, at,
+          TooDeep() + " (" + Clip(path) + " adds " + std::to_string(height) + " at level " +
+              std::to_string(ctx.depth) + ")");
   GameObject& object = internal::CopyTree(original, *ctx.scene);
   Attach(ctx, object, parent);
   RegisterId(ctx, entry, pointer, object);
@@ -145,6 +173,9 @@ GameObject& BuildPlain(FileContext& ctx, const Json& entry, const std::string& p
 
 GameObject& BuildEntry(FileContext& ctx, const Json& entry, const std::string& pointer, Transform* parent) {
   if (!entry.is_object()) Raise(ctx.display, pointer, "expected object");
+  // Built by recursion, and so are copies and walks of the tree later: the depth is bounded.
+  const DepthScope level(ctx.depth);
+  if (ctx.depth > kMaxObjectDepth) Raise(ctx.display, pointer, TooDeep());
   if (entry.contains("template")) return BuildInstance(ctx, entry, pointer, parent);
   return BuildPlain(ctx, entry, pointer, parent);
 }
@@ -153,18 +184,25 @@ GameObject& BuildEntry(FileContext& ctx, const Json& entry, const std::string& p
 
 namespace kb::internal {
 
-LoadResult BuildSceneFile(Engine& engine, const std::string& assetPath, Scene& scene) {
+LoadResult BuildSceneFile(Engine& engine, const std::string& assetPath, Scene& scene,
+                          const std::string& listedAt) {
   using namespace loader;
   AssetDatabase::Impl& db = engine.assets().impl();
   FileContext ctx{db, "assets/" + assetPath, &scene};
   try {
+    // A scene named by the scene list: a path that cannot be read is the list's fault.
+    const std::string settingsFile = "assets/" + engine.options().projectSettingsPath;
+    const Where listed{settingsFile, listedAt};
+    const Where* from = listedAt.empty() ? nullptr : &listed;
     AssetPath path;
     std::string reason;
-    if (!db.Locate(assetPath, path, reason)) Raise(assetPath.empty() ? "assets/" : assetPath, "", reason);
+    if (!db.Locate(assetPath, path, reason)) {
+      if (from) Raise(from->file, from->pointer, reason + ": " + Clip(assetPath));
+      Raise(assetPath.empty() ? "assets/" : Clip(assetPath), "", reason);
+    }
     ctx.display = path.display;
-    std::optional<std::string> text = db.Read(path);
-    if (!text) Raise(path.display, "", "file not found");
-    const Json doc = ParseJson(*text, path.display);
+    const std::string text = db.ReadOrRaise(path, from);
+    const Json doc = ParseJson(text, path.display);
     if (!doc.is_object()) Raise(path.display, "", "expected an object with \"objects\"");
     for (const auto& [key, value] : doc.items())
       if (key != "objects") Raise(path.display, Member("", key), "unknown key");

@@ -1,6 +1,7 @@
 #include "platform/services/analytics/settings.h"
 
 #include "platform/engine/engine_core.h"
+#include "platform/engine/loader/json_document.h"
 #include "platform/engine/log.h"
 #include "platform/mobile_analytics.h"
 
@@ -11,7 +12,7 @@ namespace {
 // A key as one JSON-pointer token ("~" and "/" escaped).
 std::string EscapeToken(const std::string& key) {
   std::string out;
-  for (char ch : key) {
+  for (char ch : loader::Clip(key)) {
     if (ch == '~') {
       out += "~0";
     } else if (ch == '/') {
@@ -80,13 +81,11 @@ class Reader {
   std::string _error;
 };
 
-// Parses text into a root object; the error names the file and the byte where parsing stopped.
+// Parses text into a root object with the limits of every authored file; the error names the
+// file, line and column.
 std::string ParseRoot(const std::string& text, const std::string& displayPath, Json& root) {
-  try {
-    root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    return displayPath + ": invalid JSON at byte " + std::to_string(e.byte);
-  }
+  if (std::optional<std::string> error = loader::ParseDocument(text, root))
+    return displayPath + ": " + *error;
   if (!root.is_object()) return displayPath + ": /: expected an object";
   return {};
 }
@@ -136,7 +135,7 @@ std::string ParseSettings(const std::string& text, const std::string& displayPat
   r.Text("/dependencyStatus", s.dependencyStatus);
   DependencyStatus status;
   if (r.error().empty() && !ParseDependencyStatus(s.dependencyStatus, status))
-    r.Fail("/dependencyStatus", "unknown status \"" + s.dependencyStatus + "\"");
+    r.Fail("/dependencyStatus", "unknown status \"" + loader::Clip(s.dependencyStatus) + "\"");
   if (!r.error().empty()) return r.error();
   out = std::move(s);
   return {};

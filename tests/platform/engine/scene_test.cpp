@@ -49,6 +49,7 @@ TEST_F(Scenes, TimeSettingsAndApplicationValuesComeFromTheProjectSettings) {
   EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 1.0f);
   EXPECT_FLOAT_EQ(Time::realtimeSinceStartup(), 1.0f);
   Application::OpenURL("mailto:help@example.com?subject=&body=");
+  Application::OpenURL("--version");  // the desktop opener would take it as an option
   EXPECT_EQ(engine->openedUrls(), (Lines{"mailto:help@example.com?subject=&body="}));
 }
 
@@ -105,7 +106,8 @@ TEST_F(Scenes, ABadSceneLeavesTheRunningOneAsItWas) {
   EXPECT_EQ(engine->lastLoadResult().error, expected);
   SceneManager::LoadScene(7);
   Step();
-  EXPECT_EQ(engine->lastLoadResult().error, "scene index 7 is not in the scene list (3 scenes)");
+  EXPECT_EQ(engine->lastLoadResult().error,
+            "assets/settings/project.json: /scenes: scene index 7 is not in the scene list (3 scenes)");
   EXPECT_EQ(RootNames(), (Lines{"C"}));
   EXPECT_EQ(internal::Core::StateOf(*engine).objects.size(), 1u) << "nothing of the bad file is left";
 }

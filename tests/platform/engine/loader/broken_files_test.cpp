@@ -1,7 +1,9 @@
 // Every kind of bad authored file fails its load with one exact message, and leaves the scene
 // that was running, the templates already loaded and every hook count as they were.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,19 @@ struct BrokenCase {
 // A scene with one object carrying one component with the given fields.
 std::string OneProbe(const std::string& fields) {
   return R"({"objects": [{"id": 1, "components": [{"type": "Probe", "id": 2, )" + fields + "}]}]}";
+}
+
+// An object entry with `levels` levels of children, the innermost being `innermost`.
+std::string Chain(int levels, const std::string& innermost = "{}") {
+  std::string text = innermost;
+  for (int i = 1; i < levels; ++i) text = R"({"children": [)" + text + "]}";
+  return text;
+}
+
+std::string Repeat(const std::string& part, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += part;
+  return out;
 }
 
 const std::vector<BrokenCase>& Cases() {
@@ -71,6 +86,14 @@ const std::vector<BrokenCase>& Cases() {
        {{"scenes/big.json", OneProbe(R"("count": 3000000000)")}},
        "",
        "assets/scenes/big.json: /objects/0/components/0/count: integer out of range"},
+      {"byte too large",
+       {{"scenes/byte.json", OneProbe(R"("burst": 256)")}},
+       "",
+       "assets/scenes/byte.json: /objects/0/components/0/burst: expected integer 0..255"},
+      {"negative byte",
+       {{"scenes/byte.json", OneProbe(R"("burst": -1)")}},
+       "",
+       "assets/scenes/byte.json: /objects/0/components/0/burst: expected integer 0..255"},
       {"text for a number inside a struct",
        {{"scenes/struct.json", OneProbe(R"("span": {"min": 1, "max": "far"})")}},
        "",
@@ -227,6 +250,40 @@ const std::vector<BrokenCase>& Cases() {
        {{"scenes/no_asset.json", OneProbe(R"("catalog": "data/none.json")")}},
        "",
        "assets/scenes/no_asset.json: /objects/0/components/0/catalog: missing file assets/data/none.json"},
+      {"number beyond any float in a template",
+       {{"templates/huge.json", R"({"root": {"position": [0, 1e309, 0]}})"},
+        {"scenes/huge.json", R"({"objects": [{"template": "templates/huge.json"}]})"}},
+       "scenes/huge.json",
+       "assets/templates/huge.json: line 1, column 27: number out of range: 1e309 (from "
+       "assets/scenes/huge.json: /objects/0/template)"},
+      {"arrays nested 100,000 deep in place of a value",
+       {{"scenes/deep.json",
+         R"({"objects": [{"position": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}"}},
+       "",
+       "assets/scenes/deep.json: line 1, column 152: nested deeper than 128 levels"},
+      {"children 51 levels deep",
+       {{"scenes/chain.json", R"({"objects": [)" + Chain(51) + "]}"}},
+       "",
+       "assets/scenes/chain.json: /objects/0" + Repeat("/children/0", 50) +
+           ": objects nested deeper than 50 levels"},
+      {"a key given twice",
+       {{"scenes/twice.json", "{\"objects\": [{\"name\": \"A\"}],\n \"objects\": []}"}},
+       "",
+       "assets/scenes/twice.json: line 2, column 2: duplicate key \"objects\""},
+      {"a key given twice inside an object entry",
+       {{"scenes/twice_name.json", R"({"objects": [{"name": "A", "layer": 0, "name": "B"}]})"}},
+       "",
+       "assets/scenes/twice_name.json: line 1, column 40: duplicate key \"name\""},
+      {"a long bad value is cut short",
+       {{"scenes/long.json",
+         R"({"objects": [{"components": [{"type": ")" + std::string(100000, 'X') + R"("}]}]})"}},
+       "",
+       "assets/scenes/long.json: /objects/0/components/0/type: unknown component type \"" +
+           std::string(80, 'X') + "...\""},
+      {"a long unknown key is cut short in the pointer",
+       {{"scenes/long_key.json", R"({"objects": [{")" + std::string(5000, 'k') + R"(": 1}]})"}},
+       "",
+       "assets/scenes/long_key.json: /objects/0/" + std::string(80, 'k') + "...: unknown key"},
       {"missing scene", {}, "scenes/none.json", "assets/scenes/none.json: file not found"},
       {"scene path leaving assets", {}, "../scenes/base.json", "../scenes/base.json: path leaves assets/"},
   };
@@ -243,9 +300,14 @@ class BrokenFiles : public LoaderTest {
 
   // Loads `scene` over the running base scene and checks that nothing changed.
   void ExpectFailure(const std::string& scene, const std::string& message) {
+    ExpectFailureOf([&] { return engine->LoadSceneFileNow(scene); }, message);
+  }
+
+  template <class Load>
+  void ExpectFailureOf(Load&& load, const std::string& message) {
     const size_t templatesBefore = engine->templateHolder().rootObjects().size();
     const int awakesBefore = Target::awakes;
-    const LoadResult result = engine->LoadSceneFileNow(scene);
+    const LoadResult result = load();
     EXPECT_EQ(result.error, message);
     ASSERT_EQ(engine->activeScene().rootObjects().size(), 1u);
     EXPECT_EQ(engine->activeScene().rootObjects()[0]->name(), "Base");
@@ -287,6 +349,89 @@ TEST_F(BrokenFiles, SymbolicLinkOutOfAssetsIsRefused) {
                 "assets/scenes/dir_link.json: /objects/0/template: path leaves assets/: up/secret.json");
   EXPECT_FALSE(engine->assets().Resolve("templates/link.json").has_value());
   EXPECT_FALSE(engine->assets().ReadText("up/secret.json").has_value());
+}
+
+TEST_F(BrokenFiles, ATemplateMayNotTakeTheTreeDeeperThanTheLimit) {
+  Write("templates/tall.json", R"({"root": )" + Chain(30) + "}");
+  Write("scenes/stack.json", R"({"objects": [)" + Chain(25, R"({"template": "templates/tall.json"})") + "]}");
+  Write("scenes/fits.json", R"({"objects": [)" + Chain(21, R"({"template": "templates/tall.json"})") + "]}");
+  Start();
+  ASSERT_TRUE(engine->LoadSceneFileNow("scenes/base.json").ok());
+  EXPECT_EQ(engine->LoadSceneFileNow("scenes/stack.json").error,
+            "assets/scenes/stack.json: /objects/0" + Repeat("/children/0", 24) +
+                "/template: objects nested deeper than 50 levels (templates/tall.json adds 30 at level 25)");
+  EXPECT_EQ(engine->activeScene().rootObjects()[0]->name(), "Base");
+  // Twenty levels above a template of thirty is exactly the limit.
+  EXPECT_TRUE(engine->LoadSceneFileNow("scenes/fits.json").ok());
+}
+
+TEST_F(BrokenFiles, OnlyRegularFilesOfAModestSizeAreRead) {
+  std::filesystem::create_directories(root / "templates/folder.json");
+  ASSERT_EQ(mkfifo((root / "scenes/pipe.json").c_str(), 0600), 0);
+  Write("templates/big.json", std::string(16u << 20, ' ') + R"({"root": {}} )");
+  Write("scenes/folder.json", R"({"objects": [{"template": "templates/folder.json"}]})");
+  Write("scenes/big.json", R"({"objects": [{"template": "templates/big.json"}]})");
+  const std::string longName = "scenes/" + std::string(300, 'n') + ".json";
+  Start();
+  ASSERT_TRUE(engine->LoadSceneFileNow("scenes/base.json").ok());
+
+  ExpectFailure(
+      "scenes/folder.json",
+      "assets/scenes/folder.json: /objects/0/template: not a regular file: assets/templates/folder.json");
+  ExpectFailure("scenes/big.json",
+                "assets/scenes/big.json: /objects/0/template: file too large (more than 16 MiB): "
+                "assets/templates/big.json");
+  // A pipe is refused at once instead of waited on for ever.
+  ExpectFailure("scenes/pipe.json", "assets/scenes/pipe.json: not a regular file");
+  ExpectFailure(longName, "scenes/" + std::string(73, 'n') + "...: name too long");
+}
+
+TEST_F(BrokenFiles, TheProjectSettingsFileGetsTheChecksOfEveryOtherFile) {
+  namespace fs = std::filesystem;
+  const fs::path settings = root / "settings/project.json";
+  const fs::path secret = WriteOutside("secret.json", R"({"version": "outside"})");
+  const std::string file = "assets/settings/project.json: ";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"a link out of assets", [&] { fs::create_symlink(secret, settings); }, file + "path leaves assets/"},
+      {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", settings); },
+       file + "path leaves assets/"},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0); }, file + "not a regular file"},
+      {"a folder", [&] { fs::create_directory(settings); }, file + "not a regular file"},
+      {"a huge file", [&] { kb::test::WriteFile(settings, std::string((16u << 20) + 1, ' ')); },
+       file + "file too large (more than 16 MiB)"},
+      {"a number beyond any double", [&] { kb::test::WriteFile(settings, R"({"fixedTimestep": -1e400})"); },
+       file + "line 1, column 19: number out of range: -1e400"},
+      {"no file", [] {}, file + "file not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(settings);
+    c.make();
+    EngineOptions options;
+    options.assetsRoot = root;
+    options.seed = 1;
+    const Engine bad(options);
+    EXPECT_EQ(bad.settingsError().error, c.message);
+    EXPECT_EQ(bad.settings().version, ProjectSettings().version) << "nothing of it is taken";
+  }
+}
+
+TEST_F(BrokenFiles, SceneListEntriesAreReportedWhereTheListNamesThem) {
+  Write("settings/project.json",
+        R"({"scenes": ["scenes/base.json", "../outside.json", "scenes/none.json"]})");
+  Start();
+  ASSERT_TRUE(engine->LoadSceneNow(0).ok());
+  ExpectFailureOf([&] { return engine->LoadSceneNow(1); },
+                  "assets/settings/project.json: /scenes/1: path leaves assets/: ../outside.json");
+  ExpectFailureOf([&] { return engine->LoadSceneNow(2); },
+                  "assets/settings/project.json: /scenes/2: missing file assets/scenes/none.json");
+  ExpectFailureOf([&] { return engine->LoadSceneNow(3); },
+                  "assets/settings/project.json: /scenes: scene index 3 is not in the scene list (3 scenes)");
 }
 
 TEST_F(BrokenFiles, BuildingASceneFileLeavesNothingOfItBehind) {

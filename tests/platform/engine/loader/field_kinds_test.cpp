@@ -24,7 +24,7 @@ class FieldKinds : public LoaderTest {
       {"id": 1, "name": "Holder", "tag": "Player", "layer": "Gun", "position": [1, 2, 3],
        "rotation": [0, 90, 0], "scale": [2, 2, 2],
        "components": [
-         {"type": "Probe", "id": 2, "flag": true, "count": -7, "speed": 3, "label": "hi",
+         {"type": "Probe", "id": 2, "flag": true, "count": -7, "burst": 255, "speed": 3, "label": "hi",
           "size": [1.5, 2], "offset": [1, 2, 3], "turn": [30, 90, 0], "tint": [1, 0, 0],
           "tintAlpha": [0, 1, 0, 0.25], "mask": ["Gun", 8, "Enemy"], "mode": "Auto",
           "span": {"min": 1, "max": 2.5, "marker": 5, "steps": [3, 4]},
@@ -68,6 +68,7 @@ TEST_F(FieldKinds, EveryKindIsReadIntoItsMember) {
 
   EXPECT_TRUE(probe->flag);
   EXPECT_EQ(probe->count, -7);
+  EXPECT_EQ(probe->burst, 255);
   EXPECT_FLOAT_EQ(probe->speed, 3.0f);
   EXPECT_EQ(probe->label, "hi");
   EXPECT_EQ(probe->size, Vector2(1.5f, 2.0f));

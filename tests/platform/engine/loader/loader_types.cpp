@@ -24,6 +24,7 @@ KB_REGISTER_AS(OtherData_SO, ::kb::DataAsset, s) {
 KB_REGISTER(Probe, s) {
   s.Field("flag", &Probe::flag);
   s.Field("count", &Probe::count);
+  s.Field("burst", &Probe::burst);
   s.Field("speed", &Probe::speed);
   s.Field("label", &Probe::label);
   s.Field("size", &Probe::size);

@@ -40,6 +40,7 @@ class Probe : public Component {
  public:
   bool flag = false;
   int count = -1;
+  uint8_t burst = 9;
   float speed = -1;
   std::string label = "default";
   Vector2 size{-1, -1};

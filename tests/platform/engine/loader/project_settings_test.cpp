@@ -60,6 +60,12 @@ TEST(ProjectSettingsFile, ABadFileIsRejectedAndTheDefaultsStay) {
       {R"({"disabledCollisions": [[1]]})",
        "assets/settings/project.json: /disabledCollisions/0: expected [layer, layer]"},
       {R"({"gravity": [0, -9.81]})", "assets/settings/project.json: /gravity: expected [x, y, z]"},
+      {R"({"targetFrameRate": 1e400})",
+       "assets/settings/project.json: line 1, column 21: number out of range: 1e400"},
+      {R"({"targetFrameRate": 60, "targetFrameRate": 30})",
+       "assets/settings/project.json: line 1, column 25: duplicate key \"targetFrameRate\""},
+      {R"({"scenes": [")" + std::string(1000, 's') + R"(", 4]})",
+       "assets/settings/project.json: /scenes/1: expected string"},
       {"{\"version\": \"1\"",
        "assets/settings/project.json: line 1, column 16: invalid JSON: syntax error while "
        "parsing object - unexpected end of input; expected '}'"},

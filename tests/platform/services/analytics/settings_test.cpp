@@ -25,8 +25,8 @@ TEST(GameAnalyticsSettings, ReadsKeysAndRemoteConfiguration) {
 
 TEST(GameAnalyticsSettings, BadInputNamesFileAndPlaceAndChangesNothing) {
   struct Case {
-    const char* text;
-    const char* error;
+    std::string text;
+    std::string error;
   };
   const Case cases[] = {
       {R"({"gameKey": 5})", "assets/settings/game_analytics.json: /gameKey: expected text"},
@@ -41,12 +41,21 @@ TEST(GameAnalyticsSettings, BadInputNamesFileAndPlaceAndChangesNothing) {
       {R"({"remoteConfigs": {"Ready": true}})",
        "assets/settings/game_analytics.json: /remoteConfigs/Ready: unknown setting"},
       {R"([1])", "assets/settings/game_analytics.json: /: expected an object"},
-      {R"({"gameKey": )", "assets/settings/game_analytics.json: invalid JSON at byte 13"},
+      {R"({"gameKey": )",
+       "assets/settings/game_analytics.json: line 1, column 13: invalid JSON: syntax error while parsing "
+       "value - unexpected end of input; expected '[', '{', or a literal"},
+      {R"({"remoteConfigs": {"values": {"A": "1"}}, "gameKey": -1e400})",
+       "assets/settings/game_analytics.json: line 1, column 54: number out of range: -1e400"},
+      {R"({"gameKey": "a",
+  "gameKey": "b"})",
+       "assets/settings/game_analytics.json: line 2, column 3: duplicate key \"gameKey\""},
+      {R"({"remoteConfigs": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "assets/settings/game_analytics.json: line 1, column 146: nested deeper than 128 levels"},
   };
   for (const Case& c : cases) {
     GameAnalyticsSettings s;
     s.gameKey = "kept";
-    EXPECT_EQ(ParseSettings(c.text, kPath, s), c.error) << c.text;
+    EXPECT_EQ(ParseSettings(c.text, kPath, s), c.error) << c.text.substr(0, 80);
     EXPECT_EQ(s.gameKey, "kept");
     EXPECT_FALSE(s.remoteConfigsReady);
   }

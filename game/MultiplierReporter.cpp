@@ -1,0 +1,16 @@
+#include "game/MultiplierReporter.h"
+
+#include "game/LevelManager.h"
+
+KB_REGISTER(MultiplierReporter, s) {
+  s.Field("multiplier", &MultiplierReporter::multiplier);
+  s.Field("multiplierText", &MultiplierReporter::multiplierText);
+}
+
+void MultiplierReporter::OnCollisionEnter(const kb::Collision& collision) {
+  const kb::GameObject* other = collision.gameObject.Get();
+  if (!other || !other->CompareTag("Bullet")) return;
+  if (multiplierText) multiplierText->SetActive(false);
+  // Every bullet reports; the level manager counts only the first completion of a level in play.
+  if (LevelManager::instance) LevelManager::instance->LevelCompleted(multiplier);
+}

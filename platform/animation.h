@@ -1,0 +1,3 @@
+#pragma once
+// Animation controllers: named triggers that start short authored clips of local transforms.
+#include "platform/animation/animator.h"

@@ -1,0 +1,71 @@
+#pragma once
+// The input state of one engine: the event queue and the current snapshot. An engine system,
+// created on first use; the Input facade reaches the current engine's one.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/engine_core.h"
+#include "platform/input.h"
+
+namespace kb {
+
+class InputSystem final : public EngineSystem {
+ public:
+  InputSystem();
+
+  static InputSystem& Of(Engine& engine) { return engine.GetOrCreateSystem<InputSystem>(); }
+  // The current engine's system, or nullptr when there is no engine or nothing made it yet.
+  static InputSystem* FindCurrent();
+
+  void InputSnapshot() override;
+
+  enum class EventKind : uint8_t { Down, Move, Up, KeyDown, KeyUp, CancelAll };
+  struct Event {
+    EventKind kind;
+    int fingerId = 0;
+    Vector2 position;
+    KeyCode key = KeyCode::None;
+  };
+  void Push(const Event& event) { _queue.push_back(event); }
+  int pendingCount() const { return static_cast<int>(_queue.size() - _queueHead); }
+  void SetHitTest(UIHitTest hitTest) { _hitTest = std::move(hitTest); }
+
+  std::span<const Touch> touches() const { return _touches; }
+  const Touch* Find(int fingerId) const;
+  bool primaryHeld() const { return _primaryHeld; }
+  bool primaryPressed() const { return _primaryHeld && !_primaryWasHeld; }
+  bool primaryReleased() const { return !_primaryHeld && _primaryWasHeld; }
+  Vector2 pointer() const { return _pointer; }
+  bool pointerOverUI() const { return _pointerOverUI; }
+  bool keyHeld(KeyCode key) const { return _keys[Index(key)].held; }
+  bool keyPressed(KeyCode key) const { return _keys[Index(key)].pressed; }
+  bool keyReleased(KeyCode key) const { return _keys[Index(key)].released; }
+
+ private:
+  struct KeyState {
+    bool held = false, pressed = false, released = false;
+  };
+  static size_t Index(KeyCode key);
+  Touch* FindMutable(int fingerId);
+  void CarryOver();
+  // Applies one event; false when it must wait for the next snapshot.
+  bool Apply(const Event& event);
+  bool ApplyDown(const Event& event);
+  bool ApplyUp(const Event& event);
+  bool ApplyKey(KeyCode key, bool down);
+  void ApplyCancelAll();
+  void UpdatePrimaryAndHits();
+  bool HitsUI(Vector2 point) const { return _hitTest && _hitTest(point); }
+
+  std::vector<Event> _queue;
+  size_t _queueHead = 0;
+  std::vector<Touch> _touches;
+  std::array<KeyState, static_cast<size_t>(KeyCode::Count)> _keys{};
+  UIHitTest _hitTest;
+  Vector2 _pointer;
+  bool _pointerOverUI = false;
+  bool _primaryHeld = false, _primaryWasHeld = false;
+};
+
+}  // namespace kb

@@ -1,0 +1,35 @@
+#include "platform/ui/graphics.h"
+
+#include "platform/ui/button.h"
+
+namespace kb {
+
+KB_REGISTER(Graphic, s) {
+  s.Field("color", &Graphic::color);
+  s.Field("raycastTarget", &Graphic::raycastTarget);
+}
+
+KB_REGISTER_AS(Image, Graphic, s) {
+  s.Field("sprite", &Image::sprite);
+}
+
+KB_REGISTER_AS(Text, Graphic, s) {
+  s.Field("text", &Text::text);
+  s.Field("fontSize", &Text::fontSize);
+  s.Field("alignment", &Text::alignment);
+  s.Field("font", &Text::font);
+}
+
+KB_REGISTER(Button, s) {
+  s.Field("onClick", &Button::onClick);
+  s.Field("interactable", &Button::interactable);
+  s.Operation("Click", [](Button& b) { b.Click(); });
+}
+
+bool Button::Click() {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  onClick.Invoke();
+  return true;
+}
+
+}  // namespace kb

@@ -1,0 +1,203 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/game_object.h"
+#include "platform/input.h"
+#include "platform/input/input_system.h"
+
+namespace kb {
+
+namespace {
+
+bool IsRootCanvas(const Canvas& canvas) {
+  const Transform* parent = canvas.transform().parent();
+  return !parent || !parent->gameObject().GetComponent<RectTransform>();
+}
+
+float Cross(Vector3 a, Vector3 b, Vector2 p) {
+  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+// Inside the quad, edges included; a quad of no area (a zero scale) holds nothing.
+bool QuadContains(const Vector3 c[4], Vector2 p) {
+  const float area = (c[2].x - c[0].x) * (c[3].y - c[1].y) - (c[3].x - c[1].x) * (c[2].y - c[0].y);
+  if (std::fabs(area) < 1e-6f) return false;
+  bool anyPositive = false, anyNegative = false;
+  for (int i = 0; i < 4; ++i) {
+    const float side = Cross(c[i], c[(i + 1) % 4], p);
+    anyPositive |= side > 0;
+    anyNegative |= side < 0;
+  }
+  return !(anyPositive && anyNegative);
+}
+
+// Graphics of the tree in drawing order: an object's own before its children's.
+void GatherGraphics(const Transform& t, std::vector<Graphic*>& out) {
+  const GameObject& go = t.gameObject();
+  if (!go.activeSelf()) return;
+  for (const auto& c : go.components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.push_back(g);
+  for (const Transform* child : t.children()) GatherGraphics(*child, out);
+}
+
+}  // namespace
+
+UISystem::UISystem(Engine& engine) : _engine(engine) {
+  _scratch.reserve(128);
+  // Made first, so that its snapshot is taken before this system reads it each frame.
+  InputSystem::Of(engine).SetHitTest([this](Vector2 p) { return IsOverInterface(p); });
+}
+
+void UISystem::InputSnapshot() {
+  for (const Touch& t : Input::touches()) {
+    switch (t.phase) {
+      case TouchPhase::Began:
+        PointerDown(t.fingerId, t.position);
+        break;
+      case TouchPhase::Ended:
+        PointerUp(t.fingerId, t.position);
+        break;
+      case TouchPhase::Canceled:
+        std::erase_if(_presses, [&](const Press& p) { return p.fingerId == t.fingerId; });
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+UISystem* UISystem::Find() {
+  Engine* engine = Engine::CurrentOrNull();
+  return engine ? engine->FindSystem<UISystem>() : nullptr;
+}
+
+void UISystem::AddCanvas(Canvas& canvas) {
+  _canvasRefs.emplace_back(canvas);
+}
+
+void UISystem::RemoveCanvas(Canvas& canvas) {
+  std::erase_if(_canvasRefs, [&](const Ref<Canvas>& r) { return !r || r.Get() == &canvas; });
+}
+
+void UISystem::SortCanvases() {
+  _sorted.clear();
+  for (const Ref<Canvas>& r : _canvasRefs) {
+    Canvas* c = r.Get();
+    if (c && c->isActiveAndEnabled() && IsRootCanvas(*c)) _sorted.push_back(c);
+  }
+  std::stable_sort(_sorted.begin(), _sorted.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+}
+
+const std::vector<Canvas*>& UISystem::canvases() {
+  SortCanvases();
+  return _sorted;
+}
+
+void UISystem::LayoutAll() {
+  for (Canvas* c : canvases()) c->Layout();
+}
+
+void UISystem::LateFrame(float /*deltaTime*/) {
+  LayoutAll();
+}
+
+void UISystem::SceneUnloading() {
+  _presses.clear();
+}
+
+Graphic* UISystem::Raycast(Vector2 screenPoint) {
+  const std::vector<Canvas*>& order = canvases();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    (*it)->Layout();
+    _scratch.clear();
+    GatherGraphics((*it)->transform(), _scratch);
+    for (auto g = _scratch.rbegin(); g != _scratch.rend(); ++g) {
+      if (!(*g)->raycastTarget) continue;
+      const auto* rt = (*g)->GetComponent<RectTransform>();
+      if (!rt) continue;
+      Vector3 corners[4];
+      rt->GetWorldCorners(corners);
+      if (QuadContains(corners, screenPoint)) return *g;
+    }
+  }
+  return nullptr;
+}
+
+Button* UISystem::ButtonAt(Vector2 screenPoint) {
+  Graphic* hit = Raycast(screenPoint);
+  for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+    if (auto* b = t->gameObject().GetComponent<Button>(); b && b->isActiveAndEnabled()) return b;
+  return nullptr;
+}
+
+bool UISystem::PointerDown(int fingerId, Vector2 screenPoint) {
+  std::erase_if(_presses, [&](const Press& p) { return p.fingerId == fingerId; });
+  if (!Raycast(screenPoint)) return false;
+  _presses.push_back({fingerId, Ref<Button>(ButtonAt(screenPoint))});
+  return true;
+}
+
+bool UISystem::PointerUp(int fingerId, Vector2 screenPoint) {
+  auto it =
+      std::find_if(_presses.begin(), _presses.end(), [&](const Press& p) { return p.fingerId == fingerId; });
+  if (it == _presses.end()) return false;
+  Ref<Button> pressed = it->button;
+  _presses.erase(it);
+  if (Button* b = pressed.Get(); b && ButtonAt(screenPoint) == b) b->Click();
+  return true;
+}
+
+bool UISystem::IsPointerOverInterface(int fingerId) const {
+  return std::any_of(_presses.begin(), _presses.end(),
+                     [&](const Press& p) { return p.fingerId == fingerId; });
+}
+
+void UISystem::CollectDrawList(std::vector<UIDrawItem>& out) {
+  out.clear();
+  int order = 0;
+  for (Canvas* canvas : canvases()) {
+    canvas->Layout();
+    _scratch.clear();
+    GatherGraphics(canvas->transform(), _scratch);
+    for (Graphic* g : _scratch) {
+      const auto* rt = g->GetComponent<RectTransform>();
+      if (!rt) continue;
+      UIDrawItem item;
+      item.graphic = g;
+      rt->GetWorldCorners(item.corners);
+      item.color = g->color;
+      item.order = order++;
+      if (auto* image = dynamic_cast<Image*>(g)) {
+        item.kind = UIDrawItem::Kind::Image;
+        item.sprite = &image->sprite;
+      } else if (auto* text = dynamic_cast<Text*>(g)) {
+        item.kind = UIDrawItem::Kind::Text;
+        item.text = &text->text;
+        item.fontPixels = static_cast<float>(text->fontSize) * std::fabs(g->transform().lossyScale().y);
+        item.alignment = text->alignment;
+      }
+      out.push_back(item);
+    }
+  }
+}
+
+Vector3 UIConvert::WorldToScreen(const Camera& camera, Vector3 world) {
+  return camera.WorldToScreenPoint(world);
+}
+
+Vector2 UIConvert::ScreenToLocal(const RectTransform& rect, Vector2 screenPoint) {
+  return rect.WorldToLocal({screenPoint.x, screenPoint.y, 0});
+}
+
+Vector2 UIConvert::ScreenToCanvas(const Canvas& canvas, Vector2 screenPoint) {
+  const auto* rt = canvas.GetComponent<RectTransform>();
+  if (!rt) return screenPoint;
+  const Vector2 local = rt->WorldToLocal({screenPoint.x, screenPoint.y, 0});
+  const Rect r = rt->rect();
+  return {local.x - r.x, local.y - r.y};
+}
+
+}  // namespace kb

@@ -1,0 +1,103 @@
+#pragma once
+// The interface as the frame loop, the input layer and the window see it: every canvas laid out
+// each frame, hit tests of screen points, taps turned into button clicks, and a read-only draw
+// list for the renderer.
+//
+// Screen points are pixels with the origin at the bottom-left corner (as the camera's screen
+// points). A tap belongs to the interface when its press lands on an active Graphic that is a
+// raycast target; it clicks the nearest Button above that Graphic (itself included) when it is
+// released over the same button.
+//
+// Input. The system registers its hit test with the input layer, which then answers "over an
+// interface element" for every touch, and reads each input snapshot right after the input layer
+// made it: a touch that began is pressed here, one that ended is released (a click, at the
+// frame's input step, before Start and Update), one that was cancelled is forgotten.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/engine_core.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/rect_transform.h"
+
+namespace kb {
+
+// One thing to draw, in drawing order (later ones on top).
+struct UIDrawItem {
+  enum class Kind { Image, Text };
+  Kind kind = Kind::Image;
+  const Graphic* graphic = nullptr;  // valid until the scene changes; read-only
+  Vector3 corners[4];                // screen pixels, bottom-left first, counter-clockwise
+  Color color;
+  const std::string* sprite = nullptr;  // Image
+  const std::string* text = nullptr;    // Text
+  float fontPixels = 0;                 // Text: line height on screen
+  TextAlignment alignment = TextAlignment::Center;
+  int order = 0;
+};
+
+class UISystem final : public EngineSystem {
+ public:
+  explicit UISystem(Engine& engine);
+  static UISystem& Of(Engine& engine) { return engine.GetOrCreateSystem<UISystem>(engine); }
+  static UISystem& Current() { return Of(Engine::Current()); }
+  // Without creating one: nullptr when no canvas was ever made.
+  static UISystem* Find();
+
+  void InputSnapshot() override;
+  void LateFrame(float deltaTime) override;
+  void SceneUnloading() override;
+
+  void AddCanvas(Canvas& canvas);
+  void RemoveCanvas(Canvas& canvas);
+  // Live canvases in drawing order.
+  const std::vector<Canvas*>& canvases();
+  void LayoutAll();
+
+  // The topmost raycast-target Graphic under the point, or nullptr.
+  Graphic* Raycast(Vector2 screenPoint);
+  bool IsOverInterface(Vector2 screenPoint) { return Raycast(screenPoint) != nullptr; }
+  // The button a tap at this point would press, or nullptr.
+  Button* ButtonAt(Vector2 screenPoint);
+
+  // A finger touches the screen: true when the interface takes the tap.
+  bool PointerDown(int fingerId, Vector2 screenPoint);
+  // The finger lifts: clicks the pressed button when released over it. True when the tap was
+  // the interface's.
+  bool PointerUp(int fingerId, Vector2 screenPoint);
+  // Whether the finger's current tap is the interface's.
+  bool IsPointerOverInterface(int fingerId) const;
+
+  // Fills `out` (cleared first) with everything to draw, laid out up to date.
+  void CollectDrawList(std::vector<UIDrawItem>& out);
+
+ private:
+  struct Press {
+    int fingerId = 0;
+    Ref<Button> button;
+  };
+  void SortCanvases();
+
+  Engine& _engine;
+  std::vector<Ref<Canvas>> _canvasRefs;
+  std::vector<Canvas*> _sorted;
+  std::vector<Press> _presses;
+  std::vector<Graphic*> _scratch;
+};
+
+// Conversions between the world, the screen and a canvas.
+class UIConvert {
+ public:
+  UIConvert() = delete;
+  // A world point as the camera sees it, in screen pixels (z: its depth in front of the camera).
+  static Vector3 WorldToScreen(const Camera& camera, Vector3 world);
+  // A screen point in an element's local space.
+  static Vector2 ScreenToLocal(const RectTransform& rect, Vector2 screenPoint);
+  // A screen point as a canvas's reference units, from the canvas's bottom-left corner.
+  static Vector2 ScreenToCanvas(const Canvas& canvas, Vector2 screenPoint);
+};
+
+}  // namespace kb
