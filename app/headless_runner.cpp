@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/headless_session.h"
 #include "app/replay/recorder.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
@@ -50,16 +51,7 @@ std::string SceneInAssets(const std::string& given, const fs::path& assetsRoot) 
 }
 
 int RunHeadless(const HeadlessRun& run) {
-  std::error_code ec;
-  fs::create_directories(run.dataDir, ec);
-  if (ec) Log::Warning("Cannot create the data folder " + run.dataDir.string() + ": " + ec.message());
-
-  EngineOptions options;
-  options.assetsRoot = run.assetsRoot;
-  options.dataDir = run.dataDir;
-  options.seed = run.seed;
-  options.headless = true;
-  Engine engine(options);
+  Engine engine(HeadlessEngineOptions(run.assetsRoot, run.dataDir, run.seed));
   // Unlike a scene load, the engine only records a settings failure.
   if (!engine.settingsError().ok()) {
     Log::Error(engine.settingsError().error);
@@ -70,6 +62,7 @@ int RunHeadless(const HeadlessRun& run) {
     recorder.emplace("headless", run.recordFile);
     recorder->Begin(run.dataDir, Random::LastSeed(), run.scene, kFrameSeconds);
   }
+  if (recorder) recorder->Watch(engine);
   if (!LoadFirstScene(engine, run).ok()) return LoadFailed();
 
   const auto started = std::chrono::steady_clock::now();

@@ -9,16 +9,22 @@
 
 namespace kb::app {
 
-HeadlessSession::HeadlessSession(const SessionOptions& options) {
+EngineOptions HeadlessEngineOptions(const std::filesystem::path& assetsRoot,
+                                    const std::filesystem::path& dataDir, std::optional<uint32_t> seed) {
   std::error_code ec;
-  std::filesystem::create_directories(options.dataDir, ec);
-  if (ec) Log::Warning("Cannot create the data folder " + options.dataDir.string() + ": " + ec.message());
-  EngineOptions engineOptions;
-  engineOptions.assetsRoot = options.assetsRoot;
-  engineOptions.dataDir = options.dataDir;
-  engineOptions.seed = options.seed;
-  engineOptions.headless = true;
-  _engine = std::make_unique<Engine>(engineOptions);
+  std::filesystem::create_directories(dataDir, ec);
+  if (ec) Log::Warning("Cannot create the data folder " + dataDir.string() + ": " + ec.message());
+  EngineOptions options;
+  options.assetsRoot = assetsRoot;
+  options.dataDir = dataDir;
+  options.seed = seed;
+  options.headless = true;
+  return options;
+}
+
+HeadlessSession::HeadlessSession(const SessionOptions& options) {
+  _engine =
+      std::make_unique<Engine>(HeadlessEngineOptions(options.assetsRoot, options.dataDir, options.seed));
   _seed = Random::LastSeed();
   if (!_engine->settingsError().ok()) {
     _error = _engine->settingsError().error;

@@ -11,7 +11,8 @@
 
 namespace kb {
 class Engine;
-}
+struct EngineOptions;
+}  // namespace kb
 
 namespace kb::app {
 
@@ -21,6 +22,11 @@ struct SessionOptions {
   std::optional<uint32_t> seed;  // none: from the clock
   std::string scene;             // relative to the assets folder; empty: the first of the scene list
 };
+
+// Creates the data folder (a failure is a warning: the game then runs on defaults) and gives the
+// engine options of a headless run on it.
+EngineOptions HeadlessEngineOptions(const std::filesystem::path& assetsRoot,
+                                    const std::filesystem::path& dataDir, std::optional<uint32_t> seed);
 
 class HeadlessSession {
  public:

@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/run_folder.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/physics/physics_world.h"
@@ -28,31 +29,8 @@ constexpr float kStep = 0.01f;
 constexpr int kSettleSteps = 300;
 constexpr float kAngularDrag = 0.05f;  // the body default, so raw Bullet damps alike
 
-// The engine's data folder for this run alone: runs side by side must not share one.
-class RunFolder {
- public:
-  RunFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kb-bench-physics-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      std::perror(("bench_physics: cannot create a temp folder from " + pattern).c_str());
-      std::exit(1);
-    }
-    _path = pattern;
-  }
-  ~RunFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-  const std::filesystem::path& path() const { return _path; }
-
- private:
-  std::filesystem::path _path;
-};
-
-const RunFolder& DataFolder() {
-  static const RunFolder folder;
+const kb::bench::RunFolder& DataFolder() {
+  static const kb::bench::RunFolder folder("kb-bench-physics");
   return folder;
 }
 

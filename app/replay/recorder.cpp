@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/replay/input_feed.h"
 #include "app/replay/state_hash.h"
 #include "platform/engine/engine_core.h"
 #include "platform/prefs.h"
@@ -19,10 +20,26 @@ RunRecorder::RunRecorder(std::string recordedBy, std::filesystem::path file) : _
 }
 
 RunRecorder::~RunRecorder() {
+  StopWatching();
   if (_recording) OutsideAnswers::Stop();
 }
 
-void RunRecorder::Begin(const std::filesystem::path& dataDir, uint32_t seed, std::string scene, float frameSeconds) {
+void RunRecorder::Watch(Engine& engine) {
+  _watched = &engine;
+  InputSystem::Of(engine).SetPushObserver([this](const InputSystem::Event& event) {
+    _replay.input.push_back(FromQueue(event, _replay.frames + 1));
+  });
+}
+
+void RunRecorder::StopWatching() {
+  // The engine may be gone already; then so is its queue and what it held.
+  if (_watched && Engine::CurrentOrNull() == _watched)
+    if (InputSystem* input = _watched->FindSystem<InputSystem>()) input->SetPushObserver({});
+  _watched = nullptr;
+}
+
+void RunRecorder::Begin(const std::filesystem::path& dataDir, uint32_t seed, std::string scene,
+                        float frameSeconds) {
   _replay.seed = seed;
   _replay.scene = std::move(scene);
   _replay.frameSeconds = frameSeconds;
@@ -31,17 +48,14 @@ void RunRecorder::Begin(const std::filesystem::path& dataDir, uint32_t seed, std
   _recording = true;
 }
 
-void RunRecorder::NoteInput(InputEvent event) {
-  event.frame = _replay.frames + 1;
-  _replay.input.push_back(event);
-}
-
 void RunRecorder::AfterFrame(Engine& engine) {
   ++_replay.frames;
-  if (_replay.frames % kHashEveryFrames == 0) _replay.hashes.push_back({_replay.frames, HashGameState(engine)});
+  if (_replay.frames % kHashEveryFrames == 0)
+    _replay.hashes.push_back({_replay.frames, HashGameState(engine)});
 }
 
 std::string RunRecorder::Finish() {
+  StopWatching();
   if (_recording) {
     _replay.answers = OutsideAnswers::recorded();
     OutsideAnswers::Stop();

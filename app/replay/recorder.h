@@ -5,7 +5,8 @@
 //
 //   RunRecorder recorder("headless", file);
 //   recorder.Begin(dataDir, seed, scene, frameSeconds);   // before the game starts
-//   ... each frame: recorder.NoteInput(e) for what is fed, engine.Frame(), recorder.AfterFrame(engine)
+//   recorder.Watch(engine);                                // hears the input queue from now on
+//   ... each frame: feed input, engine.Frame(), recorder.AfterFrame(engine)
 //   std::string error = recorder.Finish();                 // writes the file
 #include <filesystem>
 #include <string>
@@ -28,8 +29,9 @@ class RunRecorder {
   // Reads the preference store of `dataDir` as the game is about to find it, and starts noting
   // outside answers.
   void Begin(const std::filesystem::path& dataDir, uint32_t seed, std::string scene, float frameSeconds);
-  // An input event going into the queue before the next frame runs.
-  void NoteInput(InputEvent event);
+  // From now on every event that goes into the engine's input queue is noted, as fed before the
+  // next frame. (Only events fed between frames replay exactly; every source feeds them so.)
+  void Watch(Engine& engine);
   // After a frame has run.
   void AfterFrame(Engine& engine);
   // Writes the replay; an error message naming the file, or an empty string.
@@ -40,8 +42,11 @@ class RunRecorder {
 
  private:
   std::filesystem::path _file;
+  void StopWatching();
+
   Replay _replay;
   bool _recording = false;
+  Engine* _watched = nullptr;
 };
 
 // The stored preferences of a data folder (empty for a fresh one), read without the game.

@@ -1,5 +1,6 @@
 #include "app/replay/replay_file.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/input.h"
+
 namespace kb::app {
 namespace {
 
@@ -19,16 +22,24 @@ namespace fs = std::filesystem;
 constexpr const char* kFormat = "kickback-replay";
 constexpr int kVersion = 1;
 
+constexpr std::pair<InputEvent::Kind, const char*> kKindNames[] = {
+    {InputEvent::Kind::Down, "down"},   {InputEvent::Kind::Move, "move"},
+    {InputEvent::Kind::Up, "up"},       {InputEvent::Kind::KeyDown, "keydown"},
+    {InputEvent::Kind::KeyUp, "keyup"}, {InputEvent::Kind::Cancel, "cancel"},
+};
+
 const char* KindName(InputEvent::Kind kind) {
-  switch (kind) {
-    case InputEvent::Kind::Down:
-      return "down";
-    case InputEvent::Kind::Move:
-      return "move";
-    case InputEvent::Kind::Up:
-      return "up";
-  }
+  for (const auto& [k, name] : kKindNames)
+    if (k == kind) return name;
   return "down";
+}
+
+bool IsPointer(InputEvent::Kind kind) {
+  return kind == InputEvent::Kind::Down || kind == InputEvent::Kind::Move || kind == InputEvent::Kind::Up;
+}
+
+bool IsKey(InputEvent::Kind kind) {
+  return kind == InputEvent::Kind::KeyDown || kind == InputEvent::Kind::KeyUp;
 }
 
 // Thrown inside the reader only, caught by ParseReplay.
@@ -70,12 +81,16 @@ class Fields {
       if (!_known.contains(it.key())) throw BadField{At(it.key()), "unknown key"};
   }
 
-  int64_t Integer(const std::string& key, int64_t min, int64_t max) { return IntegerValue(Get(key), At(key), min, max); }
+  int64_t Integer(const std::string& key, int64_t min, int64_t max) {
+    return IntegerValue(Get(key), At(key), min, max);
+  }
   static int64_t IntegerValue(const json& v, const std::string& at, int64_t min, int64_t max) {
-    const std::string range = "expected a whole number from " + std::to_string(min) +
-                              (max == std::numeric_limits<int64_t>::max() ? "" : " to " + std::to_string(max));
+    const std::string range =
+        "expected a whole number from " + std::to_string(min) +
+        (max == std::numeric_limits<int64_t>::max() ? "" : " to " + std::to_string(max));
     if (!v.is_number_integer()) throw BadField{at, range};
-    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+    if (v.is_number_unsigned() &&
+        v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
       throw BadField{at, range};
     const int64_t n = v.get<int64_t>();
     if (n < min || n > max) throw BadField{at, range};
@@ -108,19 +123,34 @@ InputEvent ReadInput(const json& item, const std::string& at, uint64_t frames) {
   InputEvent e;
   e.frame = static_cast<uint64_t>(f.Integer("frame", 1, static_cast<int64_t>(std::max<uint64_t>(frames, 1))));
   const std::string kind = f.Text("event");
-  if (kind == "down")
-    e.kind = InputEvent::Kind::Down;
-  else if (kind == "move")
-    e.kind = InputEvent::Kind::Move;
-  else if (kind == "up")
-    e.kind = InputEvent::Kind::Up;
-  else
-    throw BadField{f.At("event"), "expected \"down\", \"move\" or \"up\", not \"" + kind + "\""};
-  e.finger = static_cast<int>(f.Integer("finger", 0, std::numeric_limits<int>::max()));
-  e.x = static_cast<float>(f.Number("x"));
-  e.y = static_cast<float>(f.Number("y"));
+  const auto* named = std::find_if(std::begin(kKindNames), std::end(kKindNames),
+                                   [&kind](const auto& entry) { return kind == entry.second; });
+  if (named == std::end(kKindNames))
+    throw BadField{
+        f.At("event"),
+        "expected \"down\", \"move\", \"up\", \"keydown\", \"keyup\" or \"cancel\", not \"" + kind + "\""};
+  e.kind = named->first;
+  if (IsPointer(e.kind)) {
+    e.finger = static_cast<int>(f.Integer("finger", 0, std::numeric_limits<int>::max()));
+    e.x = static_cast<float>(f.Number("x"));
+    e.y = static_cast<float>(f.Number("y"));
+  } else if (IsKey(e.kind)) {
+    e.key = static_cast<int>(f.Integer("key", 1, static_cast<int64_t>(KeyCode::Count) - 1));
+  }
   f.RejectUnknown();
   return e;
+}
+
+json InputJson(const InputEvent& e) {
+  json j{{"frame", e.frame}, {"event", KindName(e.kind)}};
+  if (IsPointer(e.kind)) {
+    j["finger"] = e.finger;
+    j["x"] = e.x;
+    j["y"] = e.y;
+  } else if (IsKey(e.kind)) {
+    j["key"] = e.key;
+  }
+  return j;
 }
 
 OutsideAnswer ReadAnswer(const json& item, const std::string& at, uint64_t frames) {
@@ -167,15 +197,17 @@ Replay ReadReplay(const json& root) {
   if (top.Text("format") != kFormat) throw BadField{"/format", std::string("expected \"") + kFormat + "\""};
   const int64_t version = top.Integer("version", 1, std::numeric_limits<int>::max());
   if (version != kVersion)
-    throw BadField{"/version", "version " + std::to_string(version) + " is not one this build reads (it reads " +
-                                   std::to_string(kVersion) + ")"};
+    throw BadField{"/version", "version " + std::to_string(version) +
+                                   " is not one this build reads (it reads " + std::to_string(kVersion) +
+                                   ")"};
   Replay r;
   if (top.Find("recordedBy")) r.recordedBy = top.Text("recordedBy");
   r.seed = static_cast<uint32_t>(top.Integer("seed", 0, std::numeric_limits<uint32_t>::max()));
   if (top.Find("scene")) r.scene = top.Text("scene");
   if (top.Find("frameSeconds")) {
     const double step = top.Number("frameSeconds");
-    if (!(step > 0.0 && step <= 1.0)) throw BadField{"/frameSeconds", "expected a number above 0 and at most 1"};
+    if (!(step > 0.0 && step <= 1.0))
+      throw BadField{"/frameSeconds", "expected a number above 0 and at most 1"};
     r.frameSeconds = static_cast<float>(step);
   }
   r.frames = static_cast<uint64_t>(top.Integer("frames", 0, std::numeric_limits<int64_t>::max()));
@@ -192,12 +224,10 @@ Replay ReadReplay(const json& root) {
     l.RejectUnknown();
   }
   const uint64_t frames = r.frames;
-  r.input = ReadList<InputEvent>(top, "input", [frames](const json& v, const std::string& at) {
-    return ReadInput(v, at, frames);
-  });
-  r.answers = ReadList<OutsideAnswer>(top, "answers", [frames](const json& v, const std::string& at) {
-    return ReadAnswer(v, at, frames);
-  });
+  r.input = ReadList<InputEvent>(
+      top, "input", [frames](const json& v, const std::string& at) { return ReadInput(v, at, frames); });
+  r.answers = ReadList<OutsideAnswer>(
+      top, "answers", [frames](const json& v, const std::string& at) { return ReadAnswer(v, at, frames); });
   r.hashes = ReadList<StateHash>(top, "hashes", ReadHash);
   top.RejectUnknown();
   return r;
@@ -218,8 +248,8 @@ std::string ReplayToJson(const Replay& r) {
   out << "{\n"
       << "  \"format\": " << json(kFormat) << ", \"version\": " << kVersion << ",\n"
       << "  \"recordedBy\": " << json(r.recordedBy) << ",\n"
-      << "  \"seed\": " << r.seed << ", \"scene\": " << json(r.scene) << ", \"frameSeconds\": " << json(r.frameSeconds)
-      << ", \"frames\": " << r.frames << ",\n"
+      << "  \"seed\": " << r.seed << ", \"scene\": " << json(r.scene)
+      << ", \"frameSeconds\": " << json(r.frameSeconds) << ", \"frames\": " << r.frames << ",\n"
       << "  \"launch\": " << json{{"prefs", prefs}}.dump() << ",\n";
   // One entry per line: long runs stay readable and a diff shows where two runs part.
   auto list = [&out](const char* key, const auto& items, auto toJson, bool last) {
@@ -227,18 +257,18 @@ std::string ReplayToJson(const Replay& r) {
     for (size_t i = 0; i < items.size(); ++i) out << (i ? ",\n    " : "\n    ") << toJson(items[i]).dump();
     out << (items.empty() ? "]" : "\n  ]") << (last ? "\n" : ",\n");
   };
+  list("input", r.input, InputJson, false);
   list(
-      "input", r.input,
-      [](const InputEvent& e) {
-        return json{{"frame", e.frame}, {"event", KindName(e.kind)}, {"finger", e.finger}, {"x", e.x}, {"y", e.y}};
+      "answers", r.answers,
+      [](const OutsideAnswer& a) {
+        return json{{"frame", a.frame}, {"channel", a.channel}, {"answer", a.answer}};
       },
       false);
   list(
-      "answers", r.answers,
-      [](const OutsideAnswer& a) { return json{{"frame", a.frame}, {"channel", a.channel}, {"answer", a.answer}}; },
-      false);
-  list(
-      "hashes", r.hashes, [](const StateHash& h) { return json{{"frame", h.frame}, {"state", HashText(h.hash)}}; },
+      "hashes", r.hashes,
+      [](const StateHash& h) {
+        return json{{"frame", h.frame}, {"state", HashText(h.hash)}};
+      },
       true);
   out << "}\n";
   return out.str();
@@ -272,7 +302,8 @@ ReplayLoad ParseReplay(const std::string& text, const std::string& name) {
   } catch (const json::parse_error& e) {
     std::string message = e.what();
     // "[json.exception.parse_error.101] parse error at line 1, column 3: ..." without the tag.
-    if (const size_t tag = message.find("] "); message.starts_with("[json.exception") && tag != std::string::npos)
+    if (const size_t tag = message.find("] ");
+        message.starts_with("[json.exception") && tag != std::string::npos)
       message.erase(0, tag + 2);
     return {std::nullopt, name + ": not a replay file (" + message + ")"};
   }

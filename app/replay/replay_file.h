@@ -7,7 +7,8 @@
 //     "recordedBy": "autoplay",
 //     "seed": 7, "scene": "", "frameSeconds": 0.016666668, "frames": 1800,
 //     "launch": {"prefs": {"UserLevel": 3, "UserCash": 120}},
-//     "input": [{"frame": 61, "event": "down", "finger": 0, "x": 540, "y": 700}, ...],
+//     "input": [{"frame": 61, "event": "down", "finger": 0, "x": 540, "y": 700},
+//               {"frame": 90, "event": "keydown", "key": 13}, {"frame": 95, "event": "cancel"}, ...],
 //     "answers": [{"frame": 130, "channel": "connectivity", "answer": "ok"}, ...],
 //     "hashes": [{"frame": 60, "state": "0x9f3c0a1b2c3d4e5f"}, ...]
 //   }
@@ -28,12 +29,15 @@
 
 namespace kb::app {
 
+// One event of the input queue. Pointer events carry a finger and a screen point, key events a
+// key code; "cancel" (the window lost focus) carries nothing.
 struct InputEvent {
-  enum class Kind { Down, Move, Up };
+  enum class Kind { Down, Move, Up, KeyDown, KeyUp, Cancel };
   uint64_t frame = 1;
   Kind kind = Kind::Down;
   int finger = 0;
   float x = 0, y = 0;  // screen pixels, bottom-left origin
+  int key = 0;         // the input layer's key code
   bool operator==(const InputEvent&) const = default;
 };
 

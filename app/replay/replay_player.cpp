@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/headless_session.h"
+#include "app/replay/input_feed.h"
 #include "app/replay/replay_file.h"
 #include "app/replay/state_hash.h"
 #include "app/scratch_folder.h"
@@ -64,8 +65,11 @@ int PlayReplay(const ReplayRun& run, std::FILE* out, std::FILE* err) {
   std::string failure;
   {
     HeadlessSession session({run.assetsRoot, data.path(), replay.seed, replay.scene});
+    size_t nextInput = 0;
     while (session.ok() && played < replay.frames) {
       const uint64_t frame = played + 1;
+      for (; nextInput < replay.input.size() && replay.input[nextInput].frame == frame; ++nextInput)
+        FeedInput(replay.input[nextInput]);
       OutsideAnswers::BeforeFrame(frame);
       const bool goOn = session.Step(replay.frameSeconds);
       if (!session.ok()) break;

@@ -90,11 +90,12 @@ int main(int argc, char** argv) {
   const std::vector<fs::path> programs = BenchmarkPrograms(folder, only);
   for (size_t i = 0; i < programs.size(); ++i) {
     const std::string name = programs[i].filename().string();
-    progress.Status("running " + name + " (" + std::to_string(i + 1) + " of " + std::to_string(programs.size()) +
-                    ")");
+    progress.Status("running " + name + " (" + std::to_string(i + 1) + " of " +
+                    std::to_string(programs.size()) + ")");
     const fs::path json = resultsFolder / (name + ".json"), log = resultsFolder / (name + ".log");
     fs::remove(json);
-    const int status = RunProgram(programs[i], {"--benchmark_out=" + json.string(), "--benchmark_out_format=json"}, log);
+    const int status =
+        RunProgram(programs[i], {"--benchmark_out=" + json.string(), "--benchmark_out_format=json"}, log);
     if (status != 0) {
       progress.Line(name + " failed (exit " + std::to_string(status) + "); its output is in " + log.string());
       ++failed;

@@ -9,7 +9,8 @@ namespace {
 
 using Goal = Figure::Goal;
 
-const nlohmann::json* FindBenchmark(const Results& results, const std::string& program, const std::string& name) {
+const nlohmann::json* FindBenchmark(const Results& results, const std::string& program,
+                                    const std::string& name) {
   auto found = results.find(program);
   if (found == results.end() || !found->second.is_array()) return nullptr;
   for (const nlohmann::json& b : found->second)
@@ -30,8 +31,8 @@ std::string TimeText(const nlohmann::json& b) {
 
 const std::vector<Figure>& ProjectFigures() {
   static const std::vector<Figure> figures = {
-      {"autoplay, headless real-time factor (game s per wall s)", "bench_autoplay", "Autoplay", "realtime_factor",
-       Goal::AtLeast, 200},
+      {"autoplay, headless real-time factor (game s per wall s)", "bench_autoplay", "Autoplay",
+       "realtime_factor", Goal::AtLeast, 200},
       {"physics step, our layer over raw Bullet, 10 bodies", "bench_physics", "PhysicsStep/10", "ratio",
        Goal::AtMost, 1.25},
       {"physics step, our layer over raw Bullet, 100 bodies", "bench_physics", "PhysicsStep/100", "ratio",
@@ -42,8 +43,10 @@ const std::vector<Figure>& ProjectFigures() {
        "allocs_per_play_frame", Goal::AtMost, 0},
       {"heap allocations per engine frame, 1,000 objects with calls and routines", "bench_frame",
        "BM_FrameWithCallsAndRoutines/1000", "allocs/frame", Goal::AtMost, 0},
-      {"scene reload plus level assembly, share of a 60 fps frame", "bench_level_load", "SceneReload",
-       "frame_share", Goal::AtMost, 0.20},
+      {"scene reload plus level assembly, level 1, share of a 60 fps frame", "bench_level_load",
+       "SceneReload/level/1", "frame_share", Goal::AtMost, 0.20},
+      {"scene reload plus level assembly, longest level, share of a 60 fps frame", "bench_level_load",
+       "SceneReload/level/24", "frame_share", Goal::AtMost, 0.20},
       {"windowed frame CPU time p99, share of the frame budget (offscreen)", "bench_window", "WindowedFrame",
        "p99_frame_share", Goal::AtMost, 0.15},
   };

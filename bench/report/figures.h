@@ -5,11 +5,10 @@
 // every figure with a goal, "not measured" where its program or benchmark is missing, and then
 // every other benchmark of the run with its time, so nothing measured goes unseen.
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace kb::bench {
 

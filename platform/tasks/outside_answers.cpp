@@ -40,9 +40,8 @@ uint64_t CurrentFrame() {
 // Posts the answers of `channel` that have both a question and a frame no later than `frame`.
 void PostDue(ReplayChannel& channel, uint64_t frame) {
   while (!channel.questions.empty() && !channel.answers.empty() && channel.answers.front().frame <= frame) {
-    MainThread::Post([deliver = std::move(channel.questions.front()), answer = channel.answers.front().answer] {
-      deliver(answer);
-    });
+    MainThread::Post([deliver = std::move(channel.questions.front()),
+                      answer = channel.answers.front().answer] { deliver(answer); });
     channel.questions.pop_front();
     channel.answers.pop_front();
   }

@@ -1,11 +1,12 @@
 // The replay file: what is written reads back the same, and a file that is not a valid replay
 // is refused with the place of the fault.
+#include "app/replay/replay_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "app/replay/replay_file.h"
 #include "support/temp_dir.h"
 
 namespace kb::app {
@@ -23,9 +24,9 @@ Replay FullReplay() {
   r.frameSeconds = 1.0f / 60.0f;
   r.frames = 400;
   r.launchPrefs = {{"HapticsToggle", 0}, {"Odd/Key~", -2147483647 - 1}, {"UserLevel", 3}};
-  r.input = {{61, InputEvent::Kind::Down, 0, 540.25f, 0.1f},
-             {62, InputEvent::Kind::Move, 0, 541.0f, 1e-7f},
-             {62, InputEvent::Kind::Up, 0, 541.0f, 1e-7f}};
+  r.input = {{61, InputEvent::Kind::Down, 0, 540.25f, 0.1f}, {62, InputEvent::Kind::Move, 0, 541.0f, 1e-7f},
+             {62, InputEvent::Kind::Up, 0, 541.0f, 1e-7f},   {70, InputEvent::Kind::KeyDown, 0, 0, 0, 13},
+             {71, InputEvent::Kind::KeyUp, 0, 0, 0, 13},     {80, InputEvent::Kind::Cancel}};
   r.answers = {{90, "connectivity", "ok"}, {300, "ads.interstitial", "{\"filled\": true}"}};
   r.hashes = {{60, 0xfedcba9876543210ull}, {120, 0x1ull}};
   return r;
@@ -54,7 +55,8 @@ TEST(ReplayFile, WhatIsSavedLoadsBackExactly) {
 
   // One entry per line, so a diff of two recordings shows where they part.
   const std::string text = ReadFile(dir / "runs" / "a.json");
-  EXPECT_NE(text.find("\n    {\"answer\":\"ok\",\"channel\":\"connectivity\",\"frame\":90},\n"), std::string::npos)
+  EXPECT_NE(text.find("\n    {\"answer\":\"ok\",\"channel\":\"connectivity\",\"frame\":90},\n"),
+            std::string::npos)
       << text;
 }
 
@@ -99,16 +101,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadReplay,
     ::testing::Values(
         BadCase{"Empty", "", "not a replay file (parse error at line 1, column 1"},
-        BadCase{"CutShort", R"({"format": "kickback-replay", "seed": )", "not a replay file (parse error at line 1"},
+        BadCase{"CutShort", R"({"format": "kickback-replay", "seed": )",
+                "not a replay file (parse error at line 1"},
         BadCase{"NotAnObject", "[1, 2]", "/: expected an object"},
         BadCase{"OtherFormat", R"({"format": "savegame", "version": 1, "seed": 1, "frames": 1})",
                 "/format: expected \"kickback-replay\""},
         BadCase{"NewerVersion", R"({"format": "kickback-replay", "version": 2, "seed": 1, "frames": 1})",
                 "/version: version 2 is not one this build reads"},
-        BadCase{"NoSeed", R"({"format": "kickback-replay", "version": 1, "frames": 1})", "/: missing \"seed\""},
+        BadCase{"NoSeed", R"({"format": "kickback-replay", "version": 1, "frames": 1})",
+                "/: missing \"seed\""},
         BadCase{"NegativeSeed", R"({"format": "kickback-replay", "version": 1, "seed": -1, "frames": 1})",
                 "/seed: expected a whole number from 0 to 4294967295"},
-        BadCase{"FractionalFrames", R"({"format": "kickback-replay", "version": 1, "seed": 1, "frames": 1.5})",
+        BadCase{"FractionalFrames",
+                R"({"format": "kickback-replay", "version": 1, "seed": 1, "frames": 1.5})",
                 "/frames: expected a whole number from 0"},
         BadCase{"ZeroFrameStep", With(R"(, "frameSeconds": 0)"), "/frameSeconds: expected a number above 0"},
         BadCase{"MisspeltKey", With(R"(, "imput": [])"), "/imput: unknown key"},
@@ -116,13 +121,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "/launch/prefs/User~1Level: expected a whole number"},
         BadCase{"PrefTooBig", With(R"(, "launch": {"prefs": {"UserCash": 2147483648}})"),
                 "/launch/prefs/UserCash: expected a whole number from -2147483648 to 2147483647"},
-        BadCase{"InputBeforeFrameOne", With(R"(, "input": [{"frame": 0, "event": "down", "finger": 0, "x": 1, "y": 1}])"),
+        BadCase{"InputBeforeFrameOne",
+                With(R"(, "input": [{"frame": 0, "event": "down", "finger": 0, "x": 1, "y": 1}])"),
                 "/input/0/frame: expected a whole number from 1 to 100"},
-        BadCase{"InputAfterTheRun", With(R"(, "input": [{"frame": 101, "event": "up", "finger": 0, "x": 1, "y": 1}])"),
+        BadCase{"InputAfterTheRun",
+                With(R"(, "input": [{"frame": 101, "event": "up", "finger": 0, "x": 1, "y": 1}])"),
                 "/input/0/frame: expected a whole number from 1 to 100"},
-        BadCase{"UnknownEvent", With(R"(, "input": [{"frame": 2, "event": "tap", "finger": 0, "x": 1, "y": 1}])"),
-                "/input/0/event: expected \"down\", \"move\" or \"up\", not \"tap\""},
-        BadCase{"InputWithoutPosition", With(R"(, "input": [{"frame": 2, "event": "down", "finger": 0, "x": 1}])"),
+        BadCase{"UnknownEvent",
+                With(R"(, "input": [{"frame": 2, "event": "tap", "finger": 0, "x": 1, "y": 1}])"),
+                "/input/0/event: expected \"down\", \"move\", \"up\", \"keydown\", \"keyup\" or \"cancel\", "
+                "not \"tap\""},
+        BadCase{"KeyOutOfRange", With(R"(, "input": [{"frame": 2, "event": "keydown", "key": 0}])"),
+                "/input/0/key: expected a whole number from 1 to"},
+        BadCase{"PointerFieldsOnACancel", With(R"(, "input": [{"frame": 2, "event": "cancel", "x": 1}])"),
+                "/input/0/x: unknown key"},
+        BadCase{"InputWithoutPosition",
+                With(R"(, "input": [{"frame": 2, "event": "down", "finger": 0, "x": 1}])"),
                 "/input/0: missing \"y\""},
         BadCase{"InputOutOfOrder",
                 With(R"(, "input": [{"frame": 5, "event": "down", "finger": 0, "x": 1, "y": 1},)"

@@ -100,7 +100,8 @@ TEST_F(ReplayRun, TheLaunchStateIsRecordedAndRestored) {
   PrefsStore(data.path()).SetInt("UserLevel", 2);
   Record(70, files / "level2.json");
   Replay recorded = Load(files / "level2.json");
-  EXPECT_NE(std::find(recorded.launchPrefs.begin(), recorded.launchPrefs.end(), std::pair<std::string, int>{"UserLevel", 2}),
+  EXPECT_NE(std::find(recorded.launchPrefs.begin(), recorded.launchPrefs.end(),
+                      std::pair<std::string, int>{"UserLevel", 2}),
             recorded.launchPrefs.end());
   EXPECT_EQ(Play(files / "level2.json").exitCode, 0);
 
@@ -118,7 +119,8 @@ TEST_F(ReplayRun, AFileThatIsNotAReplayOrDataThatDoesNotLoadExitWith2) {
   WriteFile(files / "notes.json", "{\"format\": \"kickback-replay\", \"version\": 1, \"seed\": 1}");
   const Played bad = Play(files / "notes.json");
   EXPECT_EQ(bad.exitCode, 2);
-  EXPECT_NE(bad.err.find((files / "notes.json").string() + ": /: missing \"frames\""), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find((files / "notes.json").string() + ": /: missing \"frames\""), std::string::npos)
+      << bad.err;
   EXPECT_EQ(bad.out, "") << "no frame runs";
 
   const Played missing = Play(files / "nothing-here.json");

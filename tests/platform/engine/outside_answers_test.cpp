@@ -1,5 +1,7 @@
 // Answers from outside the process: asked for real and noted while recording, handed back from
 // the recording while replaying.
+#include "platform/tasks/outside_answers.h"
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "platform/tasks/outside_answers.h"
 
 using namespace kb;
 
