@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "bench/run_folder.h"
+#include "run_folder.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 

@@ -18,10 +18,10 @@
 #include <system_error>
 #include <vector>
 
-#include "bench/run_folder.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/physics/physics_world.h"
+#include "run_folder.h"
 
 namespace {
 
@@ -56,6 +56,7 @@ struct OurScene {
       go.AddComponent<kb::Rigidbody>().SetAngularDrag(kAngularDrag);
     }
     world = &kb::PhysicsWorld::Of(engine);
+    world->SetSleepingAllowed(false);  // as the raw world below: the bodies stay awake
   }
   void Step() { world->PhysicsStep(kStep); }
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The engine's data folder for one benchmark run alone (runs side by side must not share one),
-// removed at the end. A benchmark that cannot make it stops with a message.
+// A data folder for one benchmark run alone (runs side by side must not share one), removed at
+// exit.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -16,7 +16,7 @@ class RunFolder {
   explicit RunFolder(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
-      std::perror(("cannot create a temp folder from " + pattern).c_str());
+      std::perror((prefix + ": cannot create a temp folder from " + pattern).c_str());
       std::exit(1);
     }
     _path = pattern;

@@ -74,7 +74,10 @@ void GameManager::SetToggleTimeSlowMotion(bool value) {
     _lastSlowMotionToggledAt = kb::Time::realtimeSinceStartup();
     if (currentGunController) currentGunController->canFire = false;
     timeScale = slowestTimeScale;
-  } else if (currentGunController) {
+  } else if (currentGunController && LevelManager::instance &&
+             LevelManager::instance->currentLevelState == LevelState::InPlay) {
+    // Only a level in play gives the gun its fire back: not one already won behind the
+    // reward panel, nor one not yet started.
     currentGunController->canFire = true;
   }
   _slowMotioning = value;

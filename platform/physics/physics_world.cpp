@@ -98,6 +98,10 @@ WorldImpl::WorldImpl(Engine& e)
 }
 
 WorldImpl::~WorldImpl() {
+  for (auto& j : joints) {
+    DropJoint(*j);
+    j->component->_slot = nullptr;
+  }
   for (auto& b : bodies) {
     RemoveFromWorld(*b);
     b->component->_slot = nullptr;
@@ -200,6 +204,7 @@ void WorldImpl::RefilterAll() {
 
 void WorldImpl::Step(float step) {
   Sync();
+  SyncJoints();
   for (auto& b : bodies) ApplyPending(*b, step);
   world.stepSimulation(step, 0, step);
   ++steps;

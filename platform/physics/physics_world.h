@@ -33,6 +33,10 @@ class PhysicsWorld final : public EngineSystem {
 
   void PhysicsStep(float step) override;
 
+  // Resting dynamic bodies sleep unless this is off (the benchmark's everything-awake case).
+  void SetSleepingAllowed(bool allowed);
+  int awakeBodyCount() const;
+
   // Counts for tests and benchmarks.
   int bodyCount() const;
   int colliderCount() const;

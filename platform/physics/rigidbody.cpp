@@ -91,7 +91,9 @@ Vector3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(Vector3 velocity) {
   _velocity = velocity;
-  if (Built(_slot)) _slot->body->setLinearVelocity(ToBt(velocity));
+  if (!Built(_slot)) return;
+  _slot->body->setLinearVelocity(ToBt(velocity));
+  _slot->body->activate();
 }
 
 Vector3 Rigidbody::angularVelocity() const {
@@ -100,7 +102,9 @@ Vector3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(Vector3 angularVelocity) {
   _angularVelocity = angularVelocity;
-  if (Built(_slot)) _slot->body->setAngularVelocity(ToBt(angularVelocity));
+  if (!Built(_slot)) return;
+  _slot->body->setAngularVelocity(ToBt(angularVelocity));
+  _slot->body->activate();
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {

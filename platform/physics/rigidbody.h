@@ -102,6 +102,11 @@ class Rigidbody final : public Component {
   // The centre of mass (volume-weighted centre of the body's solid colliders), world space.
   Vector3 worldCenterOfMass() const;
 
+  // A dynamic body at rest for two seconds sleeps: it stops moving and costs nothing until
+  // something touches it or game code changes its motion or settings.
+  bool IsSleeping() const;
+  void WakeUp();
+
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -9,6 +9,7 @@
 
 #include "platform/engine/engine_core.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/physics_queries.h"
 #include "platform/physics/rigidbody.h"
 
@@ -82,6 +83,17 @@ struct BodySlot {
   float dampingStep = 0.0f;  // the step the damping factors were worked out for
   uint64_t stamp = ~0ull;
   int depth = 0;  // hierarchy depth: parents are written back before children
+};
+
+struct JointSlot {
+  WorldImpl* world = nullptr;
+  Joint* component = nullptr;
+  size_t index = 0;  // in WorldImpl::joints
+  std::unique_ptr<btTypedConstraint> constraint;
+  const btRigidBody* a = nullptr;  // what the constraint was built between (b: none for the world)
+  const btRigidBody* b = nullptr;
+  bool framesKnown = false;
+  btTransform restA, restB;  // the joint's frame in each side's object frame (restB: world)
 };
 
 // Layer rules shared by the pair filter, the compound child filter and the queries.
@@ -182,6 +194,23 @@ struct WorldImpl {
   PendingEvent& BeginEvent(size_t first, size_t end);
   void RaiseEvents();
 
+  // ---- joints (joints.cpp) ----
+  void AddJoint(Joint& j);
+  void RemoveJoint(Joint& j);
+  // Builds the joints whose bodies are both in the world now, drops those whose are not.
+  void SyncJoints();
+  // Before a body leaves the world: constraints never point at a body Bullet does not hold.
+  void DropJointsOf(const btRigidBody* body);
+  void DropJoint(JointSlot& slot);
+  bool BuildJoint(JointSlot& slot);
+
+  // ---- sleep (sleep.cpp) ----
+  // Resting dynamic bodies may sleep (Bullet's deactivation) unless told otherwise.
+  void ApplyActivation(BodySlot& slot);
+  void SetSleepingAllowed(bool allowed);
+  // Wakes the sleeping bodies whose bounds meet this object's: what rested on it falls.
+  void WakeAround(const btCollisionObject& object);
+
   // ---- queries (queries.cpp) ----
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, LayerMask mask,
                QueryTriggerInteraction triggers);
@@ -219,6 +248,8 @@ struct WorldImpl {
 
   std::vector<std::unique_ptr<BodySlot>> bodies;
   std::vector<std::unique_ptr<ColliderSlot>> colliders;
+  std::vector<std::unique_ptr<JointSlot>> joints;
+  bool sleepingAllowed = true;
   bool ownershipDirty = false;
   bool bodiesUnsorted = false;
   bool anyDirty = false;

@@ -105,12 +105,15 @@ void WorldImpl::AddToWorld(BodySlot& b) {
 
 void WorldImpl::RemoveFromWorld(ColliderSlot& c) {
   if (!c.inWorld) return;
+  if (!c.trigger) WakeAround(*c.object);
   world.removeCollisionObject(c.object.get());
   c.inWorld = false;
 }
 
 void WorldImpl::RemoveFromWorld(BodySlot& b) {
   if (!b.inWorld) return;
+  DropJointsOf(b.body.get());
+  WakeAround(*b.body);
   world.removeRigidBody(b.body.get());
   b.inWorld = false;
 }
@@ -249,8 +252,7 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   btRigidBody& body = *b.body;
   body.setUserPointer(&b.tag);
   b.kinematic = rb.isKinematic();
-  // Bodies never sleep: a run stays the same step for step, and nothing has to wake them.
-  body.forceActivationState(DISABLE_DEACTIVATION);
+  ApplyActivation(b);
   btTransform pose = frame * Offset(b.com);
   body.setWorldTransform(pose);
   body.setInterpolationWorldTransform(pose);
@@ -292,6 +294,7 @@ void WorldImpl::ApplySettings(BodySlot& b) {
   body.setCcdMotionThreshold(radius);
   body.setCcdSweptSphereRadius(radius);
   b.dampingDirty = true;
+  body.activate();
 }
 
 // Game code moved the object (or asked for a move): kinematic bodies go there during the step
@@ -309,6 +312,7 @@ void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
   b.stamp = stamp;
   btTransform pose = FrameOf(t) * Offset(b.com);
   b.body->setWorldTransform(pose);
+  b.body->activate();
   if (!b.kinematic || teleport) b.body->setInterpolationWorldTransform(pose);
   boundsStale = true;
   int depth = DepthOf(t);
@@ -344,6 +348,7 @@ void WorldImpl::ApplyPending(BodySlot& b, float step) {
   }
   if (!rb._hasPending) return;
   rb._hasPending = false;
+  body.activate();
   if (!b.kinematic) {
     btVector3 force = ToBt(rb._pendingForce + rb._pendingAcceleration * MassOf(rb));
     if (!force.fuzzyZero()) body.applyCentralForce(force);

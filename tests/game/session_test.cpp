@@ -68,6 +68,29 @@ TEST_F(SessionTest, SwitchingSlowMotionToWhatItIsChangesNothing) {
   EXPECT_FALSE(session().slowMotioning()) << "1.5 real seconds after the first switch";
 }
 
+// A target bullet that strikes a multiplier block, or the limit running out after the win, ends
+// slow motion behind the reward panel: the gun must stay unable to fire.
+class SlowMotionAfterWinTest : public SessionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SlowMotionAfterWinTest, EndingItDoesNotReArmTheGun) {
+  StartOnShortCourse();
+  Play();
+  session().SetToggleTimeSlowMotion(true);
+  session().LevelCompleted();
+  if (GetParam())
+    game().StepRealSeconds(1.6f);
+  else
+    session().SetToggleTimeSlowMotion(false);
+  EXPECT_FALSE(session().slowMotioning());
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FALSE(gun().canFire);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, SlowMotionAfterWinTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? std::string("LimitRanOut") : std::string("SwitchedOff");
+                         });
+
 class SlowMotionLimitTest : public SessionTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(SlowMotionLimitTest, AnUnendedEpisodeLastsItsRealTimeWhateverTheTimeScale) {

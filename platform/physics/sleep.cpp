@@ -1,0 +1,72 @@
+// Resting bodies sleep: Bullet stops simulating an island of dynamic bodies that has moved less
+// than its thresholds for two seconds, so ragdolls, dropped weapons and broken pieces piling up
+// along a course cost almost nothing. Deactivation is a function of the simulation alone, so a
+// run still repeats step for step. Whatever game code does to a body (a velocity, a force, a
+// move, a new setting) wakes it; so does the removal of what it rested on.
+#include "platform/physics/physics_world.h"
+#include "platform/physics/world_impl.h"
+
+namespace kb {
+
+using physics_detail::BodySlot;
+
+bool Rigidbody::IsSleeping() const {
+  return _slot && _slot->body && _slot->inWorld && !_slot->body->isActive();
+}
+
+void Rigidbody::WakeUp() {
+  if (_slot && _slot->body) _slot->body->activate();
+}
+
+void PhysicsWorld::SetSleepingAllowed(bool allowed) {
+  _impl->SetSleepingAllowed(allowed);
+}
+
+int PhysicsWorld::awakeBodyCount() const {
+  int awake = 0;
+  for (const auto& b : _impl->bodies) awake += b->inWorld && b->body->isActive();
+  return awake;
+}
+
+namespace physics_detail {
+
+// Below these speeds (m/s, rad/s) for two seconds an island sleeps. Bullet's own defaults (0.8,
+// 1.0) would stop a slowly settling ragdoll in mid-fall.
+constexpr btScalar kSleepLinearSpeed = 0.12f;
+constexpr btScalar kSleepAngularSpeed = 0.15f;
+
+void WorldImpl::ApplyActivation(BodySlot& b) {
+  if (!b.body) return;
+  b.body->setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+  // Kinematic bodies are moved by game code: they stay awake to carry their moves to Bullet.
+  if (b.kinematic || !sleepingAllowed) {
+    b.body->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    b.body->forceActivationState(ACTIVE_TAG);
+    b.body->setDeactivationTime(0);
+  }
+}
+
+void WorldImpl::SetSleepingAllowed(bool allowed) {
+  if (sleepingAllowed == allowed) return;
+  sleepingAllowed = allowed;
+  for (auto& b : bodies) ApplyActivation(*b);
+}
+
+void WorldImpl::WakeAround(const btCollisionObject& object) {
+  if (!object.getCollisionShape()) return;
+  btVector3 lo, hi;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+  const btVector3 margin(0.05f, 0.05f, 0.05f);
+  lo -= margin;
+  hi += margin;
+  for (auto& b : bodies) {
+    if (!b->inWorld || b->body.get() == &object || b->body->isActive()) continue;
+    btVector3 blo, bhi;
+    b->body->getAabb(blo, bhi);
+    if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->body->activate();
+  }
+}
+
+}  // namespace physics_detail
+}  // namespace kb

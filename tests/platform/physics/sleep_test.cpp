@@ -1,0 +1,138 @@
+// Resting bodies sleep, and wake when something happens to them.
+#include "physics_fixture.h"
+
+namespace kb::testing {
+namespace {
+
+class Sleep : public PhysicsFixture {
+ protected:
+  // A box dropped on the ground and left to rest for a few seconds.
+  Rigidbody& RestingBox(Vector3 at = {0, 0.6f, 0}) {
+    Rigidbody& box = DynamicBox("Box", at);
+    Steps(400);
+    return box;
+  }
+};
+
+TEST_F(Sleep, ABodyAtRestSleepsAndStaysWhereItLies) {
+  Ground();
+  Rigidbody& box = RestingBox();
+  EXPECT_TRUE(box.IsSleeping());
+  EXPECT_EQ(world().awakeBodyCount(), 0);
+  const Vector3 lying = box.position();
+  Steps(100);
+  EXPECT_EQ(box.position(), lying);
+}
+
+TEST_F(Sleep, KinematicBodiesNeverSleep) {
+  Ground();
+  Rigidbody& box = DynamicBox("Held", {0, 0.5f, 0});
+  box.SetIsKinematic(true);
+  Steps(400);
+  EXPECT_FALSE(box.IsSleeping());
+}
+
+struct WakeCase {
+  const char* name;
+  void (*poke)(Rigidbody&);
+};
+
+class Waking : public Sleep, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(Waking, WhatGameCodeDoesToASleepingBodyWakesIt) {
+  Ground();
+  Rigidbody& box = RestingBox();
+  ASSERT_TRUE(box.IsSleeping());
+  const Vector3 lying = box.position();
+  const Quaternion facing = box.rotation();
+  GetParam().poke(box);
+  Steps(30);
+  EXPECT_FALSE(box.IsSleeping());
+  EXPECT_TRUE((box.position() - lying).magnitude() > 0.05f ||
+              Quaternion::Angle(box.rotation(), facing) > 5.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pokes, Waking,
+                         ::testing::Values(WakeCase{"Velocity",
+                                                    [](Rigidbody& b) {
+                                                      b.SetVelocity({0, 3, 0});
+                                                    }},
+                                           WakeCase{"Impulse",
+                                                    [](Rigidbody& b) {
+                                                      b.AddForce({0, 4, 0}, ForceMode::Impulse);
+                                                    }},
+                                           WakeCase{"Spin",
+                                                    [](Rigidbody& b) {
+                                                      b.AddTorque({0, 20, 0}, ForceMode::VelocityChange);
+                                                    }},
+                                           WakeCase{"Moved",
+                                                    [](Rigidbody& b) {
+                                                      b.transform().Translate({0, 1, 0});
+                                                    }},
+                                           WakeCase{"GravityFlipped",
+                                                    [](Rigidbody&) {
+                                                      Physics::SetGravity({0, 9.81f, 0});
+                                                    }}),
+                         ByName());
+
+TEST_F(Sleep, TakingAwayWhatABodyRestsOnWakesIt) {
+  Ground();
+  GameObject& crate = Object("Crate", {0, 0.5f, 0});
+  BoxCollider& solid = AddBox(crate, {2, 1, 2});
+  Rigidbody& box = RestingBox({0, 1.6f, 0});
+  ASSERT_TRUE(box.IsSleeping());
+  solid.SetEnabled(false);  // the crate breaks
+  Steps(60);
+  EXPECT_LT(box.position().y, 0.6f) << "it fell onto the ground";
+}
+
+TEST_F(Sleep, ASleepingContactRaisesNoExit) {
+  Ground();
+  Rigidbody& box = DynamicBox("Box", {0, 0.6f, 0});
+  ContactRecorder& rec = Record(box.gameObject());
+  Steps(600);
+  ASSERT_TRUE(box.IsSleeping());
+  EXPECT_EQ(rec.Count(HookRecord::CollisionEnter), 1);
+  EXPECT_EQ(rec.Count(HookRecord::CollisionExit), 0);
+}
+
+TEST_F(Sleep, AJointedPileSleepsAsAWholeAndEverythingStaysAwakeWhenAskedTo) {
+  for (bool allowed : {true, false}) {
+    Restart();
+    world().SetSleepingAllowed(allowed);
+    Ground();
+    Rigidbody& a = DynamicBox("A", {0, 2, 0});
+    Rigidbody& b = DynamicBox("B", {1.1f, 2, 0});
+    b.gameObject().AddComponent<HingeJoint>().connectedBody = a;
+    Steps(600);
+    EXPECT_EQ(world().awakeBodyCount(), allowed ? 0 : 2) << "sleeping allowed " << allowed;
+  }
+}
+
+TEST_F(Sleep, RunsThatFallAsleepStillRepeatBitForBit) {
+  auto run = [&] {
+    Ground();
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 8; ++i) {
+      Rigidbody& rb =
+          DynamicBox("Box" + std::to_string(i), {0.4f * (i % 3), 1.0f + 1.3f * i, 0.3f * (i % 2)});
+      rb.transform().SetEulerAngles({9.0f * i, 13.0f * i, 0});
+      bodies.push_back(&rb);
+    }
+    Steps(500);
+    std::vector<float> state;
+    for (Rigidbody* rb : bodies) {
+      const Vector3 p = rb->position();
+      const Quaternion q = rb->rotation();
+      state.insert(state.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w, rb->IsSleeping() ? 1.0f : 0.0f});
+    }
+    return state;
+  };
+  const std::vector<float> first = run();
+  Restart();
+  const std::vector<float> second = run();
+  EXPECT_EQ(first, second);
+}
+
+}  // namespace
+}  // namespace kb::testing
