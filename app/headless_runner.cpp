@@ -51,7 +51,9 @@ std::string SceneInAssets(const std::string& given, const fs::path& assetsRoot) 
 }
 
 int RunHeadless(const HeadlessRun& run) {
-  Engine engine(HeadlessEngineOptions(run.assetsRoot, run.dataDir, run.seed));
+  EngineOptions options = HeadlessEngineOptions(run.assetsRoot, run.dataDir, run.seed);
+  options.headless = !(run.presenter && run.presenter->windowed());
+  Engine engine(options);
   // Unlike a scene load, the engine only records a settings failure.
   if (!engine.settingsError().ok()) {
     Log::Error(engine.settingsError().error);
@@ -61,14 +63,22 @@ int RunHeadless(const HeadlessRun& run) {
   if (!run.recordFile.empty()) {
     recorder.emplace("headless", run.recordFile);
     recorder->Begin(run.dataDir, Random::LastSeed(), run.scene, kFrameSeconds);
+    recorder->Watch(engine);
   }
-  if (recorder) recorder->Watch(engine);
-  if (!LoadFirstScene(engine, run).ok()) return LoadFailed();
+  Presenter* presenter = run.presenter;
+  if (presenter && !presenter->Attach(engine)) return 1;
+  if (!LoadFirstScene(engine, run).ok()) {
+    if (presenter) presenter->Detach(engine);
+    return LoadFailed();
+  }
 
   const auto started = std::chrono::steady_clock::now();
   uint64_t frames = 0;
-  while (frames < static_cast<uint64_t>(run.frames) && !engine.quitRequested()) {
-    engine.Frame(kFrameSeconds);
+  const bool bounded = run.frames >= 0;
+  while ((!bounded || frames < static_cast<uint64_t>(run.frames)) && !engine.quitRequested()) {
+    const bool last = bounded && frames + 1 == static_cast<uint64_t>(run.frames);
+    engine.Frame(presenter ? presenter->BeginFrame(engine, frames, last) : kFrameSeconds);
+    if (presenter) presenter->EndFrame(engine, frames, last);
     ++frames;
     // The game has the player's attention once its first frame is up, as an app on a phone has
     // when it comes to the front; the focus hooks (session reporting) hear it as they would there.
@@ -77,10 +87,12 @@ int RunHeadless(const HeadlessRun& run) {
     // A scene load the game asked for during the frame failed: nothing sensible is left to run.
     if (!engine.lastLoadResult().ok()) {
       engine.Shutdown();
+      if (presenter) presenter->Detach(engine);
       return LoadFailed();
     }
   }
   engine.Shutdown();
+  if (presenter) presenter->Detach(engine);
   PrintSummary(engine, frames,
                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   if (recorder) {
@@ -90,7 +102,7 @@ int RunHeadless(const HeadlessRun& run) {
     }
     std::printf("Recorded the run in %s\n", run.recordFile.c_str());
   }
-  return 0;
+  return presenter ? presenter->exitCode() : 0;
 }
 
 }  // namespace kb::app

@@ -6,18 +6,21 @@
 #include <optional>
 #include <string>
 
+#include "app/presenter.h"
+
 namespace kb::app {
 
 // A scene (or the project settings) failed to load.
 constexpr int kExitLoadFailed = 2;
 
 struct HeadlessRun {
-  std::string scene;  // relative to the assets folder; empty: the first of the scene list
-  int frames = 600;
+  std::string scene;             // relative to the assets folder; empty: the first of the scene list
+  int frames = 600;              // negative: until the game quits (the window)
   std::optional<uint32_t> seed;  // none: from the clock
   std::filesystem::path dataDir;
   std::filesystem::path assetsRoot;
   std::filesystem::path recordFile;  // empty: no replay is written
+  Presenter* presenter = nullptr;    // none: headless, nothing drawn
 };
 
 // The process exit code: 0 after the last frame or when the game asks to quit.

@@ -1,6 +1,8 @@
-// kickback: the game. There is no window yet, so it runs headless:
-//   kickback                      says so and plays the headless demo on the shipped scene
-//   kickback headless [options]   runs a scene for a number of frames (see --help)
+// kickback: the game.
+//   kickback                        opens the window and plays; without a display it says so
+//                                   and plays the headless demo on the shipped scene
+//   kickback headless [options]     runs a scene for a number of frames (see --help)
+//   kickback screenshot [options]   runs like headless and writes the last frame as a PNG
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include "app/data_folder.h"
 #include "app/headless_runner.h"
 #include "app/replay/replay_command.h"
+#include "app/window_presenter.h"
 
 namespace {
 
@@ -34,6 +37,59 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
                       "Write a replay of the run to this file (see the replay command)");
 }
 
+struct ScreenshotOptions {
+  std::string out;
+  std::string size = "540x960";
+};
+
+void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
+  screenshot.add_option("--out", shot.out, "The PNG file to write")->required();
+  screenshot.add_option("--size", shot.size, "The picture's size in pixels, WIDTHxHEIGHT")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 16 || h < 16 ||
+                w > 8192 || h > 8192)
+              return std::string("expected WIDTHxHEIGHT, each 16 to 8192, e.g. 540x960");
+            return std::string();
+          },
+          "WIDTHxHEIGHT"))
+      ->capture_default_str();
+}
+
+int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
+  kb::render::WindowOptions window;
+  std::sscanf(shot.size.c_str(), "%dx%d", &window.width, &window.height);
+  window.offscreen = true;
+  window.vsync = false;
+  kb::app::WindowParts parts;
+  std::string error;
+  if (!parts.Open(window, &error)) {
+    std::fprintf(stderr, "kickback: cannot draw the screenshot: %s\n", error.c_str());
+    return 1;
+  }
+  kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out);
+  run.presenter = &presenter;
+  return kb::app::RunHeadless(run);
+}
+
+// The window, or the headless demo when there is no display to open it on.
+int RunWindowOrDemo(kb::app::HeadlessRun run) {
+  kb::app::WindowParts parts;
+  std::string error;
+  if (!parts.Open(kb::render::WindowOptions{}, &error)) {
+    std::printf(
+        "Kickback cannot open its window (%s): playing the headless demo (%d frames of the shipped scene).\n",
+        error.c_str(), run.frames);
+    return kb::app::RunHeadless(run);
+  }
+  kb::app::WindowPresenter presenter(std::move(parts));
+  run.presenter = &presenter;
+  run.frames = -1;
+  return kb::app::RunHeadless(run);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,16 +107,30 @@ int main(int argc, char** argv) {
                          "Run a scene without a window for a number of frames, then quit cleanly. "
                          "Exit code 0, or 2 when the scene fails to load.");
   AddHeadlessOptions(*headless, run, assets, dataDir, seed, seedOption);
+  CLI::App* screenshot = app.add_subcommand(
+      "screenshot",
+      "Run the game as headless does (fixed 1/60 s frames, so the same options give the same picture) and "
+      "write the last frame as a PNG. Draws offscreen: no display needed. Exit code 0, 1 when the picture "
+      "cannot be made, 2 when the scene fails to load.");
+  ScreenshotOptions shot;
+  CLI::Option* shotSeedOption = nullptr;
+  AddHeadlessOptions(*screenshot, run, assets, dataDir, seed, shotSeedOption);
+  AddScreenshotOptions(*screenshot, shot);
   kb::app::ReplayRun replayRun;
   CLI::App* replay = kb::app::AddReplayCommand(app, replayRun);
   CLI11_PARSE(app, argc, argv);
   if (replay->parsed()) return kb::app::PlayReplay(replayRun);
 
-  if (!headless->parsed())
-    std::printf("Kickback has no window yet: playing the headless demo (%d frames of the shipped scene).\n",
-                kDemoFrames);
   run.assetsRoot = assets;
   run.dataDir = dataDir.empty() ? kb::app::DefaultDataFolder() : std::filesystem::path(dataDir);
-  if (seedOption->count() > 0) run.seed = seed;
-  return kb::app::RunHeadless(run);
+  if (seedOption->count() > 0 || shotSeedOption->count() > 0) run.seed = seed;
+  if (screenshot->parsed()) {
+    if (run.frames < 1) {
+      std::fprintf(stderr, "kickback screenshot: --frames must be at least 1\n");
+      return 1;
+    }
+    return RunScreenshot(run, shot);
+  }
+  if (headless->parsed()) return kb::app::RunHeadless(run);
+  return RunWindowOrDemo(run);
 }

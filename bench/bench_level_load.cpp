@@ -11,9 +11,9 @@
 #include <string>
 #include <system_error>
 
-#include "run_folder.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
+#include "run_folder.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ void SceneReload(benchmark::State& state) {
       state.SkipWithError("the shipped scene did not load");
       return;
     }
-    for (int i = 0; i < 3; ++i) engine.Frame(static_cast<float>(kFrameSeconds));  // templates cached, as in play
+    for (int i = 0; i < 3; ++i)
+      engine.Frame(static_cast<float>(kFrameSeconds));  // templates cached, as in play
     using Clock = std::chrono::steady_clock;
     Clock::duration total{};
     for (auto _ : state) {
@@ -46,7 +47,8 @@ void SceneReload(benchmark::State& state) {
         break;
       }
     }
-    const double seconds = std::chrono::duration<double>(total).count() / static_cast<double>(state.iterations());
+    const double seconds =
+        std::chrono::duration<double>(total).count() / static_cast<double>(state.iterations());
     state.counters["frame_share"] = seconds / kFrameSeconds;
     engine.Shutdown();
   }

@@ -147,11 +147,15 @@ TEST(HeadlessRunner, DataFolderDefaultsToTheXdgDataHome) {
   EXPECT_FALSE(fs::exists("relative/path"));
 }
 
-TEST(Kickback, WithoutACommandSaysThereIsNoWindowAndPlaysTheDemo) {
+TEST(Kickback, WithoutADisplaySaysSoInOneLineAndPlaysTheDemo) {
   TempDir home;
-  const Outcome run = RunKickback({}, "XDG_DATA_HOME=" + Quote(home.path().string()));
+  const Outcome run = RunKickback({}, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" +
+                                          Quote(home.path().string()));
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("no window yet"), std::string::npos) << run.output;
+  const size_t said = run.output.find("cannot open its window (no display");
+  ASSERT_NE(said, std::string::npos) << run.output;
+  const std::string line = run.output.substr(said, run.output.find('\n', said) - said);
+  EXPECT_NE(line.find("playing the headless demo"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Ran 600 frames of "), std::string::npos) << run.output;
 }
 

@@ -22,8 +22,8 @@ std::string Snapshot() {
                   " pressed=" + std::to_string(Input::primaryButtonPressed()) +
                   " f3=" + std::to_string(Input::GetKey(KeyCode::F3));
   for (const Touch& t : Input::touches())
-    s += " [" + std::to_string(t.fingerId) + " " + std::to_string(t.position.x) + "," + std::to_string(t.position.y) +
-         " phase " + std::to_string(static_cast<int>(t.phase)) + "]";
+    s += " [" + std::to_string(t.fingerId) + " " + std::to_string(t.position.x) + "," +
+         std::to_string(t.position.y) + " phase " + std::to_string(static_cast<int>(t.phase)) + "]";
   return s;
 }
 

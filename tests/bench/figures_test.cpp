@@ -1,10 +1,10 @@
 // The benchmark table: each figure beside its goal, judged; missing ones said to be missing;
 // everything else the run measured listed after them.
+#include "bench/report/figures.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
-#include "bench/report/figures.h"
 
 namespace kb::bench {
 namespace {

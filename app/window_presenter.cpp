@@ -1,0 +1,200 @@
+#include "app/window_presenter.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/engine/engine_core.h"
+#include "platform/engine/log.h"
+#include "platform/input.h"
+#include "platform/vibration.h"
+#include "render/glyph_atlas.h"
+#include "render/key_codes.h"
+#include "render/screenshot.h"
+#include "ui/UIManager.h"
+
+namespace kb::app {
+namespace {
+
+constexpr float kFixedFrame = 1.0f / 60.0f;
+// A frame that took longer than this (a debugger stop, a dragged window) counts as this long.
+constexpr float kLongestFrame = 0.25f;
+// The phone's buzz as a view shake: metres of camera wobble at full strength.
+constexpr float kShakeStrength = 0.06f;
+
+render::Viewport SyncScreen(const render::Window& window) {
+  const render::PixelSize size = window.drawableSize();
+  Screen::SetSize(size.width, size.height);
+  return {size.width > 0 ? size.width : 1, size.height > 0 ? size.height : 1};
+}
+
+std::unique_ptr<render::Renderer> MakeRenderer(Engine& engine, const WindowParts& parts) {
+  try {
+    return std::make_unique<render::Renderer>(engine, parts.font);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kickback: cannot draw: %s\n", e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+bool WindowParts::Open(const render::WindowOptions& options, std::string* error) {
+  std::string fontError;
+  font = render::FindFont(&fontError);
+  if (font.empty()) {
+    if (error) *error = fontError;
+    return false;
+  }
+  window = render::Window::Open(options, error);
+  return window != nullptr;
+}
+
+// ---- the window ----
+
+bool WindowPresenter::Attach(Engine& engine) {
+  _renderer = MakeRenderer(engine, _parts);
+  if (!_renderer) return false;
+  Log::Info(_parts.window->Describe());
+  _audio = std::make_unique<render::Audio>();
+  if (!_audio->available()) Log::Warning(_audio->problem() + "; the game plays silent");
+  _renderer->SetAudio(_audio.get());
+  render::Renderer* renderer = _renderer.get();
+  Vibration::SetListener([renderer](const VibrationRequest& request) {
+    const float strength = request.amplitude < 0 ? 1.0f : static_cast<float>(request.amplitude) / 255.0f;
+    renderer->Shake(static_cast<float>(request.milliseconds) / 1000.0f, kShakeStrength * strength);
+  });
+  _lastCounter = SDL_GetPerformanceCounter();
+  return true;
+}
+
+float WindowPresenter::BeginFrame(Engine& engine, uint64_t, bool) {
+  PumpEvents(engine);
+  _renderer->SetViewport(SyncScreen(*_parts.window));
+  _audio->SetEnabled(UIManager::SoundAllowed);
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const float real = static_cast<float>(static_cast<double>(now - _lastCounter) /
+                                        static_cast<double>(SDL_GetPerformanceFrequency()));
+  _lastCounter = now;
+  _frameStart = now;
+  return std::min(real, kLongestFrame);
+}
+
+void WindowPresenter::EndFrame(Engine& engine, uint64_t, bool) {
+  WaitForFrameSlot(engine);
+  _parts.window->Present();
+}
+
+// Vsync paces the frames where the display has it; the game's target frame rate (60) is kept
+// either way, so a fast monitor or a driver without vsync does not run the game faster.
+void WindowPresenter::WaitForFrameSlot(Engine& engine) {
+  const int target = engine.clock().targetFrameRate;
+  if (target <= 0) return;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double slot = 1.0 / target;
+  // With vsync at the target rate the swap waits; leave it a little room.
+  const double wanted = _parts.window->vsync() ? slot * 0.9 : slot;
+  for (;;) {
+    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
+    if (elapsed >= wanted) break;
+    const double left = wanted - elapsed;
+    if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+  }
+}
+
+void WindowPresenter::PumpEvents(Engine& engine) {
+  SDL_Window* window = _parts.window->handle();
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window, &ww, &wh);
+  const render::PixelSize drawable = _parts.window->drawableSize();
+  const render::ScreenMapping mapping{ww, wh, drawable.width, drawable.height};
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    if (auto translated = _input.Translate(event, mapping)) Apply(engine, *translated);
+}
+
+void WindowPresenter::Apply(Engine& engine, const render::WindowEvent& event) {
+  using Kind = render::WindowEventKind;
+  switch (event.kind) {
+    case Kind::Quit:
+      engine.RequestQuit();
+      break;
+    case Kind::FocusGained:
+    case Kind::FocusLost: {
+      const bool focused = event.kind == Kind::FocusGained;
+      if (focused == _focused) break;
+      _focused = focused;
+      if (!focused) {
+        _input.Reset();
+        Input::CancelAll();
+      }
+      engine.RaiseFocus(focused);
+      break;
+    }
+    case Kind::Minimised:
+    case Kind::Restored: {
+      const bool paused = event.kind == Kind::Minimised;
+      if (paused == _paused) break;
+      _paused = paused;
+      engine.RaisePause(paused);
+      break;
+    }
+    case Kind::PointerDown:
+      Input::PointerDown(event.fingerId, event.position);
+      break;
+    case Kind::PointerMove:
+      Input::PointerMove(event.fingerId, event.position);
+      break;
+    case Kind::PointerUp:
+      Input::PointerUp(event.fingerId, event.position);
+      break;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+      if (const KeyCode key = render::ToKeyCode(event.key); key != KeyCode::None) {
+        if (event.kind == Kind::KeyDown)
+          Input::KeyDown(key);
+        else
+          Input::KeyUp(key);
+      }
+      break;
+  }
+}
+
+void WindowPresenter::Detach(Engine&) {
+  Vibration::SetListener(nullptr);
+  _renderer.reset();
+  _audio.reset();
+}
+
+// ---- the screenshot ----
+
+bool ScreenshotPresenter::Attach(Engine& engine) {
+  _renderer = MakeRenderer(engine, _parts);
+  return _renderer != nullptr;
+}
+
+float ScreenshotPresenter::BeginFrame(Engine&, uint64_t, bool last) {
+  // The game does not depend on what is drawn, so only the frame that is kept is drawn.
+  _renderer->SetDrawing(last);
+  _renderer->SetViewport(SyncScreen(*_parts.window));
+  return kFixedFrame;
+}
+
+void ScreenshotPresenter::EndFrame(Engine&, uint64_t, bool last) {
+  if (!last) return;
+  const render::PixelSize size = _parts.window->drawableSize();
+  const render::Image image = render::ReadFramebuffer(size.width, size.height);
+  std::string error;
+  _written = render::WritePng(image, _out, &error);
+  if (_written)
+    std::printf("Wrote %s (%dx%d)\n", _out.string().c_str(), image.width, image.height);
+  else
+    std::fprintf(stderr, "kickback: %s\n", error.c_str());
+}
+
+void ScreenshotPresenter::Detach(Engine&) {
+  _renderer.reset();
+}
+
+}  // namespace kb::app

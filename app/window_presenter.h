@@ -1,0 +1,70 @@
+#pragma once
+// The presenters that draw: the game's window, and the offscreen screenshot of a run.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/presenter.h"
+#include "render/audio.h"
+#include "render/renderer.h"
+#include "render/sdl_input.h"
+#include "render/window.h"
+
+namespace kb::app {
+
+// The window, its drawing and sound, opened before the engine runs so that a missing display is
+// known before anything starts.
+struct WindowParts {
+  std::unique_ptr<render::Window> window;
+  std::filesystem::path font;
+  // Opens the window (offscreen when asked) and finds the font; false with `error` set.
+  bool Open(const render::WindowOptions& options, std::string* error);
+};
+
+// The playable window: real frame time, the target frame rate kept, SDL input fed to the game,
+// focus, minimise and close passed on as the engine's notifications, sound.
+class WindowPresenter final : public Presenter {
+ public:
+  explicit WindowPresenter(WindowParts parts) : _parts(std::move(parts)) {}
+  bool Attach(Engine& engine) override;
+  float BeginFrame(Engine& engine, uint64_t index, bool last) override;
+  void EndFrame(Engine& engine, uint64_t index, bool last) override;
+  void Detach(Engine& engine) override;
+  bool windowed() const override { return true; }
+
+ private:
+  void PumpEvents(Engine& engine);
+  void Apply(Engine& engine, const render::WindowEvent& event);
+  void WaitForFrameSlot(Engine& engine);
+
+  WindowParts _parts;
+  std::unique_ptr<render::Renderer> _renderer;
+  std::unique_ptr<render::Audio> _audio;
+  render::InputTranslator _input;
+  uint64_t _lastCounter = 0;
+  uint64_t _frameStart = 0;
+  bool _focused = true;  // the run loop gives the first focus after the first frame
+  bool _paused = false;
+};
+
+// `kickback screenshot`: the run steps 1/60 s frames exactly as headless, and the last frame is
+// drawn offscreen and written to a PNG.
+class ScreenshotPresenter final : public Presenter {
+ public:
+  ScreenshotPresenter(WindowParts parts, std::filesystem::path out)
+      : _parts(std::move(parts)), _out(std::move(out)) {}
+  bool Attach(Engine& engine) override;
+  float BeginFrame(Engine& engine, uint64_t index, bool last) override;
+  void EndFrame(Engine& engine, uint64_t index, bool last) override;
+  void Detach(Engine& engine) override;
+  int exitCode() const override { return _written ? 0 : 1; }
+
+ private:
+  WindowParts _parts;
+  std::filesystem::path _out;
+  std::unique_ptr<render::Renderer> _renderer;
+  bool _written = false;
+};
+
+}  // namespace kb::app

@@ -1,0 +1,150 @@
+#include "render/draw_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/effects.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/engine_core.h"
+#include "platform/engine/game_object.h"
+
+namespace kb::render {
+namespace {
+
+Vector3 Column(const Matrix4x4& m, int c) {
+  return {m.m[c][0], m.m[c][1], m.m[c][2]};
+}
+
+Vector3 Position(const Matrix4x4& m) {
+  return Column(m, 3);
+}
+
+std::string_view TextureName(const MeshItem& item) {
+  return item.texture ? std::string_view(*item.texture) : std::string_view();
+}
+
+}  // namespace
+
+void NormalMatrix(const Matrix4x4& model, float out[9]) {
+  const Vector3 c0 = Column(model, 0), c1 = Column(model, 1), c2 = Column(model, 2);
+  // The columns of the cofactor matrix are the cross products of the other two columns; divided
+  // by the determinant they give the inverse transpose. Only the determinant's sign matters.
+  Vector3 n0 = Vector3::Cross(c1, c2), n1 = Vector3::Cross(c2, c0), n2 = Vector3::Cross(c0, c1);
+  const float det = Vector3::Dot(c0, n0);
+  const float sign = det < 0 ? -1.0f : 1.0f;
+  const Vector3 cols[3] = {n0 * sign, n1 * sign, n2 * sign};
+  for (int c = 0; c < 3; ++c) {
+    out[c * 3 + 0] = cols[c].x;
+    out[c * 3 + 1] = cols[c].y;
+    out[c * 3 + 2] = cols[c].z;
+  }
+}
+
+void DrawList::Gather(Engine& engine) {
+  _items.clear();
+  _batches.clear();
+  _texts.clear();
+  _particles.clear();
+  _sounds.clear();
+  _sun = Sun{};
+  _view = View{};
+  if (Camera* camera = Camera::main()) {
+    const Transform& t = camera->transform();
+    _view.hasCamera = true;
+    _view.viewMatrix = camera->worldToCameraMatrix();
+    _view.projection = camera->projectionMatrix();
+    _view.position = t.position();
+    _view.forward = t.forward();
+    _view.fieldOfView = camera->fieldOfView;
+    _view.nearClip = camera->nearClipPlane;
+    _view.farClip = camera->farClipPlane;
+    _view.background = camera->backgroundColor;
+  }
+  const Matrix4x4 identity;
+  for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
+    for (const GameObject* root : scene->rootObjects())
+      if (root->activeSelf()) Walk(*root, identity);
+  SortAndBatch();
+}
+
+void DrawList::OffsetView(Vector3 cameraSpace) {
+  // Moving the camera one way moves the world the other way in view.
+  _view.viewMatrix.m[3][0] -= cameraSpace.x;
+  _view.viewMatrix.m[3][1] -= cameraSpace.y;
+  _view.viewMatrix.m[3][2] -= cameraSpace.z;
+}
+
+void DrawList::Walk(const GameObject& object, const Matrix4x4& parentWorld) {
+  const Transform& t = object.transform();
+  const Matrix4x4 world = parentWorld * Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+  AddMeshes(object, world);
+  for (const Transform* child : t.children())
+    if (child->gameObject().activeSelf()) Walk(child->gameObject(), world);
+}
+
+void DrawList::AddMeshes(const GameObject& object, const Matrix4x4& world) {
+  for (const auto& component : object.components()) {
+    if (!component->enabled()) continue;
+    if (auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
+      if (renderer->materials.empty()) continue;
+      const Material& material = renderer->materials.front();
+      if (material.color.a <= 0.0f) continue;
+      MeshItem& item = _items.emplace_back();
+      item.mesh = renderer->mesh;
+      item.texture = material.texture.empty() ? nullptr : &material.texture;
+      item.castShadows = renderer->castShadows;
+      item.transparent = material.color.a < 1.0f;
+      item.viewDepth = Vector3::Dot(Position(world) - _view.position, _view.forward);
+      std::memcpy(item.instance.model, &world.m[0][0], sizeof(item.instance.model));
+      NormalMatrix(world, item.instance.normal);
+      const Color& c = material.color;
+      const float rgba[4] = {c.r, c.g, c.b, c.a};
+      std::memcpy(item.instance.color, rgba, sizeof(rgba));
+    } else if (auto* light = dynamic_cast<const Light*>(component.get())) {
+      if (_sun.fromScene) continue;  // the first sun found lights the scene
+      _sun.direction = Column(world, 2).normalized();
+      _sun.color = light->color;
+      _sun.intensity = light->intensity;
+      _sun.shadows = light->shadows;
+      _sun.fromScene = true;
+    } else if (auto* effect = dynamic_cast<const ParticleSystem*>(component.get())) {
+      if (effect->visible()) _particles.push_back(effect);
+    } else if (auto* sound = dynamic_cast<const AudioSource*>(component.get())) {
+      _sounds.push_back(sound);
+    } else if (auto* text = dynamic_cast<const TextMesh*>(component.get())) {
+      if (text->text.empty()) continue;
+      _texts.push_back({world, &text->text, text->fontSize, text->color, text->alignment,
+                        Vector3::Dot(Position(world) - _view.position, _view.forward)});
+    }
+  }
+}
+
+void DrawList::SortAndBatch() {
+  // Opaque first, grouped by mesh and texture; then the blended ones far to near, so what lies
+  // behind a glassy object shows through it.
+  std::stable_sort(_items.begin(), _items.end(), [](const MeshItem& a, const MeshItem& b) {
+    if (a.transparent != b.transparent) return !a.transparent;
+    if (a.transparent) return a.viewDepth > b.viewDepth;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.castShadows != b.castShadows) return a.castShadows;
+    return TextureName(a) < TextureName(b);
+  });
+  for (uint32_t i = 0; i < _items.size(); ++i) {
+    const MeshItem& item = _items[i];
+    if (!_batches.empty()) {
+      Batch& last = _batches.back();
+      const MeshItem& head = _items[last.first];
+      if (head.mesh == item.mesh && TextureName(head) == TextureName(item) &&
+          head.transparent == item.transparent && head.castShadows == item.castShadows) {
+        ++last.count;
+        continue;
+      }
+    }
+    _batches.push_back({item.mesh, item.texture, item.transparent, item.castShadows, i, 1});
+  }
+  std::sort(_texts.begin(), _texts.end(),
+            [](const TextItem& a, const TextItem& b) { return a.viewDepth > b.viewDepth; });
+}
+
+}  // namespace kb::render

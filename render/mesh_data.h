@@ -1,0 +1,25 @@
+#pragma once
+// The built-in meshes as vertex lists (no GL here, so they can be checked without a window).
+// Triangles wind counter-clockwise seen from outside (cross(b - a, c - a) points out); the
+// sizes are those the looks header promises: unit cube, sphere and cylinder of diameter 1,
+// capsule of diameter 1 and height 2, a 1 x 1 plane facing +y.
+#include <vector>
+
+#include "platform/graphics/looks.h"
+
+namespace kb::render {
+
+struct Vertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+};
+
+// Unindexed triangle list, three vertices a triangle.
+std::vector<Vertex> BuildPrimitive(PrimitiveMesh mesh);
+
+// The unit quad (two triangles, -0.5..0.5 in x and y, facing -z) that text, particles and marks
+// are drawn on.
+std::vector<Vertex> BuildQuad();
+
+}  // namespace kb::render

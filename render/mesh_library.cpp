@@ -1,0 +1,81 @@
+#include "render/mesh_library.h"
+
+#include <cstddef>
+
+#include "render/mesh_data.h"
+
+namespace kb::render {
+namespace {
+
+constexpr GLuint kModelLocation = 3;   // four columns: 3..6
+constexpr GLuint kNormalLocation = 7;  // three columns: 7..9
+constexpr GLuint kColorLocation = 10;
+
+const void* Offset(size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);
+}
+
+}  // namespace
+
+MeshLibrary::MeshLibrary() : _instances(MakeBuffer()) {
+  for (int i = 0; i < 5; ++i) {
+    const std::vector<Vertex> vertices = BuildPrimitive(static_cast<PrimitiveMesh>(i));
+    Gpu& gpu = _meshes[static_cast<size_t>(i)];
+    gpu.vao = MakeVertexArray();
+    gpu.vertices = MakeBuffer();
+    gpu.vertexCount = static_cast<GLsizei>(vertices.size());
+    glBindVertexArray(gpu.vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, uv)));
+    for (GLuint a = kModelLocation; a <= kColorLocation; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+  }
+  glBindVertexArray(0);
+}
+
+void MeshLibrary::UploadInstances(const std::vector<MeshItem>& items) {
+  _staging.resize(items.size());
+  for (size_t i = 0; i < items.size(); ++i) _staging[i] = items[i].instance;
+  glBindBuffer(GL_ARRAY_BUFFER, _instances.id());
+  const size_t bytes = _staging.size() * sizeof(MeshInstance);
+  if (_staging.size() > _capacity) {
+    _capacity = _staging.size() * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity * sizeof(MeshInstance)), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _staging.data());
+}
+
+// GL 3.3 has no base instance, so each draw points the instance attributes at its first one.
+void MeshLibrary::PointInstancesAt(uint32_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, _instances.id());
+  const size_t base = static_cast<size_t>(first) * sizeof(MeshInstance);
+  const GLsizei stride = sizeof(MeshInstance);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(kModelLocation + c, 4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(kNormalLocation + c, 3, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + offsetof(MeshInstance, normal) + c * 3 * sizeof(float)));
+  glVertexAttribPointer(kColorLocation, 4, GL_FLOAT, GL_FALSE, stride,
+                        Offset(base + offsetof(MeshInstance, color)));
+}
+
+void MeshLibrary::Draw(PrimitiveMesh mesh, uint32_t first, uint32_t count) {
+  if (count == 0) return;
+  Gpu& gpu = _meshes[static_cast<size_t>(mesh)];
+  glBindVertexArray(gpu.vao.id());
+  PointInstancesAt(first);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, gpu.vertexCount, static_cast<GLsizei>(count));
+}
+
+}  // namespace kb::render

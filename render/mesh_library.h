@@ -1,0 +1,35 @@
+#pragma once
+// The GPU copies of the built-in meshes, built once, and the one instance buffer that every
+// instanced draw of a frame reads from.
+#include <array>
+#include <vector>
+
+#include "render/draw_list.h"
+#include "render/gl_objects.h"
+
+namespace kb::render {
+
+class MeshLibrary {
+ public:
+  MeshLibrary();
+
+  // Uploads the frame's instances (all of them, once) before any Draw.
+  void UploadInstances(const std::vector<MeshItem>& items);
+  // Draws `count` instances of `mesh` starting at instance `first` of the upload.
+  void Draw(PrimitiveMesh mesh, uint32_t first, uint32_t count);
+
+ private:
+  struct Gpu {
+    VertexArray vao;
+    Buffer vertices;
+    GLsizei vertexCount = 0;
+  };
+  void PointInstancesAt(uint32_t first);
+
+  std::array<Gpu, 5> _meshes;
+  Buffer _instances;
+  std::vector<MeshInstance> _staging;
+  size_t _capacity = 0;
+};
+
+}  // namespace kb::render

@@ -1,0 +1,47 @@
+#pragma once
+// Coloured, optionally textured quads collected on the CPU and drawn in as few calls as their
+// textures allow: world text, particles, impact marks and the whole interface go through it.
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "render/gl_objects.h"
+
+namespace kb::render {
+
+enum class QuadMode { Solid = 0, Glyph = 1, Rgba = 2 };
+
+struct QuadVertex {
+  float position[3];
+  float uv[2];
+  float color[4];
+};
+
+class QuadBatch {
+ public:
+  QuadBatch();
+
+  // Corners counter-clockwise from the bottom left; uv (u0, v0) at the first corner.
+  void Add(QuadMode mode, GLuint texture, const Vector3 corners[4], float u0, float v0, float u1, float v1,
+           Color color);
+  // Draws everything added, with `matrix` taking positions to clip space, then empties.
+  void Flush(const Matrix4x4& matrix);
+  bool empty() const { return _vertices.empty(); }
+  int lastDrawCalls() const { return _drawCalls; }
+
+ private:
+  struct Run {
+    QuadMode mode;
+    GLuint texture;
+    size_t firstVertex;
+    size_t vertexCount;
+  };
+  ShaderProgram _program;
+  VertexArray _vao;
+  Buffer _buffer;
+  size_t _capacity = 0;
+  std::vector<QuadVertex> _vertices;
+  std::vector<Run> _runs;
+  int _drawCalls = 0;
+};
+
+}  // namespace kb::render

@@ -1,0 +1,147 @@
+#include "render/scene_renderer.h"
+
+#include <stdexcept>
+
+#include "render/shaders.h"
+
+namespace kb::render {
+namespace {
+
+void SetVec3(GLint location, Vector3 v) {
+  glUniform3f(location, v.x, v.y, v.z);
+}
+
+void SetMatrix(GLint location, const Matrix4x4& m) {
+  glUniformMatrix4fv(location, 1, GL_FALSE, &m.m[0][0]);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer()
+    : _lit(ShaderProgram::Build("lit", shaders::kLitVertex, shaders::kLitFragment)),
+      _shadow(ShaderProgram::Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment)),
+      _sky(ShaderProgram::Build("sky", shaders::kSkyVertex, shaders::kSkyFragment)),
+      _emptyVao(MakeVertexArray()),
+      _shadowMap(MakeTexture()),
+      _shadowFramebuffer(MakeFramebuffer()) {
+  glBindTexture(GL_TEXTURE_2D, _shadowMap.id());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+               GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer.id());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowMap.id(), 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    throw std::runtime_error("the shadow map's framebuffer is incomplete on this GL driver");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::Draw(const DrawList& list, AssetDatabase& assets, Viewport viewport) {
+  _viewport = viewport;
+  _drawCalls = 0;
+  const View& view = list.view();
+  _viewProjection = view.projection * view.viewMatrix;
+  const SceneLook look = ComputeLook(view, list.sun());
+  _lightViewProjection = LightViewProjection(view, list.sun(), kShadowMapSize);
+  _meshes.UploadInstances(list.items());
+
+  // Both the camera's and the light's views mirror z, so outward faces wind clockwise on screen.
+  glFrontFace(GL_CW);
+  ShadowPass(list);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, viewport.width, viewport.height);
+  glClearColor(look.horizon.x, look.horizon.y, look.horizon.z, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!view.hasCamera) return;
+  SkyPass(look);
+  LitPass(list, look, assets);
+}
+
+void SceneRenderer::ShadowPass(const DrawList& list) {
+  _shadowsDrawn = list.sun().shadows && list.view().hasCamera;
+  if (!_shadowsDrawn) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer.id());
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  // Back faces into the map: a lit surface never shadows itself.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  _shadow.Use();
+  SetMatrix(_shadow.Uniform("uLightViewProjection"), _lightViewProjection);
+  for (const Batch& batch : list.batches()) {
+    if (!batch.castShadows || batch.transparent) continue;
+    _meshes.Draw(batch.mesh, batch.first, batch.count);
+    ++_drawCalls;
+  }
+  glCullFace(GL_BACK);
+}
+
+void SceneRenderer::SkyPass(const SceneLook& look) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  _sky.Use();
+  SetMatrix(_sky.Uniform("uInverseViewProjection"), _viewProjection.inverse());
+  SetVec3(_sky.Uniform("uZenith"), look.zenith);
+  SetVec3(_sky.Uniform("uHorizon"), look.horizon);
+  SetVec3(_sky.Uniform("uBelow"), look.below);
+  glBindVertexArray(_emptyVao.id());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++_drawCalls;
+}
+
+void SceneRenderer::LitPass(const DrawList& list, const SceneLook& look, AssetDatabase& assets) {
+  const View& view = list.view();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  // Planes are one-sided on purpose (ground, decals) but look wrong vanishing from below, so
+  // faces are kept and the shader turns the normal of a back face.
+  glDisable(GL_CULL_FACE);
+  _lit.Use();
+  SetMatrix(_lit.Uniform("uViewProjection"), _viewProjection);
+  SetMatrix(_lit.Uniform("uLightViewProjection"), _lightViewProjection);
+  SetVec3(_lit.Uniform("uToSun"), look.toSun);
+  SetVec3(_lit.Uniform("uSunColor"), look.sunLight);
+  SetVec3(_lit.Uniform("uSkyAmbient"), look.skyAmbient);
+  SetVec3(_lit.Uniform("uGroundAmbient"), look.groundAmbient);
+  SetVec3(_lit.Uniform("uCameraPosition"), view.position);
+  SetVec3(_lit.Uniform("uFogColor"), look.fogColor);
+  glUniform2f(_lit.Uniform("uFogRange"), look.fogStart, look.fogEnd);
+  glUniform1i(_lit.Uniform("uShadows"), _shadowsDrawn ? 1 : 0);
+  glUniform1f(_lit.Uniform("uShadowTexel"), 1.0f / kShadowMapSize);
+  glUniform1i(_lit.Uniform("uShadowMap"), 1);
+  glUniform1i(_lit.Uniform("uTexture"), 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, _shadowMap.id());
+  glActiveTexture(GL_TEXTURE0);
+  const GLint textured = _lit.Uniform("uTextured");
+  bool blending = false;
+  for (const Batch& batch : list.batches()) {
+    if (batch.transparent && !blending) {
+      blending = true;
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
+    glUniform1i(textured, batch.texture ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, batch.texture ? _textures.Get(assets, *batch.texture) : _textures.white());
+    _meshes.Draw(batch.mesh, batch.first, batch.count);
+    ++_drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace kb::render

@@ -1,0 +1,46 @@
+#include "render/screenshot.h"
+
+#include <epoxy/gl.h>
+
+#include <cerrno>
+#include <cstring>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace kb::render {
+
+Image ReadFramebuffer(int width, int height) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<unsigned char> bottomUp(row * static_cast<size_t>(height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  image.rgba.resize(bottomUp.size());
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&image.rgba[static_cast<size_t>(y) * row],
+                &bottomUp[static_cast<size_t>(height - 1 - y) * row], row);
+  // The window has no use for alpha; a PNG viewer would show it as holes.
+  for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+  return image;
+}
+
+bool WritePng(const Image& image, const std::filesystem::path& file, std::string* error) {
+  if (image.width <= 0 || image.height <= 0) {
+    if (error) *error = file.string() + ": the frame is empty";
+    return false;
+  }
+  errno = 0;
+  if (stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(),
+                     image.width * 4) == 0) {
+    if (error)
+      *error = "cannot write " + file.string() + (errno ? std::string(": ") + std::strerror(errno) : "");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kb::render

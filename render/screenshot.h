@@ -1,0 +1,22 @@
+#pragma once
+// Reading back a finished frame and writing it as a PNG.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kb::render {
+
+// RGBA8 pixels, top row first (as image files and viewers have them).
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+  const unsigned char* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+// The bound framebuffer's colour (the back buffer before the swap), width x height from (0, 0).
+Image ReadFramebuffer(int width, int height);
+// False with `error` set (naming the file) when it cannot be written.
+bool WritePng(const Image& image, const std::filesystem::path& file, std::string* error);
+
+}  // namespace kb::render

@@ -1,0 +1,58 @@
+#pragma once
+// SDL's window events turned into the game's input and application notifications.
+//
+// One finger is one touch: the mouse's primary button is the touch with finger id 0, touch-screen
+// fingers get ids from 1 (the lowest free one while they are down), and the mouse events SDL
+// makes up from touches (which == SDL_TOUCH_MOUSEID) are dropped so a finger is not seen twice.
+// Positions are the engine's screen pixels with (0, 0) at the bottom left.
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "platform/engine/math.h"
+
+namespace kb::render {
+
+enum class WindowEventKind {
+  PointerDown,
+  PointerMove,
+  PointerUp,
+  KeyDown,
+  KeyUp,
+  FocusGained,
+  FocusLost,
+  Minimised,  // the app goes to the background: the game pauses
+  Restored,   // back in front: the game resumes
+  Quit,
+};
+
+struct WindowEvent {
+  WindowEventKind kind;
+  int fingerId = 0;
+  Vector2 position;
+  SDL_Keycode key = SDLK_UNKNOWN;
+};
+
+struct ScreenMapping {
+  int windowWidth = 1, windowHeight = 1;      // SDL's window coordinates (mouse events)
+  int drawableWidth = 1, drawableHeight = 1;  // the engine's screen pixels
+};
+
+class InputTranslator {
+ public:
+  std::optional<WindowEvent> Translate(const SDL_Event& event, const ScreenMapping& screen);
+  // Fingers currently down (for tests and the focus-loss cancel).
+  size_t fingersDown() const { return _fingers.size(); }
+  // Forgets every finger (the window lost focus and the game cancelled its touches).
+  void Reset() { _fingers.clear(); }
+
+ private:
+  std::optional<WindowEvent> Finger(const SDL_TouchFingerEvent& finger, const ScreenMapping& screen);
+  int AssignFinger(SDL_FingerID id);
+
+  std::map<SDL_FingerID, int> _fingers;  // SDL's finger id -> ours
+};
+
+}  // namespace kb::render
