@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/autoplay/autoplay_command.h"
 #include "app/data_folder.h"
 #include "app/headless_runner.h"
 #include "app/replay/replay_command.h"
@@ -118,8 +119,11 @@ int main(int argc, char** argv) {
   AddScreenshotOptions(*screenshot, shot);
   kb::app::ReplayRun replayRun;
   CLI::App* replay = kb::app::AddReplayCommand(app, replayRun);
+  kb::app::AutoplayCommand autoplay;
+  autoplay.Add(app);
   CLI11_PARSE(app, argc, argv);
   if (replay->parsed()) return kb::app::PlayReplay(replayRun);
+  if (autoplay.command->parsed()) return autoplay.Run();
 
   run.assetsRoot = assets;
   run.dataDir = dataDir.empty() ? kb::app::DefaultDataFolder() : std::filesystem::path(dataDir);

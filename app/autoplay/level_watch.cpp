@@ -1,0 +1,67 @@
+#include "app/autoplay/level_watch.h"
+
+#include "enemies/ThugCharacterHandler.h"
+#include "game/LevelManager.h"
+#include "game/Prefs.h"
+#include "platform/engine.h"
+#include "ui/UIManager.h"
+
+namespace kb::app {
+
+LevelWatch::Change LevelWatch::AfterFrame() {
+  LevelManager* manager = LevelManager::instance.Get();
+  if (!manager) {
+    _manager = nullptr;
+    _hasLevel = false;
+    return Change::None;
+  }
+  if (manager != _manager) {
+    _manager = manager;
+    _hasLevel = true;
+    _state = manager->currentLevelState;
+    _levelNumber = AddOns::Prefs::UserLev();
+    _catalogueIndex = manager->currentLevelPrefab();
+    return Change::Loaded;
+  }
+  const LevelState now = manager->currentLevelState;
+  if (now == _state) return Change::None;
+  _state = now;
+  switch (now) {
+    case LevelState::InPlay:
+      _playStartedAt = manager->levelPlayTime();
+      return Change::Started;
+    case LevelState::Ended:
+      return Change::Won;
+    case LevelState::Failed:
+      return Change::Failed;
+    case LevelState::ToBeStarted:
+      return Change::Loaded;
+  }
+  return Change::None;
+}
+
+// Enemies that are down may have been moved out of the course (ragdolls, loose pieces), so the
+// whole scene is searched.
+int LevelWatch::Kills() {
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine) return 0;
+  int kills = 0;
+  for (const GameObject* root : engine->activeScene().rootObjects())
+    for (const ThugCharacterHandler* thug : root->GetComponentsInChildren<ThugCharacterHandler>(true))
+      if (thug->dead()) ++kills;
+  return kills;
+}
+
+int LevelWatch::CashPerLevel() {
+  return UIManager::Instance ? UIManager::Instance->cashPerLevel : 0;
+}
+
+int LevelWatch::SavedCash() {
+  return AddOns::Prefs::UserCash();
+}
+
+double LevelWatch::SceneSeconds() {
+  return Time::timeSinceLevelLoad();
+}
+
+}  // namespace kb::app
