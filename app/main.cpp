@@ -11,6 +11,7 @@
 #include "app/autoplay/autoplay_command.h"
 #include "app/data_folder.h"
 #include "app/headless_runner.h"
+#include "app/levelcheck/level_check_command.h"
 #include "app/replay/replay_command.h"
 #include "app/window_presenter.h"
 
@@ -121,9 +122,12 @@ int main(int argc, char** argv) {
   CLI::App* replay = kb::app::AddReplayCommand(app, replayRun);
   kb::app::AutoplayCommand autoplay;
   autoplay.Add(app);
+  kb::app::LevelCheckCommand checkLevels;
+  checkLevels.Add(app);
   CLI11_PARSE(app, argc, argv);
   if (replay->parsed()) return kb::app::PlayReplay(replayRun);
   if (autoplay.command->parsed()) return autoplay.Run();
+  if (checkLevels.command->parsed()) return checkLevels.Run();
 
   run.assetsRoot = assets;
   run.dataDir = dataDir.empty() ? kb::app::DefaultDataFolder() : std::filesystem::path(dataDir);

@@ -71,7 +71,6 @@ class Autoplay {
   bool _wonAwaitingReload = false;
   int _cashBefore = 0;
   int _tapsAtStart = 0;
-  int _cashPerLevelAtWin = 0;
   uint64_t _frames = 0;
 };
 
@@ -79,7 +78,6 @@ bool Autoplay::Loaded() {
   if (_wonAwaitingReload) {
     _wonAwaitingReload = false;
     _level.cashEarned = LevelWatch::SavedCash() - _cashBefore;
-    if (_cashPerLevelAtWin > 0) _level.multiplier = _level.cashEarned / _cashPerLevelAtWin;
     _result.levels.push_back(_level);
     _progress.Line("level " + std::to_string(_level.levelNumber) + ": " + ResultText(_level) + " with " +
                    std::to_string(_level.taps) + " taps, " + std::to_string(_level.cashEarned) + " cash");
@@ -144,7 +142,7 @@ bool Autoplay::AfterFrame(const AutoplayBot& bot) {
       EndAttempt(bot);
       _level.won = true;
       _level.kills = LevelWatch::Kills();
-      _cashPerLevelAtWin = LevelWatch::CashPerLevel();
+      _level.multiplier = LevelWatch::StruckMultiplier();
       _wonAwaitingReload = true;
       break;
     case LevelWatch::Change::Failed:
@@ -201,7 +199,8 @@ AutoplayResult RunAutoplay(const AutoplayRun& run, std::FILE* out) {
   // The game's own chatter would bury the progress line; its warnings and errors stay.
   const Log::Sink previousSink = Log::SetSink([&progress](LogLevel level, std::string_view text) {
     if (level != LogLevel::Info)
-      progress.Line(std::string(level == LogLevel::Error ? "engine error: " : "engine warning: ") + std::string(text));
+      progress.Line(std::string(level == LogLevel::Error ? "engine error: " : "engine warning: ") +
+                    std::string(text));
   });
   const auto started = std::chrono::steady_clock::now();
   {
@@ -242,7 +241,8 @@ AutoplayResult RunAutoplay(const AutoplayRun& run, std::FILE* out) {
   std::fprintf(out, "%s game seconds in %.2f s of wall time: %.0fx real time (seed %u)\n",
                Seconds(result.gameSeconds).c_str(), result.wallSeconds,
                result.wallSeconds > 0 ? result.gameSeconds / result.wallSeconds : 0.0, result.seed);
-  if (recorder && result.failure.empty()) std::fprintf(out, "Recorded the run in %s\n", run.recordFile.c_str());
+  if (recorder && result.failure.empty())
+    std::fprintf(out, "Recorded the run in %s\n", run.recordFile.c_str());
   return result;
 }
 

@@ -26,10 +26,10 @@ struct LevelOutcome {
   int catalogueIndex = 0;
   int failures = 0;  // failed attempts before the win (or before giving up)
   bool won = false;
-  int taps = 0;              // shots asked for, over every attempt
-  double gameSeconds = 0;    // of play, over every attempt
-  int kills = 0;             // in the winning attempt
-  int multiplier = 0;        // 0: not known
+  int taps = 0;            // shots asked for, over every attempt
+  double gameSeconds = 0;  // of play, over every attempt
+  int kills = 0;           // in the winning attempt
+  int multiplier = 0;      // 0: not known
   int cashEarned = 0;
 };
 

@@ -11,7 +11,8 @@ void AutoplayCommand::Add(CLI::App& app) {
       "the game's data did not load.");
   run.assetsRoot = KB_ASSETS_DIR;
   command->add_option("--levels", run.levels, "Levels to win")->required()->check(CLI::Range(1, 100000));
-  seedOption = command->add_option("--seed", seed, "Seed of the shared random generator (default: from the clock)");
+  seedOption =
+      command->add_option("--seed", seed, "Seed of the shared random generator (default: from the clock)");
   command->add_option("--data-dir", dataDir,
                       "The data folder to play in (default: a temporary one, so the player's own progress "
                       "stays as it is)");

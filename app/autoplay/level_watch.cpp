@@ -2,6 +2,7 @@
 
 #include "enemies/ThugCharacterHandler.h"
 #include "game/LevelManager.h"
+#include "game/MultiplierReporter.h"
 #include "game/Prefs.h"
 #include "platform/engine.h"
 #include "ui/UIManager.h"
@@ -50,6 +51,14 @@ int LevelWatch::Kills() {
     for (const ThugCharacterHandler* thug : root->GetComponentsInChildren<ThugCharacterHandler>(true))
       if (thug->dead()) ++kills;
   return kills;
+}
+
+int LevelWatch::StruckMultiplier() {
+  GameObject* level = GameObject::FindWithTag("Level");
+  if (!level) return 0;
+  for (const MultiplierReporter* block : level->GetComponentsInChildren<MultiplierReporter>(true))
+    if (block->multiplierText && !block->multiplierText->activeSelf()) return block->multiplier;
+  return 0;
 }
 
 int LevelWatch::CashPerLevel() {

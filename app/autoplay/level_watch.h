@@ -26,6 +26,8 @@ class LevelWatch {
   static int Kills();         // enemies of the current course that are down
   static int CashPerLevel();  // the level's cash so far, before the multiplier
   static int SavedCash();
+  // The multiplier of the block that was struck (its label is gone), 0 when none is.
+  static int StruckMultiplier();
   static double SceneSeconds();  // game time since the scene loaded
 
  private:

@@ -24,7 +24,8 @@ void LookAlongTheBarrel(SceneView& view, Vector3 muzzle) {
   LayerMask solid = LayerMask::Everything();
   solid.value &= ~((1u << kBulletLayer) | (1u << kGunLayer));
   RaycastHit hit;
-  if (!Physics::Raycast(muzzle, view.barrel, hit, kSightRange, solid, QueryTriggerInteraction::Ignore)) return;
+  if (!Physics::Raycast(muzzle, view.barrel, hit, kSightRange, solid, QueryTriggerInteraction::Ignore))
+    return;
   view.sightDistance = hit.distance;
   const GameObject* seen = hit.gameObject();
   if (!seen) return;

@@ -22,9 +22,9 @@ enum class InSight {
 struct SceneView {
   bool hasGun = false;
   Vector3 gunPosition;
-  Vector3 barrel;     // unit vector out of the muzzle
-  Vector3 kick;       // unit vector: the way a shot's recoil force pushes the gun
-  float height = 0;   // above the ground straight below; large when there is none
+  Vector3 barrel;    // unit vector out of the muzzle
+  Vector3 kick;      // unit vector: the way a shot's recoil force pushes the gun
+  float height = 0;  // above the ground straight below; large when there is none
   bool overGround = false;
   InSight inSight = InSight::Nothing;
   float sightDistance = 0;

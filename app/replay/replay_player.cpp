@@ -45,6 +45,35 @@ void Compare(const Replay& replay, uint64_t frame, uint64_t hash, Comparison& c)
 
 }  // namespace
 
+Playback PlayBack(const Replay& replay, const std::filesystem::path& assetsRoot,
+                  const std::function<bool(uint64_t frame, Engine& engine)>& afterFrame) {
+  Playback playback;
+  ScratchFolder data("kickback-replay");
+  if (data.path().empty()) {
+    playback.error = data.error();
+    return playback;
+  }
+  RestoreLaunchPrefs(replay, data.path());
+  OutsideAnswers::StartReplaying(replay.answers);
+  {
+    HeadlessSession session({assetsRoot, data.path(), replay.seed, replay.scene});
+    size_t nextInput = 0;
+    while (session.ok() && playback.played < replay.frames) {
+      const uint64_t frame = playback.played + 1;
+      for (; nextInput < replay.input.size() && replay.input[nextInput].frame == frame; ++nextInput)
+        FeedInput(replay.input[nextInput]);
+      OutsideAnswers::BeforeFrame(frame);
+      const bool goOn = session.Step(replay.frameSeconds);
+      if (!session.ok()) break;
+      playback.played = frame;
+      if (!afterFrame(frame, session.engine()) || !goOn) break;
+    }
+    if (!session.ok()) playback.error = session.error();
+  }
+  OutsideAnswers::Stop();
+  return playback;
+}
+
 int PlayReplay(const ReplayRun& run, std::FILE* out, std::FILE* err) {
   const ReplayLoad loaded = LoadReplay(run.file);
   if (!loaded.replay) {
@@ -52,42 +81,21 @@ int PlayReplay(const ReplayRun& run, std::FILE* out, std::FILE* err) {
     return kExitBadInput;
   }
   const Replay& replay = *loaded.replay;
-  ScratchFolder data("kickback-replay");
-  if (data.path().empty()) {
-    std::fprintf(err, "kickback: %s\n", data.error().c_str());
-    return kExitBadInput;
-  }
-  RestoreLaunchPrefs(replay, data.path());
-  OutsideAnswers::StartReplaying(replay.answers);
-
   Comparison comparison;
-  uint64_t played = 0;
-  std::string failure;
-  {
-    HeadlessSession session({run.assetsRoot, data.path(), replay.seed, replay.scene});
-    size_t nextInput = 0;
-    while (session.ok() && played < replay.frames) {
-      const uint64_t frame = played + 1;
-      for (; nextInput < replay.input.size() && replay.input[nextInput].frame == frame; ++nextInput)
-        FeedInput(replay.input[nextInput]);
-      OutsideAnswers::BeforeFrame(frame);
-      const bool goOn = session.Step(replay.frameSeconds);
-      if (!session.ok()) break;
-      played = frame;
-      if (frame % kHashEveryFrames == 0) {
-        const uint64_t hash = HashGameState(session.engine());
-        std::fprintf(out, "frame %llu %s\n", static_cast<unsigned long long>(frame), HashText(hash).c_str());
-        Compare(replay, frame, hash, comparison);
-      }
-      if (!goOn) break;
+  const Playback playback = PlayBack(replay, run.assetsRoot, [&](uint64_t frame, Engine& engine) {
+    if (frame % kHashEveryFrames == 0) {
+      const uint64_t hash = HashGameState(engine);
+      std::fprintf(out, "frame %llu %s\n", static_cast<unsigned long long>(frame), HashText(hash).c_str());
+      Compare(replay, frame, hash, comparison);
     }
-    failure = session.error();
-  }
-  OutsideAnswers::Stop();
-  if (!failure.empty()) {
-    std::fprintf(err, "kickback: %s\nkickback: exiting, the game's data did not load\n", failure.c_str());
+    return true;
+  });
+  if (!playback.error.empty()) {
+    std::fprintf(err, "kickback: %s\nkickback: exiting, the game's data did not load\n",
+                 playback.error.c_str());
     return kExitBadInput;
   }
+  const uint64_t played = playback.played;
 
   std::fprintf(out, "Replayed %llu of %llu frames (recorded by %s, seed %u): ",
                static_cast<unsigned long long>(played), static_cast<unsigned long long>(replay.frames),
