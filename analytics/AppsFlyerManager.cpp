@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/attribution.h"
+#include "platform/prefs.h"
 
 namespace {
 
@@ -12,6 +13,21 @@ float RoundHalfToEven(float x) {
   const float rounded = std::round(x);  // halves away from zero
   if (std::fabs(x - std::trunc(x)) == 0.5f) return 2.0f * std::round(x / 2.0f);
   return rounded;
+}
+
+// One watch of a format: the two events, the stored count and, at watches 3, 5, 7, 9 and 11,
+// the milestone "<milestonePrefix><watch>_times".
+void LogWatch(const std::string& placement, const char* formatEvent, const char* counterKey,
+              const char* milestonePrefix) {
+  const kb::AttributionValues values{{"placement", placement}};
+  kb::AttributionService& service = kb::AttributionService::Get();
+  service.SendEvent("Ad_Watched", values);
+  service.SendEvent(formatEvent, values);
+  kb::PrefsStore& prefs = kb::PrefsStore::Instance();
+  const int before = prefs.GetInt(counterKey, 0);
+  prefs.SetInt(counterKey, before + 1);
+  if (before >= 2 && before <= 10 && before % 2 == 0)
+    service.SendEvent(milestonePrefix + std::to_string(before + 1) + "_times", values);
 }
 
 }  // namespace
@@ -43,3 +59,11 @@ void AppsFlyerManager::LogJigsawLevelRestartEvent(const std::string& level) {
 
 void AppsFlyerManager::LogJigsawLevelExit(const std::string& /*levelNo*/, const std::string& /*progress*/,
                                           const std::string& /*time*/) {}
+
+void AppsFlyerManager::LogInterstitialShownEvent(const std::string& placement) {
+  LogWatch(placement, "interstitial_shown", "af_inter_watched_count", "af_inter_watched_");
+}
+
+void AppsFlyerManager::LogRewardedVideoEvent(const std::string& placement) {
+  LogWatch(placement, "rewarded_video_watched", "af_rv_watched_count", "af_rv_watched_");
+}

@@ -18,6 +18,12 @@ class AppsFlyerManager : public kb::Component {
   static void LogJigsawLevelExit(const std::string& levelNo, const std::string& progress,
                                  const std::string& time);
 
+  // A closed interstitial and a rewarded video that granted its reward: "Ad_Watched", the
+  // format's own event, and the watch-count milestones at 3, 5, 7, 9 and 11 watches over the
+  // installation's life (counted in the preference store).
+  static void LogInterstitialShownEvent(const std::string& placement);
+  static void LogRewardedVideoEvent(const std::string& placement);
+
   // Whole minutes between the two times, halves to even, written "0.00".
   static std::string LevelTimeText(DateTime startTime, DateTime completedTime);
 };

@@ -1,10 +1,13 @@
 #pragma once
 // Small helpers shared by the game's components: the development-mode flag, visibility and
-// layer tests, random picks, child access and the in-place shuffle.
+// layer tests, random picks, child access, the in-place shuffle, and the pop-up movements of the
+// interface (which finish at once while the splash screen covers the game).
 #include <cstddef>
+#include <functional>
 #include <utility>
 
 #include "platform/engine.h"
+#include "platform/ui/rect_transform.h"
 
 namespace AddOns {
 
@@ -64,6 +67,29 @@ class Extensions {
   }
   // A point on the ground plane round the origin, between the two radii.
   static kb::Vector3 GetRandomInDonut(float minRadius, float maxRadius);
+
+  // ---- pop-up movements (tweens in game time, the tweening layer's default ease) ----
+  // Grows the scale to target × scalingFact over `time` after `delay`, then settles to the
+  // target over a fifth of `time`. The target is one, or the current scale with keepOrigScale
+  // (which also leaves running tweens alone; otherwise they are killed first). Under the splash
+  // screen the scale is set to one at once. `completed` runs at the end; a missing target only
+  // warns (development log) and calls nothing.
+  static void PopUp(kb::Transform* objTrans, float scalingFact, float time, float delay, bool keepOrigScale,
+                    bool startFromZero, std::function<void()> completed = nullptr);
+  // The same on the y axis alone: the settle takes the full `time`, the object is activated
+  // when the growth starts, and a missing target warns in the engine log.
+  static void PopUpY(kb::Transform* objTrans, float scalingFact, float time, float delay, bool keepOrigScale,
+                     bool startFromZero, std::function<void()> completed = nullptr);
+  // Swells to the current scale × upScalingFact over a fifth of `time` after `delay`, then
+  // shrinks to zero over `time`, hiding the object afterwards with disableOnDown.
+  static void PopDown(kb::Transform* objTrans, float upScalingFact, float time, float delay,
+                      bool disableOnDown, std::function<void()> completed = nullptr);
+  // Grows to scaleAffect over three quarters of scaleDuration after `delay`, then settles to
+  // one over the last quarter; kills nothing, activates nothing.
+  static void SimplePopUp(kb::Transform* t, float scaleAffect, float scaleDuration, float delay);
+  // Places an interface element over the screen point of a world position, as the main camera
+  // sees it.
+  static void SetWorldToCanvas(kb::RectTransform* rectToSet, kb::Vector3 locPos);
 };
 
 }  // namespace AddOns

@@ -1,8 +1,9 @@
 #include "common/NumberText.h"
 
 #include <charconv>
-#include <locale>
 #include <system_error>
+
+#include "common/NumberLocale.h"
 
 namespace AddOns {
 
@@ -15,11 +16,11 @@ std::string ToText(float value) {
   auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
   if (error != std::errc()) return "NaN";  // cannot happen with this buffer size
   std::string text(buffer, end);
-  const char mark = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
-  if (mark != '.')
-    for (char& c : text)
-      if (c == '.') c = mark;
-  return text;
+  const std::string& mark = NumberLocale::User().decimalSeparator;
+  if (mark == ".") return text;
+  std::string marked;
+  for (char c : text) c == '.' ? marked += mark : marked += c;
+  return marked;
 }
 
 std::string ToText(const kb::EventValue& value) {

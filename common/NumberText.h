@@ -1,6 +1,6 @@
 #pragma once
 // Numbers as text the way the player's device writes them: integers in plain decimal, floats in
-// the shortest form that reads back to the same value, with the current locale's decimal mark.
+// the shortest form that reads back to the same value, with the user's decimal mark (common/NumberLocale.h).
 #include <string>
 
 #include "platform/event_params.h"

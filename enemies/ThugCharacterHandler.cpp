@@ -1,19 +1,126 @@
 #include "enemies/ThugCharacterHandler.h"
 
-#include "platform/physics.h"
+#include "common/Debugger.h"
+#include "game/GameManager.h"
+#include "platform/tween.h"
+#include "ui/UIManager.h"
+
+KB_ENUM(ThugType, {"Simple", 0}, {"Shielded", 1}, {"WithBat", 2}, {"WithGun", 3})
 
 KB_REGISTER(ThugCharacterHandler, s) {
+  s.Field("skinsContainer", &ThugCharacterHandler::skinsContainer);
+  s.Field("weaponTr", &ThugCharacterHandler::weaponTr);
+  s.Field("randomSkin", &ThugCharacterHandler::randomSkin);
+  s.Field("thugType", &ThugCharacterHandler::thugType);
   s.Field("bulletImpactForce", &ThugCharacterHandler::bulletImpactForce);
+  s.Field("cashOnDeath", &ThugCharacterHandler::cashOnDeath);
   s.Operation("BulletHit", &ThugCharacterHandler::BulletHit);
+  s.Operation("OnShieldBreak", &ThugCharacterHandler::OnShieldBreak);
+  s.Operation("OnBatBreak", &ThugCharacterHandler::OnBatBreak);
 }
 
-void ThugCharacterHandler::BulletHit() {
-  _dead = true;
+namespace {
+constexpr const char* CharacterTag = "Character";
+constexpr int LivingEnemyLayer = 10;
+constexpr float SinkDelay = 5.0f;     // game seconds from death to the sink
+constexpr float SinkDuration = 5.0f;  // game seconds of the sink
+constexpr float SunkY = -2.0f;
+}  // namespace
+
+void ThugCharacterHandler::Awake() {
+  _animator = GetComponentInChildren<kb::Animator>();
+  _weaponBroken = false;
+  _characterCollider = GetComponent<kb::CapsuleCollider>();
+}
+
+void ThugCharacterHandler::Start() {
+  if (randomSkin) SpawnRandomSkin();
+  AssignLayersAndTagsToInteractions(CharacterTag, LivingEnemyLayer);
+  SetEnableRagdoll(false);
+}
+
+void ThugCharacterHandler::SpawnRandomSkin() {
+  if (!skinsContainer || skinsContainer->childCount() == 0) return;
+  const int n = skinsContainer->childCount();
+  const int chosen = kb::Random::Range(0, n);
+  for (int i = 0; i < n; ++i) skinsContainer->GetChild(i).gameObject().SetActive(i == chosen);
 }
 
 void ThugCharacterHandler::AssignLayersAndTagsToInteractions(const std::string& tag, int layer) {
-  for (kb::Collider* collider : GetComponentsInChildren<kb::Collider>(true)) {
-    collider->gameObject().SetTag(tag);
-    collider->gameObject().SetLayer(layer);
+  for (kb::Collider* collider : GetComponentsInChildren<kb::Collider>()) {
+    kb::GameObject& owner = collider->gameObject();
+    if (owner.CompareTag("Breakable")) continue;
+    owner.SetLayer(layer);
+    owner.SetTag(tag);
   }
+}
+
+void ThugCharacterHandler::SetEnableRagdoll(bool enable) {
+  for (kb::Rigidbody* body : GetComponentsInChildren<kb::Rigidbody>()) body->SetIsKinematic(!enable);
+}
+
+void ThugCharacterHandler::BulletHit() {
+  if (_dead || (_animator && !_animator->enabled())) return;
+  _dead = true;
+  _weaponBroken = true;
+  DropWeapon();
+  SetEnableRagdoll(true);
+  if (_animator) _animator->SetEnabled(false);
+  OnDeath();
+  if (UIManager::Instance) UIManager::Instance->cashPerLevel += cashOnDeath;
+}
+
+void ThugCharacterHandler::DropWeapon() {
+  if (!weaponTr) return;
+  kb::Transform* container =
+      GameManager::Instance ? GameManager::Instance->brokenPiecesContainer.Get() : nullptr;
+  weaponTr->SetParent(container, true);
+  if (auto* body = weaponTr->gameObject().GetComponent<kb::Rigidbody>()) {
+    body->SetUseGravity(true);
+    body->SetIsKinematic(false);
+  } else {
+    weaponTr->gameObject().AddComponent<kb::Rigidbody>();
+  }
+}
+
+void ThugCharacterHandler::OnDeath() {
+  if (_characterCollider) _characterCollider->SetEnabled(false);
+  Invoke("MoveDown", SinkDelay, [this] { MoveDown(); });
+}
+
+void ThugCharacterHandler::MoveDown() {
+  SetEnableRagdoll(false);  // the body freezes in the pose it fell into
+  kb::Tweens::MoveY(transform(), SunkY, SinkDuration).OnComplete([this] { gameObject().SetActive(false); });
+}
+
+void ThugCharacterHandler::OnShieldBreak() {
+  if (thugType != ThugType::Shielded) {
+    AddOns::Debugger::LogInfo("Unsupported Thug Type");
+    return;
+  }
+  if (_animator) _animator->SetTrigger(IdleState);
+}
+
+void ThugCharacterHandler::OnBatBreak() {
+  if (_weaponBroken) return;
+  if (thugType != ThugType::WithBat) {
+    AddOns::Debugger::LogInfo("Unsupported Thug Type");
+    return;
+  }
+  _weaponBroken = true;
+  if (_animator) _animator->SetTrigger(IdleState);
+}
+
+bool ThugCharacterHandler::ReactsTo(const kb::TriggerContact& contact) const {
+  if (thugType != ThugType::WithBat && thugType != ThugType::WithGun) return false;
+  const kb::GameObject* other = contact.otherObject.Get();
+  return other && other->CompareTag("Gun") && !_weaponBroken && _animator;
+}
+
+void ThugCharacterHandler::OnTriggerEnter(const kb::TriggerContact& contact) {
+  if (ReactsTo(contact)) _animator->SetTrigger(AttackState);
+}
+
+void ThugCharacterHandler::OnTriggerExit(const kb::TriggerContact& contact) {
+  if (ReactsTo(contact)) _animator->SetTrigger(IdleWithWeapon);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The vibration front-end: game moments ask for short or medium vibrations.
+// The vibration front-end: every shot asks for a short vibration, every breaking prop for a
+// medium one. It honours the player's setting and lets at most one short vibration start in
+// any window of continuesHapticsDelay seconds of game time; requests inside the window (of any
+// kind) are dropped, not queued, and only short ones open a window.
 //
-// So far: the entry point the gun and the props call, which records each request so that what
-// was asked for can be checked. The cooldown, the player's setting and the vibration itself are
-// built on top of this by the haptics code.
+// One instance lives for the whole run: the first one made is kept across scene loads, and the
+// copies later loads make remove themselves at their creation.
 #include <cstdint>
 #include <vector>
 
@@ -19,8 +21,28 @@ class HapticsManager : public kb::Component {
     int64_t intensity;
   };
 
+  float continuesHapticsDelay = 0.2f;
+
+  // The only entry point. Off (the player's setting) means silent; a kind outside the
+  // enumeration throws std::out_of_range naming it.
   static void PlayHaptics(HapticsType hapticsType, int64_t intensity);
-  // Every request since start-up, in order.
+  // Every request since start-up, in order, whether it vibrated or not.
   static const std::vector<Request>& Requests();
   static void ClearRequests();
+
+  // The instance of the run, if any.
+  static HapticsManager* Instance() { return inst.Get(); }
+  bool hapticsDelayed() const { return _hapticsDelayed; }
+
+ protected:
+  void Awake() override;
+
+ private:
+  void DelayHaptics();
+  void DoHaptics_Short(int64_t intensity);
+  void DoHaptics_Medium();
+  void DoHaptics_Heavy();
+
+  static kb::Ref<HapticsManager> inst;
+  bool _hapticsDelayed = true;
 };

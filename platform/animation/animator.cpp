@@ -35,6 +35,8 @@ KB_REGISTER(Animator, s) {
   s.Field("clips", &Animator::clips);
   s.Field("defaultClip", &Animator::defaultClip);
   s.Field("speed", &Animator::speed);
+  s.Field("leftHand", &Animator::leftHand);
+  s.Field("rightHand", &Animator::rightHand);
 }
 
 namespace {
@@ -214,6 +216,7 @@ void Animator::LateUpdate() {
       _current = -1;
   }
   for (size_t i = 0; i < _passes.size(); ++i) _passes[i].second(*this);
+  ApplyHandGoals();
 }
 
 }  // namespace kb

@@ -9,6 +9,12 @@
 // which may adjust that pose. A disabled controller writes nothing; its triggers wait. A clip that
 // ends goes on to its `next` clip, loops, or leaves its last pose in place and stops writing.
 //
+// Hand goals (inverse kinematics): after the passes, each hand with a goal weight above 0 is drawn
+// towards its goal position by that weight (a two-bone reach: the hand's parent and grandparent
+// turn, the arm's bend kept on its side) and turned towards its goal rotation by the rotation
+// weight. The hands are the first active descendants named `leftHand` and `rightHand`; the
+// weights stay as set until set again.
+//
 // Headless the clips run just the same; every trigger set is counted (triggerCount, TriggerCount).
 #include <cstdint>
 #include <functional>
@@ -23,6 +29,8 @@
 namespace kb {
 
 class Transform;
+
+enum class AvatarIKGoal { LeftHand, RightHand };
 
 struct TransformKey {
   float time = 0;  // seconds from the clip's start
@@ -61,6 +69,8 @@ class Animator final : public Component {
   std::vector<AnimationClip> clips;
   std::string defaultClip;  // played from the first frame ("" for none)
   float speed = 1.0f;
+  std::string leftHand;   // name of the left hand's node ("" for none)
+  std::string rightHand;  // name of the right hand's node
 
   // The identifier of a trigger name: the same name always gives the same number, in every run.
   static int StringToHash(std::string_view name);
@@ -80,6 +90,18 @@ class Animator final : public Component {
   int triggerCount() const { return _triggerCount; }
   int TriggerCount(int id) const;
   int lastTrigger() const { return _lastTrigger; }
+
+  // Hand goals, world space; weights 0..1.
+  void SetIKPosition(AvatarIKGoal goal, Vector3 position);
+  void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+  void SetIKRotation(AvatarIKGoal goal, Quaternion rotation);
+  void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+  Vector3 GetIKPosition(AvatarIKGoal goal) const { return _goals[Slot(goal)].position; }
+  float GetIKPositionWeight(AvatarIKGoal goal) const { return _goals[Slot(goal)].positionWeight; }
+  Quaternion GetIKRotation(AvatarIKGoal goal) const { return _goals[Slot(goal)].rotation; }
+  float GetIKRotationWeight(AvatarIKGoal goal) const { return _goals[Slot(goal)].rotationWeight; }
+  // The hand's node, or nullptr when there is none by that name.
+  Transform* HandNode(AvatarIKGoal goal);
 
   // A pass run after the clip's pose has been written, every frame the controller is enabled.
   using Pass = std::function<void(Animator&)>;
@@ -103,6 +125,17 @@ class Animator final : public Component {
   void Advance(float dt);
   void WritePose();
 
+  struct HandGoal {
+    Vector3 position;
+    Quaternion rotation;
+    float positionWeight = 0;
+    float rotationWeight = 0;
+    Ref<Transform> node;
+  };
+  static size_t Slot(AvatarIKGoal goal) { return goal == AvatarIKGoal::LeftHand ? 0 : 1; }
+  void ApplyHandGoals();
+
+  HandGoal _goals[2];
   int _current = -1;
   float _time = 0;
   bool _resolved = false;

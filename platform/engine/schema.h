@@ -109,6 +109,9 @@ struct TypeInfo {
   std::function<std::unique_ptr<Object>()> create;
   std::vector<FieldInfo> fields;  // base fields first
   std::map<std::string, OperationInfo, std::less<>> operations;
+  // What is wrong with a component as its file gives it, or "" (run once its object's other
+  // components are read): a load fails with that message at the component's place.
+  std::function<std::string(const Object& component)> check;
 
   const FieldInfo* FindField(std::string_view fieldName) const;
   const OperationInfo* FindOperation(std::string_view operationName) const;  // searches bases
@@ -292,6 +295,12 @@ class Schema {
                        (static_cast<T&>(self).*fn)(ref ? dynamic_cast<A*>(ref->GetObject()) : nullptr);
                      }};
     _info.operations[std::move(name)] = std::move(op);
+    return *this;
+  }
+
+  // A rule the loader applies to each loaded component of this type (see TypeInfo::check).
+  Schema& Check(std::function<std::string(const T&)> fn) {
+    _info.check = [fn = std::move(fn)](const Object& self) { return fn(static_cast<const T&>(self)); };
     return *this;
   }
 

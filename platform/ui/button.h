@@ -17,6 +17,8 @@ class Button final : public Component {
   // What a tap's release does: the click actions, if the button can answer now.
   // Returns whether they ran.
   bool Click();
+  // Bindable: a button can switch itself off after its first press.
+  void SetInteractable(bool value) { interactable = value; }
 };
 
 }  // namespace kb

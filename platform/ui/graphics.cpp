@@ -20,10 +20,13 @@ KB_REGISTER_AS(Text, Graphic, s) {
   s.Field("font", &Text::font);
 }
 
+KB_REGISTER(RectMask, s) {}
+
 KB_REGISTER(Button, s) {
   s.Field("onClick", &Button::onClick);
   s.Field("interactable", &Button::interactable);
   s.Operation("Click", [](Button& b) { b.Click(); });
+  s.Operation("SetInteractable", &Button::SetInteractable);
 }
 
 bool Button::Click() {

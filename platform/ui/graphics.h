@@ -47,4 +47,10 @@ class Text final : public Graphic {
   std::string font;
 };
 
+// Clips what its element's descendants show (and where they catch taps) to its own screen
+// rectangle, axis-aligned: a loading bar's fill that slides in from outside the bar.
+class RectMask final : public Component {
+  KB_COMPONENT(RectMask)
+};
+
 }  // namespace kb

@@ -33,16 +33,30 @@ bool QuadContains(const Vector3 c[4], Vector2 p) {
   return !(anyPositive && anyNegative);
 }
 
-// Graphics of the tree in drawing order: an object's own before its children's.
-void GatherGraphics(const Transform& t, std::vector<Graphic*>& out) {
-  const GameObject& go = t.gameObject();
-  if (!go.activeSelf()) return;
-  for (const auto& c : go.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.push_back(g);
-  for (const Transform* child : t.children()) GatherGraphics(*child, out);
+Rect Intersect(Rect a, Rect b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 }  // namespace
+
+// Graphics of the tree in drawing order (an object's own before its children's), each with the
+// clip of the masks above it.
+void UISystem::Gather(const Transform& t, bool clipped, Rect clip, std::vector<Gathered>& out) {
+  const GameObject& go = t.gameObject();
+  if (!go.activeSelf()) return;
+  for (const auto& c : go.components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.push_back({g, clipped, clip});
+  if (const auto* mask = go.GetComponent<RectMask>(); mask && mask->enabled()) {
+    if (const auto* rt = go.GetComponent<RectTransform>()) {
+      const Rect own = rt->screenRect();
+      clip = clipped ? Intersect(clip, own) : own;
+      clipped = true;
+    }
+  }
+  for (const Transform* child : t.children()) Gather(*child, clipped, clip, out);
+}
 
 UISystem::UISystem(Engine& engine) : _engine(engine) {
   _scratch.reserve(128);
@@ -113,14 +127,15 @@ Graphic* UISystem::Raycast(Vector2 screenPoint) {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     (*it)->Layout();
     _scratch.clear();
-    GatherGraphics((*it)->transform(), _scratch);
+    Gather((*it)->transform(), false, Rect{}, _scratch);
     for (auto g = _scratch.rbegin(); g != _scratch.rend(); ++g) {
-      if (!(*g)->raycastTarget) continue;
-      const auto* rt = (*g)->GetComponent<RectTransform>();
+      if (!g->graphic->raycastTarget) continue;
+      if (g->clipped && !(g->clip.width > 0 && g->clip.height > 0 && g->clip.Contains(screenPoint))) continue;
+      const auto* rt = g->graphic->GetComponent<RectTransform>();
       if (!rt) continue;
       Vector3 corners[4];
       rt->GetWorldCorners(corners);
-      if (QuadContains(corners, screenPoint)) return *g;
+      if (QuadContains(corners, screenPoint)) return g->graphic;
     }
   }
   return nullptr;
@@ -161,12 +176,15 @@ void UISystem::CollectDrawList(std::vector<UIDrawItem>& out) {
   for (Canvas* canvas : canvases()) {
     canvas->Layout();
     _scratch.clear();
-    GatherGraphics(canvas->transform(), _scratch);
-    for (Graphic* g : _scratch) {
+    Gather(canvas->transform(), false, Rect{}, _scratch);
+    for (const Gathered& gathered : _scratch) {
+      Graphic* g = gathered.graphic;
       const auto* rt = g->GetComponent<RectTransform>();
       if (!rt) continue;
       UIDrawItem item;
       item.graphic = g;
+      item.clipped = gathered.clipped;
+      item.clip = gathered.clip;
       rt->GetWorldCorners(item.corners);
       item.color = g->color;
       item.order = order++;

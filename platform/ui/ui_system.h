@@ -37,6 +37,9 @@ struct UIDrawItem {
   float fontPixels = 0;                 // Text: line height on screen
   TextAlignment alignment = TextAlignment::Center;
   int order = 0;
+  // Under a RectMask: show only the part inside `clip` (screen pixels).
+  bool clipped = false;
+  Rect clip;
 };
 
 class UISystem final : public EngineSystem {
@@ -75,6 +78,12 @@ class UISystem final : public EngineSystem {
   void CollectDrawList(std::vector<UIDrawItem>& out);
 
  private:
+  struct Gathered {
+    Graphic* graphic = nullptr;
+    bool clipped = false;
+    Rect clip;
+  };
+  static void Gather(const Transform& t, bool clipped, Rect clip, std::vector<Gathered>& out);
   struct Press {
     int fingerId = 0;
     Ref<Button> button;
@@ -85,7 +94,7 @@ class UISystem final : public EngineSystem {
   std::vector<Ref<Canvas>> _canvasRefs;
   std::vector<Canvas*> _sorted;
   std::vector<Press> _presses;
-  std::vector<Graphic*> _scratch;
+  std::vector<Gathered> _scratch;
 };
 
 // Conversions between the world, the screen and a canvas.

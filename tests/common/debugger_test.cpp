@@ -7,6 +7,7 @@
 
 #include "common/NumberText.h"
 #include "support/dev_log_capture.h"
+#include "support/user_locale.h"
 
 namespace kb::test {
 namespace {
@@ -70,11 +71,7 @@ TEST(DebuggerLog, ReachesTheEngineLogOnlyInADevelopmentBuild) {
 #endif
 }
 
-struct CommaDecimals : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
-
-TEST(NumberText, FloatsUseTheShortestFormThatReadsBackAndTheLocalesDecimalMark) {
+TEST(NumberText, FloatsUseTheShortestFormThatReadsBackAndTheUsersDecimalMark) {
   EXPECT_EQ(AddOns::ToText(8.3f), "8.3");
   EXPECT_EQ(AddOns::ToText(12.0f - 3.7f), "8.3");
   EXPECT_EQ(AddOns::ToText(0.1f), "0.1");
@@ -84,12 +81,13 @@ TEST(NumberText, FloatsUseTheShortestFormThatReadsBackAndTheLocalesDecimalMark) 
     EXPECT_EQ(std::stof(AddOns::ToText(v)), v) << AddOns::ToText(v);
   EXPECT_EQ(AddOns::ToText(-17), "-17");
 
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
-  const std::string comma = AddOns::ToText(8.3f);
-  const std::string integer = AddOns::ToText(1234567);
-  std::locale::global(previous);
-  EXPECT_EQ(comma, "8,3");
-  EXPECT_EQ(integer, "1234567") << "no digit grouping in decimal text";
+  {
+    ScopedUserLocale german("de_DE.UTF-8");
+    EXPECT_EQ(AddOns::ToText(8.3f), "8,3");
+    EXPECT_EQ(AddOns::ToText(1234567), "1234567") << "no digit grouping in decimal text";
+    EXPECT_EQ(std::locale().name(), "C") << "the process's own locale is left alone";
+  }
+  EXPECT_EQ(AddOns::ToText(8.3f), "8.3");
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // The level manager's side of a level: numbering, the four moments and their reports.
 #include <gmock/gmock.h>
 
-#include <clocale>
 #include <cmath>
-#include <locale>
 
 #include "course_fixture.h"
 #include "game/Prefs.h"
 #include "platform/prefs.h"
+#include "support/user_locale.h"
 
 namespace kb::test {
 namespace {
@@ -126,21 +125,15 @@ TEST_F(LevelFlowTest, WithoutTheAnalyticsFacadeOnlyTheProgressionEventsAreLeftOu
   EXPECT_THAT(Progressions(), IsEmpty());
 }
 
-// A locale whose decimal mark is a comma, as many devices have.
-struct CommaDecimals : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
-
-TEST_F(LevelFlowTest, TheTimeTakenTextFollowsTheCurrentLocale) {
+TEST_F(LevelFlowTest, TheTimeTakenTextFollowsTheUsersLocale) {
   MakeCatalogue(1);
   StartGame({}, 0.1f);
   game().StepFrames(36, 0.1f);
   levels().StartLevelPlay();
   game().StepFrames(87, 0.1f);
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+  ScopedUserLocale french("fr_FR.UTF-8");
   rec.Clear();
   levels().LevelCompleted(2);
-  std::locale::global(previous);
   EXPECT_THAT(
       Progressions(),
       ElementsAre(R"({"status":"complete","progression01":"0","progression02":"1","progression03":"8,3"})"));

@@ -136,11 +136,11 @@ TEST_F(SessionTest, AFailureAsksForAnInterstitialAndReloadsOneGameSecondLater) {
   EXPECT_EQ(Events().back(), R"({"event_name":"level_failed","parameters":{"id":0,"level_number":1}})");
 
   game().StepSeconds(0.95f);
-  EXPECT_FALSE(devLog.Contains("Instance is null")) << "no request before the second is up";
+  EXPECT_EQ(devLog.CountExactly("Instance is null"), 0) << "no request before the second is up";
   EXPECT_TRUE(before) << "no reload before the second is up";
   game().StepSeconds(0.1f);
   // The request goes out (to no ad controller here) and the same level is built again.
-  EXPECT_EQ(devLog.CountContaining("Instance is null"), 1) << devLog.Dump();
+  EXPECT_EQ(devLog.CountExactly("Instance is null"), 1) << devLog.Dump();
   game().StepFrames(1);
   EXPECT_FALSE(before) << "the scene was reloaded";
   EXPECT_EQ(levels().currentLevelState, LevelState::ToBeStarted);
@@ -157,7 +157,7 @@ TEST_F(SessionTest, ADropOutsidePlayOnlyStopsTheCamera) {
   const Ref<LevelManager> before = LevelManager::instance;
   game().StepSeconds(2.0f);
   EXPECT_TRUE(before) << "no reload";
-  EXPECT_FALSE(devLog.Contains("Instance is null"));
+  EXPECT_EQ(devLog.CountExactly("Instance is null"), 0);
 }
 
 TEST_F(SessionTest, ProgressRunsFromTheStartingCentreToTheEndingCentre) {

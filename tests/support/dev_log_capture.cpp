@@ -19,6 +19,13 @@ int DevLogCapture::CountContaining(std::string_view part) const {
   return n;
 }
 
+int DevLogCapture::CountExactly(std::string_view text) const {
+  int n = 0;
+  for (const LogLine& line : _lines)
+    if (line.text == text) ++n;
+  return n;
+}
+
 std::string DevLogCapture::Dump() const {
   std::string out;
   for (const LogLine& line : _lines) out += std::string(LevelName(line.level)) + ": " + line.text + "\n";

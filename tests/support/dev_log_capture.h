@@ -24,6 +24,8 @@ class DevLogCapture {
 
   const std::vector<LogLine>& lines() const { return _lines; }
   int CountContaining(std::string_view part) const;
+  // Lines that are exactly this text.
+  int CountExactly(std::string_view text) const;
   bool Contains(std::string_view part) const { return CountContaining(part) > 0; }
   void Clear() { _lines.clear(); }
   std::string Dump() const;

@@ -156,6 +156,18 @@ GameObject& BuildInstance(FileContext& ctx, const Json& entry, const std::string
   return object;
 }
 
+// The rules of the types (TypeInfo::check), once every component of the object is read; the
+// object's own components follow its Transform in file order.
+void CheckComponents(const FileContext& ctx, const GameObject& object, const std::string& pointer) {
+  const auto& components = object.components();
+  for (size_t i = 1; i < components.size(); ++i) {
+    const TypeInfo& type = components[i]->Type();
+    if (!type.check) continue;
+    const std::string problem = type.check(*components[i]);
+    if (!problem.empty()) Raise(ctx.display, Element(Member(pointer, "components"), i - 1), problem);
+  }
+}
+
 GameObject& BuildPlain(FileContext& ctx, const Json& entry, const std::string& pointer, Transform* parent) {
   CheckKeys(ctx, entry, pointer, false);
   GameObject& object = internal::CreateObjectSilently(*ctx.scene, "GameObject");
@@ -164,6 +176,7 @@ GameObject& BuildPlain(FileContext& ctx, const Json& entry, const std::string& p
   ApplyProperties(ctx, object, entry, pointer);
   ForEachIn(ctx, entry, pointer, "components",
             [&](const Json& c, const std::string& at) { BuildComponent(ctx, object, c, at); });
+  CheckComponents(ctx, object, pointer);
   ForEachIn(ctx, entry, pointer, "children",
             [&](const Json& c, const std::string& at) { BuildEntry(ctx, c, at, &object.transform()); });
   return object;

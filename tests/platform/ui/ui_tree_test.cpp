@@ -223,3 +223,25 @@ TEST_F(InterfaceTree, TapsFromTheInputQueueClickAndCountAsOverTheInterface) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InterfaceTree, AMaskClipsItsDescendantsDrawingAndTaps) {
+  RectTransform& bar = Element("bar");
+  bar.sizeDelta = {500, 50};
+  bar.gameObject().AddComponent<RectMask>();
+  RectTransform& fill = Element("fill", &bar.transform());
+  fill.sizeDelta = {500, 50};
+  fill.SetAnchoredPosition({-400, 0});  // mostly slid out to the left
+  fill.gameObject().AddComponent<Image>();
+  std::vector<UIDrawItem> items;
+  UISystem::Current().CollectDrawList(items);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_TRUE(items[0].clipped);
+  EXPECT_EQ(items[0].clip, (Rect{290, 935, 500, 50}));
+  EXPECT_NEAR(items[0].corners[0].x, 540 - 250 - 400, 1e-3f) << "the quad is whole; the clip cuts it";
+  EXPECT_NE(UISystem::Current().Raycast({300, 960}), nullptr) << "the part inside the bar";
+  EXPECT_EQ(UISystem::Current().Raycast({100, 960}), nullptr) << "the part outside the bar";
+}
+
+}  // namespace

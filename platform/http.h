@@ -1,0 +1,43 @@
+#pragma once
+// The HTTP client: a GET on the HTTP worker thread whose result is delivered on the main thread.
+//
+//   kb::HttpResponse r = co_await kb::Http::Get("https://example.org/", 10.0f);   // in a routine
+//   kb::Http::Get(url, 10.0f).OnComplete([](const kb::HttpResponse& r) { ... });
+//
+// The result arrives through the main-thread queue, at a frame the engine sees, never inside the
+// call. The time-out runs on the engine's real-time clock (headless: the fixed step), so a hung
+// server fails the request after the same number of frames on every run; the transfer itself is
+// then abandoned on the worker. Main thread only.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/tasks.h"
+
+namespace kb {
+
+struct HttpResponse {
+  bool success = false;  // a response with a 2xx status arrived
+  int status = 0;        // the HTTP status, 0 when no response arrived
+  std::string error;     // why it failed: "timed out", "HTTP 500", the transport's own text
+  std::string body;
+};
+
+// A local answer in place of the network: what it answers and after how many real seconds.
+struct HttpStandInAnswer {
+  HttpResponse response;
+  float latencySeconds = 0.0f;
+};
+
+class Http {
+ public:
+  // A time-out of 0 or less waits as long as the transfer takes.
+  static Task<HttpResponse> Get(std::string url, float timeoutSeconds);
+
+  // While set, every URL the stand-in answers never reaches the network (headless runs answer
+  // the connectivity page this way). Unset at the end of the engine's run.
+  using StandIn = std::function<std::optional<HttpStandInAnswer>(const std::string& url)>;
+  static void SetStandIn(StandIn standIn);
+};
+
+}  // namespace kb

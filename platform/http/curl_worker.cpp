@@ -1,0 +1,186 @@
+#include "platform/http/curl_worker.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/engine_core.h"
+#include "platform/tasks.h"
+
+namespace kb::http {
+
+namespace {
+
+// A connectivity page needs no more; anything beyond is counted but not kept.
+constexpr size_t kMaxBodyBytes = 1 << 20;
+constexpr int kPollMilliseconds = 1000;
+
+struct Running {
+  std::shared_ptr<Transfer> transfer;
+  CURL* easy = nullptr;
+  std::string body;
+  char errorText[CURL_ERROR_SIZE] = {};
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto* running = static_cast<Running*>(user);
+  const size_t bytes = size * count;
+  if (running->body.size() < kMaxBodyBytes)
+    running->body.append(data, std::min(bytes, kMaxBodyBytes - running->body.size()));
+  return bytes;
+}
+
+HttpResponse ResponseOf(Running& r, CURLcode code) {
+  HttpResponse response;
+  long status = 0;
+  curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
+  response.status = static_cast<int>(status);
+  if (code != CURLE_OK) {
+    response.error = r.errorText[0] ? r.errorText : curl_easy_strerror(code);
+  } else if (status < 200 || status > 299) {
+    response.error = "HTTP " + std::to_string(status);
+  } else {
+    response.success = true;
+  }
+  response.body = std::move(r.body);
+  return response;
+}
+
+class Worker {
+ public:
+  Worker() {
+    // The main-thread queue must outlive this worker: a last transfer may still post to it.
+    MainThread::IsMainThread();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    _multi = curl_multi_init();
+    _thread = std::thread([this] { Loop(); });
+  }
+  ~Worker() {
+    {
+      std::lock_guard lock(_mutex);
+      _stopping = true;
+    }
+    curl_multi_wakeup(_multi);
+    _thread.join();
+    curl_multi_cleanup(_multi);
+    curl_global_cleanup();
+  }
+
+  void Add(std::shared_ptr<Transfer> t) {
+    {
+      std::lock_guard lock(_mutex);
+      _incoming.push_back(std::move(t));
+    }
+    curl_multi_wakeup(_multi);
+  }
+  void Wake() { curl_multi_wakeup(_multi); }
+  void AbandonAll() {
+    {
+      std::lock_guard lock(_mutex);
+      _abandonAll = true;
+    }
+    curl_multi_wakeup(_multi);
+  }
+
+ private:
+  void Loop() {
+    std::vector<std::unique_ptr<Running>> running;
+    for (;;) {
+      std::vector<std::shared_ptr<Transfer>> incoming;
+      bool abandonAll = false;
+      {
+        std::lock_guard lock(_mutex);
+        if (_stopping) break;
+        incoming.swap(_incoming);
+        abandonAll = std::exchange(_abandonAll, false);
+      }
+      if (abandonAll) {
+        for (auto& r : running) r->transfer->abandoned = true;
+        for (auto& t : incoming) t->abandoned = true;
+      }
+      for (auto& t : incoming)
+        if (!t->abandoned) running.push_back(Begin(std::move(t)));
+      std::erase_if(running, [this](const std::unique_ptr<Running>& r) {
+        if (!r->transfer->abandoned) return false;
+        End(*r);
+        return true;
+      });
+      int stillRunning = 0;
+      curl_multi_perform(_multi, &stillRunning);
+      Collect(running);
+      curl_multi_poll(_multi, nullptr, 0, kPollMilliseconds, nullptr);
+    }
+    for (auto& r : running) End(*r);
+  }
+
+  std::unique_ptr<Running> Begin(std::shared_ptr<Transfer> t) {
+    auto r = std::make_unique<Running>();
+    r->transfer = std::move(t);
+    r->easy = curl_easy_init();
+    curl_easy_setopt(r->easy, CURLOPT_URL, r->transfer->url.c_str());
+    curl_easy_setopt(r->easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(r->easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(r->easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(r->easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(r->easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(r->easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(r->easy, CURLOPT_ERRORBUFFER, r->errorText);
+    curl_easy_setopt(r->easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(r->easy, CURLOPT_WRITEDATA, r.get());
+    curl_easy_setopt(r->easy, CURLOPT_PRIVATE, r.get());
+    curl_multi_add_handle(_multi, r->easy);
+    return r;
+  }
+
+  void End(Running& r) {
+    curl_multi_remove_handle(_multi, r.easy);
+    curl_easy_cleanup(r.easy);
+    r.easy = nullptr;
+  }
+
+  void Collect(std::vector<std::unique_ptr<Running>>& running) {
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(_multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      Running* r = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
+      const CURLcode code = msg->data.result;
+      HttpResponse response = ResponseOf(*r, code);
+      if (!r->transfer->abandoned && r->transfer->finished) r->transfer->finished(std::move(response));
+      End(*r);
+      std::erase_if(running, [r](const std::unique_ptr<Running>& x) { return x.get() == r; });
+    }
+  }
+
+  std::mutex _mutex;
+  std::vector<std::shared_ptr<Transfer>> _incoming;
+  bool _stopping = false;
+  bool _abandonAll = false;
+  CURLM* _multi = nullptr;
+  std::thread _thread;
+};
+
+Worker& TheWorker() {
+  static Worker worker;
+  return worker;
+}
+
+}  // namespace
+
+void Start(std::shared_ptr<Transfer> transfer) {
+  TheWorker().Add(std::move(transfer));
+}
+
+void Abandon(const std::shared_ptr<Transfer>& transfer) {
+  transfer->abandoned = true;
+  TheWorker().Wake();
+}
+
+void AbandonAll() {
+  TheWorker().AbandonAll();
+}
+
+}  // namespace kb::http

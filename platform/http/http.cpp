@@ -1,0 +1,75 @@
+#include "platform/http.h"
+
+#include <memory>
+#include <utility>
+
+#include "platform/engine/engine_core.h"
+#include "platform/http/curl_worker.h"
+#include "platform/tasks/task_runtime.h"
+
+namespace kb {
+
+namespace {
+
+Http::StandIn& TheStandIn() {
+  static Http::StandIn standIn;
+  return standIn;
+}
+
+// Once per engine: when it shuts down, transfers under way are dropped and the stand-in goes.
+void WatchEngineEnd() {
+  static Engine* watched = nullptr;
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine || engine == watched) return;
+  watched = engine;
+  engine->OnShutdown([] {
+    watched = nullptr;
+    TheStandIn() = nullptr;
+    http::AbandonAll();
+  });
+}
+
+// Completes on the main thread, at the next drain of its queue or after `seconds` of the
+// engine's real time; never inside the caller.
+void CompleteLater(const Task<HttpResponse>& task, HttpResponse response, float seconds) {
+  auto complete = [task, response = std::move(response)] { task.Complete(response); };
+  if (seconds > 0.0f && detail::AddRealTimer(seconds, complete)) return;
+  MainThread::Post(std::move(complete));
+}
+
+}  // namespace
+
+void Http::SetStandIn(StandIn standIn) {
+  WatchEngineEnd();
+  TheStandIn() = std::move(standIn);
+}
+
+Task<HttpResponse> Http::Get(std::string url, float timeoutSeconds) {
+  WatchEngineEnd();
+  Task<HttpResponse> task;
+  if (const StandIn& standIn = TheStandIn()) {
+    if (std::optional<HttpStandInAnswer> answer = standIn(url)) {
+      CompleteLater(task, std::move(answer->response), answer->latencySeconds);
+      return task;
+    }
+  }
+  auto transfer = std::make_shared<http::Transfer>();
+  transfer->url = std::move(url);
+  transfer->finished = [task](HttpResponse response) {
+    MainThread::Post([task, response = std::move(response)] { task.Complete(response); });
+  };
+  if (timeoutSeconds > 0.0f) {
+    // Whichever comes first wins: Complete ignores the later one.
+    std::weak_ptr<http::Transfer> weak = transfer;
+    HttpResponse timedOut;
+    timedOut.error = "timed out";
+    detail::AddRealTimer(timeoutSeconds, [task, weak, timedOut] {
+      if (auto t = weak.lock()) http::Abandon(t);
+      task.Complete(timedOut);
+    });
+  }
+  http::Start(std::move(transfer));
+  return task;
+}
+
+}  // namespace kb
