@@ -49,7 +49,7 @@ int LevelWatch::Kills() {
   int kills = 0;
   for (const GameObject* root : engine->activeScene().rootObjects())
     for (const ThugCharacterHandler* thug : root->GetComponentsInChildren<ThugCharacterHandler>(true))
-      if (thug->dead()) ++kills;
+      if (thug->isDead()) ++kills;
   return kills;
 }
 
