@@ -33,18 +33,20 @@ void AutoplayBot::BeforeFrame(uint64_t frame) {
     _fingerDown = false;
     return;
   }
-  PressButtons(frame);
+  if (frame % static_cast<uint64_t>(std::max(1, _style.glanceFrames)) == 0) PressButtons(frame);
   if (_fingerDown) return;
 
   const SceneView view = LookAtScene();
-  const bool shoot = WantsToShoot(view);
+  const bool shoot =
+      WantsToShoot(view) && frame >= _lastShotFrame + static_cast<uint64_t>(_style.framesBetweenShots);
   if (view.hasGun) {
     _lastPosition = view.gunPosition;
     _hasLastPosition = true;
   }
-  if (!shoot || !view.freeScreenPoint) return;
-  if (frame < _lastShotFrame + static_cast<uint64_t>(_style.framesBetweenShots)) return;
-  Tap(*view.freeScreenPoint, frame);
+  if (!shoot) return;
+  const std::optional<Vector2> point = FreeScreenPoint();
+  if (!point) return;
+  Tap(*point, frame);
   _lastShotFrame = frame;
   ++_shotTaps;
 }
@@ -71,11 +73,15 @@ bool AutoplayBot::WantsToShoot(const SceneView& view) const {
   if (view.inSight == InSight::Target && view.sightDistance < _style.targetRange) return true;
   if (!view.hasCourse) return false;
   const bool falling = _hasLastPosition && view.gunPosition.y < _lastPosition.y;
-  const bool low = !view.overGround || view.height < _style.cruiseHeight;
-  if (view.kick.z < _style.forwardKick || !(low || falling)) return false;
+  if (view.kick.z < _style.forwardKick) return false;
+  // Over a gap or past the course there is nothing to hold on to: only stop a fall.
+  if (!view.overGround) return falling && view.kick.y > 0.0f;
+  const bool wantsLift =
+      view.height < _style.cruiseHeight || (falling && view.height < 2.0f * _style.cruiseHeight);
+  if (!wantsLift) return false;
   // Near the finish the gun should hover and aim, not fly past the stack.
   const bool nearFinish = view.gunPosition.z > view.finishZ - _style.finishApproach;
-  return !nearFinish || view.height < _style.cruiseHeight * 0.5f || !view.overGround;
+  return !nearFinish || view.height < _style.cruiseHeight * 0.5f;
 }
 
 }  // namespace kb::app

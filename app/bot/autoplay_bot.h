@@ -21,6 +21,7 @@ struct BotStyle {
   int framesBetweenShots = 8;    // at least this many frames from one shot to the next
   float targetRange = 35.0f;     // shoots enemies and props nearer than this
   int reactionFrames = 20;       // frames between a button showing and the bot pressing it
+  int glanceFrames = 6;          // the bot looks for buttons once in this many frames
   float finishApproach = 14.0f;  // this close to the finish line it only flies when it must
 };
 

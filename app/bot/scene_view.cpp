@@ -50,8 +50,10 @@ void LookAtTheCourse(SceneView& view) {
                                                   : ender->transform().position().z;
 }
 
+}  // namespace
+
 // A point low on the screen, off the gun and clear of the interface, as a thumb would tap.
-std::optional<Vector2> FreePoint() {
+std::optional<Vector2> FreeScreenPoint() {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   UISystem* ui = UISystem::Find();
   for (const Vector2 candidate : {Vector2{w * 0.5f, h * 0.3f}, Vector2{w * 0.5f, h * 0.5f},
@@ -60,13 +62,10 @@ std::optional<Vector2> FreePoint() {
   return std::nullopt;
 }
 
-}  // namespace
-
 SceneView LookAtScene() {
   SceneView view;
   view.timeScale = Time::timeScale();
   view.gameTime = Time::timeSinceLevelLoad();
-  view.freeScreenPoint = FreePoint();
   LookAtTheCourse(view);
   const GunController* gun = GunController::instance.Get();
   if (!gun || !gun->gunTr || !gun->firingPoint) return view;

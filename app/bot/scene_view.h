@@ -36,10 +36,6 @@ struct SceneView {
 
   float timeScale = 1;  // below 1: slow motion (the gun cannot fire)
   float gameTime = 0;
-
-  // Where a tap lands on nothing but the game world, in screen pixels; none when the interface
-  // covers every candidate point.
-  std::optional<Vector2> freeScreenPoint;
 };
 
 struct ButtonView {
@@ -49,6 +45,9 @@ struct ButtonView {
 
 // Reads the current scene.
 SceneView LookAtScene();
+// Where a tap lands on nothing but the game world, in screen pixels; none when the interface
+// covers every candidate point.
+std::optional<Vector2> FreeScreenPoint();
 // Buttons a tap at their centre would press now (active, on top, on screen).
 std::vector<ButtonView> TappableButtons();
 

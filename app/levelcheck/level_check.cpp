@@ -120,7 +120,8 @@ int RunLevelCheck(const LevelCheckRun& run, std::FILE* out, std::FILE* err) {
   if (levels.empty()) {
     const int count = CatalogueSize(run.assetsRoot);
     if (count == 0) {
-      std::fprintf(err, "kickback check-levels: the game's data did not load, or its level catalogue is empty\n");
+      std::fprintf(err,
+                   "kickback check-levels: the game's data did not load, or its level catalogue is empty\n");
       return 2;
     }
     for (int level = 1; level <= count; ++level) levels.push_back(level);
@@ -152,14 +153,17 @@ int RunLevelCheck(const LevelCheckRun& run, std::FILE* out, std::FILE* err) {
         continue;
       }
       ++wins;
-      if (!best || outcome.taps < best->taps) best = Solution{level, outcome.taps, outcome.multiplier, outcome.replay};
+      if (!best || outcome.taps < best->taps)
+        best = Solution{level, outcome.taps, outcome.multiplier, outcome.replay};
     }
     if (best) {
-      table.AddRow({std::to_string(level), "won", std::to_string(best->taps), "x" + std::to_string(best->multiplier),
+      table.AddRow({std::to_string(level), "won", std::to_string(best->taps),
+                    "x" + std::to_string(best->multiplier),
                     std::to_string(wins) + " of " + std::to_string(run.budget)});
       solutions.push_back(std::move(*best));
     } else {
-      table.AddRow({std::to_string(level), "NOT WON (" + lastWhy + ")", "-", "-", "0 of " + std::to_string(run.budget)});
+      table.AddRow({std::to_string(level), "NOT WON (" + lastWhy + ")", "-", "-",
+                    "0 of " + std::to_string(run.budget)});
       notWon.push_back(level);
     }
   }
@@ -171,7 +175,8 @@ int RunLevelCheck(const LevelCheckRun& run, std::FILE* out, std::FILE* err) {
       std::fprintf(err, "kickback check-levels: %s\n", error.c_str());
       return 2;
     }
-    std::fprintf(out, "Wrote the winning taps of %zu levels to %s\n", solutions.size(), run.solutionsFile.c_str());
+    std::fprintf(out, "Wrote the winning taps of %zu levels to %s\n", solutions.size(),
+                 run.solutionsFile.c_str());
   }
   if (notWon.empty()) return 0;
   std::string names;

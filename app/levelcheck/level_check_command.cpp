@@ -11,7 +11,9 @@ void LevelCheckCommand::Add(CLI::App& app) {
       "that was not won within the budget, 2 when the game's data did not load.");
   run.assetsRoot = KB_ASSETS_DIR;
   command->add_option("--seed", run.seed, "Seed of the search (the styles tried)")->capture_default_str();
-  command->add_option("--budget", run.budget, "Attempts per level")->check(CLI::Range(1, 10000))->capture_default_str();
+  command->add_option("--budget", run.budget, "Attempts per level")
+      ->check(CLI::Range(1, 10000))
+      ->capture_default_str();
   command->add_option("--assets", run.assetsRoot, "The assets folder (scenes/, templates/, settings/)")
       ->check(CLI::ExistingDirectory)
       ->capture_default_str();
