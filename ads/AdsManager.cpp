@@ -36,6 +36,12 @@ kb::AdService& Service() {
   return kb::AdService::Get();
 }
 
+// The engine's real time since start (headless: moved on by the fixed step).
+std::chrono::system_clock::duration SinceStart() {
+  return std::chrono::duration_cast<std::chrono::system_clock::duration>(
+      std::chrono::duration<double>(kb::Time::realtimeSinceStartup()));
+}
+
 }  // namespace
 
 KB_REGISTER(AdsManager, s) {
@@ -110,9 +116,9 @@ void AdsManager::RunWaitingCalls() {
 // ---- creation and start-up ----
 
 void AdsManager::Awake() {
-  _clockOrigin =
-      std::chrono::system_clock::now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                             std::chrono::duration<double>(kb::Time::realtimeSinceStartup()));
+  // Whole seconds of the local clock fall on whole seconds after creation, so a headless run
+  // stamps the same seconds on every run.
+  _clockOrigin = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) - SinceStart();
   // The start-up task: a wait on the engine's real-time clock, so a headless run sees it end
   // after the same number of frames every time.
   kb::Task<int> task;
@@ -221,8 +227,7 @@ void AdsManager::OnAppOpenDismissedEvent(const std::string& /*adUnitId*/, const 
 // ---- the local clock and its time stamps ----
 
 std::chrono::system_clock::time_point AdsManager::Now() const {
-  return _clockOrigin + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                            std::chrono::duration<double>(kb::Time::realtimeSinceStartup()));
+  return _clockOrigin + SinceStart();
 }
 
 std::string AdsManager::NowText() const {

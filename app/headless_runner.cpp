@@ -6,6 +6,7 @@
 
 #include "app/headless_session.h"
 #include "app/replay/recorder.h"
+#include "platform/ads.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -50,6 +51,16 @@ std::string SceneInAssets(const std::string& given, const fs::path& assetsRoot) 
   return inside.generic_string();
 }
 
+std::string CheckConnectivityUrl(const std::string& url) {
+  const auto starts = [&](std::string_view prefix) { return url.rfind(prefix, 0) == 0; };
+  if (starts("https://") && url.size() > 8) return {};
+  for (const char* loopback : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
+    const std::string_view l(loopback);
+    if (starts(l) && (url.size() == l.size() || url[l.size()] == ':' || url[l.size()] == '/')) return {};
+  }
+  return "expected an https:// address, or http:// to this machine (127.0.0.1, localhost, [::1])";
+}
+
 int RunHeadless(const HeadlessRun& run) {
   EngineOptions options = HeadlessEngineOptions(run.assetsRoot, run.dataDir, run.seed);
   options.headless = !(run.presenter && run.presenter->windowed());
@@ -64,6 +75,11 @@ int RunHeadless(const HeadlessRun& run) {
     recorder.emplace("headless", run.recordFile);
     recorder->Begin(run.dataDir, Random::LastSeed(), run.scene, kFrameSeconds);
     recorder->Watch(engine);
+  }
+  if (!run.connectivityUrl.empty()) {
+    AdAppConfig config = AdAppConfig::Current();
+    config.connectivityUrl = run.connectivityUrl;
+    AdAppConfig::Override(config);
   }
   Presenter* presenter = run.presenter;
   if (presenter && !presenter->Attach(engine)) return 1;

@@ -20,8 +20,14 @@ struct HeadlessRun {
   std::filesystem::path dataDir;
   std::filesystem::path assetsRoot;
   std::filesystem::path recordFile;  // empty: no replay is written
-  Presenter* presenter = nullptr;    // none: headless, nothing drawn
+  Presenter* presenter = nullptr;  // none: headless, nothing drawn
+  // The connectivity page the ad controller checks; empty: the settings' own (answered by the
+  // simulated network when headless).
+  std::string connectivityUrl;
 };
+
+// "" when `url` may be the connectivity page (https://, or http:// to this machine), else why not.
+std::string CheckConnectivityUrl(const std::string& url);
 
 // The process exit code: 0 after the last frame or when the game asks to quit.
 int RunHeadless(const HeadlessRun& run);

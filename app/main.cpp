@@ -37,6 +37,12 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
       ->capture_default_str();
   headless.add_option("--record", run.recordFile,
                       "Write a replay of the run to this file (see the replay command)");
+  headless
+      .add_option("--connectivity-url", run.connectivityUrl,
+                  "Address the ad controller's connectivity check requests for real (https://, or "
+                  "http:// to 127.0.0.1); without it a headless run's check is answered by the simulated "
+                  "ad network")
+      ->check(CLI::Validator(kb::app::CheckConnectivityUrl, "URL"));
 }
 
 struct ScreenshotOptions {

@@ -184,7 +184,7 @@ float ScreenshotPresenter::BeginFrame(Engine&, uint64_t, bool last) {
 void ScreenshotPresenter::EndFrame(Engine&, uint64_t, bool last) {
   if (!last) return;
   const render::PixelSize size = _parts.window->drawableSize();
-  const render::Image image = render::ReadFramebuffer(size.width, size.height);
+  const render::PixelImage image = render::ReadFramebuffer(size.width, size.height);
   std::string error;
   _written = render::WritePng(image, _out, &error);
   if (_written)

@@ -133,6 +133,59 @@ void PhysicsStep(benchmark::State& state) {
 
 BENCHMARK(PhysicsStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// A block of the course: a platform with a box collider on a child; with a crate on a body when
+// `crate` is set.
+kb::GameObject& MakeBlock(bool crate) {
+  kb::GameObject& block = kb::GameObject::Create("Block");
+  kb::GameObject& platform = kb::GameObject::Create("Platform");
+  platform.transform().SetParent(&block.transform(), false);
+  platform.AddComponent<kb::BoxCollider>().SetSize({4, 1, 8});
+  if (crate) {
+    kb::GameObject& box = kb::GameObject::Create("Crate");
+    box.transform().SetParent(&block.transform(), false);
+    box.transform().SetLocalPosition({0, 1, 0});
+    box.AddComponent<kb::BoxCollider>();
+    box.AddComponent<kb::Rigidbody>();
+  }
+  return block;
+}
+
+// A course far longer than any level: n copies of block templates (every fifth with a crate on
+// a body), and the first step that brings them all into Bullet. Its cost should grow with n,
+// not with n².
+void FirstStepWithColliders(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  int colliders = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      kb::Engine engine({.dataDir = DataFolder().path(), .seed = 1u});
+      kb::GameObject& plain = MakeBlock(false);
+      kb::GameObject& withCrate = MakeBlock(true);
+      kb::PhysicsWorld& world = kb::PhysicsWorld::Of(engine);
+      world.PhysicsStep(kStep);
+      state.ResumeTiming();
+      for (int i = 0; i < n; ++i) {
+        kb::GameObject& copy = kb::Instantiate(i % 5 == 0 ? withCrate : plain);
+        copy.transform().SetPosition({0, 0, 10.0f * static_cast<float>(i + 1)});
+      }
+      world.PhysicsStep(kStep);
+      state.PauseTiming();
+      colliders = world.colliderCount();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["colliders"] = colliders;
+}
+
+BENCHMARK(FirstStepWithColliders)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "common/NumberText.h"
 #include "platform/memory.h"
 
 namespace Brintle::Core {
@@ -26,7 +27,7 @@ uint64_t GarbageManager::SliceBudgetNanoseconds(float frameSeconds) const {
 int32_t GarbageManager::WaitMilliseconds() {
   if (!(garbageCollectionDelay >= kShortestDelay)) {
     kb::Log::Warning("GarbageManager on '" + name() + "': garbageCollectionDelay " +
-                     std::to_string(garbageCollectionDelay) + " is below 0.001 s; 0.001 s is used");
+                     AddOns::ToText(garbageCollectionDelay) + " is below 0.001 s; 0.001 s is used");
     garbageCollectionDelay = kShortestDelay;
   }
   return static_cast<int32_t>(garbageCollectionDelay * MILLI_SECONDS_IN_A_SECOND);

@@ -1,6 +1,7 @@
 #include "game/LevelManager.h"
 
 #include <cmath>
+#include <limits>
 
 #include "analytics/Analytics.h"
 #include "analytics/EventsHandler.h"
@@ -15,6 +16,15 @@ using AddOns::Prefs;
 using AddOns::ToText;
 
 kb::Ref<LevelManager> LevelManager::instance;
+
+namespace {
+
+// The level after `level`; the very last level number stays the last instead of wrapping round.
+int LevelAfter(int level) {
+  return level < std::numeric_limits<int>::max() ? level + 1 : level;
+}
+
+}  // namespace
 
 KB_REGISTER(LevelManager, s) {
   s.Field("levelsData", &LevelManager::levelsData);
@@ -53,7 +63,7 @@ void LevelManager::LoadCurrentLevel() {
 }
 
 void LevelManager::LoadNextLevel() {
-  Prefs::SetUserLev(Prefs::UserLev() + 1);
+  Prefs::SetUserLev(LevelAfter(Prefs::UserLev()));
   LoadCurrentLevel();
 }
 
@@ -94,7 +104,7 @@ void LevelManager::LevelCompleted(int multiplier) {
   EventsHandler::LogEvent("level_completed", &details);
   if (Analytics::inst)
     Analytics::GA_ProgComplete(ToText(_currentLevelPrefab), ToText(levelNumber), ToText(timeTaken));
-  Prefs::SetUserLev(Prefs::UserLev() + 1);
+  Prefs::SetUserLev(LevelAfter(Prefs::UserLev()));
 }
 
 void LevelManager::LevelFailed() {

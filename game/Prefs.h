@@ -1,6 +1,8 @@
 #pragma once
 // The saved player values. Each property is one read or write of the preference store at the
 // moment it is used: nothing is cached here, so every component sees the same value.
+#include <string>
+
 #include "common/Debugger.h"
 #include "platform/prefs.h"
 
@@ -18,8 +20,14 @@ class Prefs {
   static constexpr const char* TutorialNodeKey = "TutorialNode";
   static constexpr const char* InstallDayKey = "InstallDay";
 
-  // The player's level number: 1 for a new installation, one more per completed level.
-  static int UserLev() { return Store().GetInt(UserLevelKey, 1); }
+  // The player's level number: 1 for a new installation, one more per completed level. A stored
+  // number below 1 (an old bug, an edited file) plays level 1, said once per run.
+  static int UserLev() {
+    const int stored = Store().GetInt(UserLevelKey, 1);
+    if (stored >= 1) return stored;
+    Store().WarnOnce(UserLevelKey, "Saved level " + std::to_string(stored) + " is below 1; playing level 1");
+    return 1;
+  }
   static void SetUserLev(int value) { Store().SetInt(UserLevelKey, value); }
 
   // The cash balance, never stored negative.

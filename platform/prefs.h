@@ -2,7 +2,9 @@
 // The persistent preference store: integers by key, in SQLite in the player's data folder
 // (<data folder>/prefs.sqlite, table prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)).
 // Every Set is committed at once. A damaged file is moved aside (renamed with a time stamp),
-// one engine warning is logged and the store starts empty. Main thread only.
+// one engine warning is logged and the store starts empty. A file that cannot be opened, read
+// or written stays as it is and the store lives in memory for the run (with the saved values
+// when they could be read), said in one warning. Main thread only.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,6 +33,12 @@ class PrefsStore {
   // Every stored key with its value, in key order (what a replay records as the launch state).
   // Values that are not whole numbers of 32 bits read as absent, as GetInt reads them.
   std::vector<std::pair<std::string, int>> Entries() const;
+
+  // Logs `message` as an engine warning the first time `topic` comes up while this store is
+  // open: a bad stored value is told once per run, not at every read.
+  void WarnOnce(std::string_view topic, const std::string& message);
+  // false: the values live in memory and are gone at exit.
+  bool persistent() const;
 
   const std::filesystem::path& filePath() const;
 

@@ -71,9 +71,10 @@ bool GlyphAtlas::Rasterise(char32_t codepoint, Glyph& glyph) {
   int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
   if (TTF_GlyphMetrics32(_font, codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return false;
   glyph = Glyph{0, 0, 0, 0, 0, 0, minX, maxY, advance};
+  if (maxX <= minX || maxY <= minY) return true;  // a space: metrics only, nothing to draw
   const SDL_Color white{255, 255, 255, 255};
   SDL_Surface* rendered = TTF_RenderGlyph32_Blended(_font, codepoint, white);
-  if (!rendered) return true;  // a space: metrics only
+  if (!rendered) return true;
   SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(rendered);
   if (!surface) return true;

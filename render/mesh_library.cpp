@@ -1,5 +1,6 @@
 #include "render/mesh_library.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "render/mesh_data.h"
@@ -47,11 +48,11 @@ void MeshLibrary::UploadInstances(const std::vector<MeshItem>& items) {
   for (size_t i = 0; i < items.size(); ++i) _staging[i] = items[i].instance;
   glBindBuffer(GL_ARRAY_BUFFER, _instances.id());
   const size_t bytes = _staging.size() * sizeof(MeshInstance);
-  if (_staging.size() > _capacity) {
-    _capacity = _staging.size() * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity * sizeof(MeshInstance)), nullptr,
-                 GL_STREAM_DRAW);
-  }
+  if (_staging.size() > _capacity) _capacity = std::max<size_t>(_staging.size() * 2, 256);
+  // A fresh store every frame: the driver may still be drawing the last frame from the old one,
+  // and writing into that would make it wait.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity * sizeof(MeshInstance)), nullptr,
+               GL_STREAM_DRAW);
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _staging.data());
 }
 

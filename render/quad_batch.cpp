@@ -50,10 +50,9 @@ void QuadBatch::Flush(const Matrix4x4& matrix) {
   glBindVertexArray(_vao.id());
   glBindBuffer(GL_ARRAY_BUFFER, _buffer.id());
   const size_t bytes = _vertices.size() * sizeof(QuadVertex);
-  if (bytes > _capacity) {
-    _capacity = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
-  }
+  if (bytes > _capacity) _capacity = bytes * 2;
+  // A fresh store each time (see the instance buffer): no waiting on draws still using the old.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _vertices.data());
   _program.Use();
   glUniformMatrix4fv(_program.Uniform("uMatrix"), 1, GL_FALSE, &matrix.m[0][0]);

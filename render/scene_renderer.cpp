@@ -134,6 +134,9 @@ void SceneRenderer::LitPass(const DrawList& list, const SceneLook& look, AssetDa
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
+      // Only the near side of a glassy object: its back would tint what is behind it twice.
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
     }
     glUniform1i(textured, batch.texture ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, batch.texture ? _textures.Get(assets, *batch.texture) : _textures.white());
@@ -142,6 +145,7 @@ void SceneRenderer::LitPass(const DrawList& list, const SceneLook& look, AssetDa
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
 }
 
 }  // namespace kb::render

@@ -20,7 +20,7 @@ struct Viewport {
 
 class SceneRenderer {
  public:
-  static constexpr int kShadowMapSize = 2048;
+  static constexpr int kShadowMapSize = 1024;
 
   SceneRenderer();
   // Draws into the bound framebuffer; leaves depth testing on for the world passes after it.

@@ -10,8 +10,8 @@
 
 namespace kb::render {
 
-Image ReadFramebuffer(int width, int height) {
-  Image image;
+PixelImage ReadFramebuffer(int width, int height) {
+  PixelImage image;
   image.width = width;
   image.height = height;
   const size_t row = static_cast<size_t>(width) * 4;
@@ -28,7 +28,7 @@ Image ReadFramebuffer(int width, int height) {
   return image;
 }
 
-bool WritePng(const Image& image, const std::filesystem::path& file, std::string* error) {
+bool WritePng(const PixelImage& image, const std::filesystem::path& file, std::string* error) {
   if (image.width <= 0 || image.height <= 0) {
     if (error) *error = file.string() + ": the frame is empty";
     return false;

@@ -7,7 +7,7 @@
 namespace kb::render {
 
 // RGBA8 pixels, top row first (as image files and viewers have them).
-struct Image {
+struct PixelImage {
   int width = 0;
   int height = 0;
   std::vector<unsigned char> rgba;
@@ -15,8 +15,8 @@ struct Image {
 };
 
 // The bound framebuffer's colour (the back buffer before the swap), width x height from (0, 0).
-Image ReadFramebuffer(int width, int height);
+PixelImage ReadFramebuffer(int width, int height);
 // False with `error` set (naming the file) when it cannot be written.
-bool WritePng(const Image& image, const std::filesystem::path& file, std::string* error);
+bool WritePng(const PixelImage& image, const std::filesystem::path& file, std::string* error);
 
 }  // namespace kb::render

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite: a release build, then the sanitizer build.
+# Sets up, builds and runs the whole test suite: a release build, then the sanitizer build, then
+# a one-minute fuzzing run of the loader (its own small clang build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,3 +13,5 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== fuzz =="
+scripts/fuzz.sh 60

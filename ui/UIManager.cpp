@@ -115,10 +115,10 @@ void UIManager::Start() {
 void UIManager::Update() {
   LevelManager* level = LevelManager::instance.Get();
   if (level && level->currentLevelState == LevelState::InPlay && GameManager::Instance)
-    SetLevelProgressFill(GameManager::Instance->DistanceCovered());
+    LevelProgressFill(GameManager::Instance->DistanceCovered());
 }
 
-void UIManager::SetLevelProgressFill(float p) {
+void UIManager::LevelProgressFill(float p) {
   if (!levelProgressFillRT) return;
   p = std::clamp(p, 0.0f, 1.0f);
   const kb::Vector2 at = levelProgressFillRT->anchoredPosition;
@@ -129,7 +129,7 @@ void UIManager::LevelLoaded() {
   SetText(levelCountText, "Level: " + std::to_string(Prefs::UserLev()));
   SetShown(levelProgressBar, false);
   SetShown(gameplayMenu, true);
-  SetLevelProgressFill(0.0f);
+  LevelProgressFill(0.0f);
 }
 
 void UIManager::StartGameplay() {

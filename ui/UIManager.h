@@ -69,6 +69,9 @@ class UIManager : public kb::Component {
   void Feedback();
   void SplashScreenEnded();
 
+  // The progress bar: 0 empty (the fill's authored place), 1 full (the fill at x = 0), clamped.
+  void LevelProgressFill(float p);
+
   int currentLevelRewardMultiplier() const { return _currentLevelRewardMultiplier; }
   // The support address of the feedback link (a setting), "" when none is set or it is unusable.
   static std::string SupportEmail();
@@ -80,7 +83,6 @@ class UIManager : public kb::Component {
 
  private:
   void ReloadLevel();
-  void SetLevelProgressFill(float p);
   void ShowToggle(kb::Image* toggleImage, bool wasOn);
 
   float _levelFillStartingX = 0.0f;

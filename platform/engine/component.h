@@ -13,7 +13,9 @@
 //    side of an exit may already be destroyed; check its Ref.
 //  - Update, then LateUpdate: once per frame.
 //  - OnApplicationPause / OnApplicationFocus / OnApplicationQuit: raised by the platform.
-//  - OnDestroy: when the component or its object goes, if Awake ran.
+//  - OnDestroy: when the component or its object goes, if Awake ran. The C++ destructor may come
+//    later (the storage of what is destroyed during play waits in the release queue,
+//    platform/memory.h): let go of outside resources in OnDisable or OnDestroy, not the destructor.
 // Hooks may create, destroy, activate and re-parent objects; structural changes to the lists the
 // engine walks take effect for the next walk. Disabled components and components on inactive
 // objects get no Start, Update, LateUpdate, FixedUpdate, collision or trigger hooks.

@@ -40,9 +40,9 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
   }
   promise_type& outer = p.outermost();
   if (outer.state->cancelled) return std::noop_coroutine();
-  auto parent = std::coroutine_handle<promise_type>::from_promise(*p.parent);
-  outer.innermost = parent;
-  return parent;
+  auto caller = std::coroutine_handle<promise_type>::from_promise(*p.parent);
+  outer.innermost = caller;
+  return caller;
 }
 
 void Routine::promise_type::unhandled_exception() {

@@ -227,6 +227,7 @@ struct WorldImpl {
   void RemoveFromWorld(ColliderSlot& slot);
   void AddToWorld(BodySlot& slot);
   void AddToWorld(ColliderSlot& slot);
+  void AddQueued();
   void SortBodies();
   void RefreshBounds();
   BodySlot* FindOwner(const Collider& c) const;
@@ -250,6 +251,9 @@ struct WorldImpl {
   std::vector<std::unique_ptr<ColliderSlot>> colliders;
   std::vector<std::unique_ptr<JointSlot>> joints;
   bool sleepingAllowed = true;
+  // While SyncShapes rebuilds, additions to Bullet wait here (see AddQueued).
+  bool queueAdds = false;
+  std::vector<ProxyTag*> addQueue;
   bool ownershipDirty = false;
   bool bodiesUnsorted = false;
   bool anyDirty = false;

@@ -86,6 +86,10 @@ void WorldImpl::GroupAndMask(const ColliderSlot& c, int& group, int& mask) const
 
 void WorldImpl::AddToWorld(ColliderSlot& c) {
   if (c.inWorld || !c.object) return;
+  if (queueAdds) {
+    addQueue.push_back(&c.tag);
+    return;
+  }
   int group, mask;
   GroupAndMask(c, group, mask);
   world.addCollisionObject(c.object.get(), group, mask);
@@ -94,6 +98,10 @@ void WorldImpl::AddToWorld(ColliderSlot& c) {
 
 void WorldImpl::AddToWorld(BodySlot& b) {
   if (b.inWorld || !b.body) return;
+  if (queueAdds) {
+    addQueue.push_back(&b.tag);
+    return;
+  }
   uint32_t group = 0, mask = 0;
   for (const ColliderSlot* s : b.solids) {
     group |= 1u << s->layer;
@@ -165,6 +173,7 @@ void WorldImpl::PollCollider(ColliderSlot& c) {
 }
 
 void WorldImpl::SyncShapes() {
+  queueAdds = true;
   // Out of the world first: the old shapes go while being rebuilt.
   for (auto& c : colliders)
     if (c->dirty) {
@@ -183,6 +192,36 @@ void WorldImpl::SyncShapes() {
   for (auto& b : bodies)
     if (b->dirty) RebuildBody(*b);
   anyDirty = false;
+  AddQueued();
+}
+
+// Bullet's bounding-volume tree takes objects one at a time, each sent down to the leaf nearest
+// it. Objects added in the order they lie along the course (as a level builds them) make the
+// tree a chain as deep as their number, which every later addition walks: n² for a long
+// course. Many at once go in a scrambled order instead, which keeps it about log n deep; the
+// scramble follows their place in the queue, so the same scene is added the same way each run.
+void WorldImpl::AddQueued() {
+  queueAdds = false;
+  constexpr size_t kKeptInOrder = 64;
+  if (addQueue.size() > kKeptInOrder) {
+    auto scramble = [](uint64_t x) {  // splitmix64's finaliser: a fixed permutation of 64-bit values
+      x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+      x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+      return x ^ (x >> 31);
+    };
+    std::vector<std::pair<uint64_t, ProxyTag*>> keyed;
+    keyed.reserve(addQueue.size());
+    for (size_t i = 0; i < addQueue.size(); ++i) keyed.emplace_back(scramble(i), addQueue[i]);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) addQueue[i] = keyed[i].second;
+  }
+  for (ProxyTag* t : addQueue) {
+    if (t->body)
+      AddToWorld(*t->body);
+    else
+      AddToWorld(*t->collider);
+  }
+  addQueue.clear();
 }
 
 void WorldImpl::RebuildCollider(ColliderSlot& c) {

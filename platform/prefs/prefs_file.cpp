@@ -1,10 +1,13 @@
 #include "platform/prefs/prefs_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -30,7 +33,8 @@ bool IsDamageCode(int rc) {
 }
 
 Probe ProbeResult(int rc, const Database& db) {
-  return {IsDamageCode(rc) ? Verdict::Damaged : Verdict::Failed, db.lastError()};
+  if (IsDamageCode(rc)) return {Verdict::Damaged, db.lastError()};
+  return {Verdict::Failed, "cannot be read (" + db.lastError() + ")"};
 }
 
 // The page-level check; reads every page, which is cheap for a file of a few dozen rows.
@@ -81,33 +85,38 @@ Probe CheckSchema(Database& db) {
   if (anything.prepareResult() != SQLITE_OK) return ProbeResult(anything.prepareResult(), db);
   if ((rc = anything.Step()) != SQLITE_ROW) return ProbeResult(rc, db);
   if (anything.ColumnInt(0) != 0) return {Verdict::Damaged, "it holds other tables but no prefs table"};
-  if ((rc = db.Exec(kCreateTable)) != SQLITE_OK) return ProbeResult(rc, db);
+  if ((rc = db.Exec(kCreateTable)) != SQLITE_OK) {
+    if (IsDamageCode(rc)) return ProbeResult(rc, db);
+    return {Verdict::Failed, "cannot be written (" + db.lastError() + ")"};
+  }
   return {};
 }
 
 // Decided before SQLite sees the file: on opening, SQLite may play a journal lying next to it
 // back into it, or delete that journal, and the damaged bytes must stay exactly as they are.
-bool HasForeignHeader(const fs::path& file) {
+// A file that cannot be read is no evidence of damage: it stays where it is.
+Probe CheckHeader(const fs::path& file) {
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0 || ec) return false;
-  std::ifstream in(file, std::ios::binary);
+  if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0 || ec) return {};
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {Verdict::Failed, std::string("cannot be read (") + std::strerror(errno) + ")"};
   char header[16] = {};
-  in.read(header, sizeof header);
-  return !in || std::memcmp(header, "SQLite format 3", sizeof header) != 0;
+  const ssize_t got = ::read(fd, header, sizeof header);
+  const int readError = errno;
+  ::close(fd);
+  if (got < 0) return {Verdict::Failed, std::string("cannot be read (") + std::strerror(readError) + ")"};
+  if (got < static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", sizeof header) != 0)
+    return {Verdict::Damaged, "file is not a database"};
+  return {};
 }
 
 Probe TryOpen(const fs::path& file, Database& out) {
-  if (HasForeignHeader(file)) return {Verdict::Damaged, "file is not a database"};
+  if (Probe header = CheckHeader(file); header.verdict != Verdict::Ok) return header;
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Database db(raw);
-  if (rc != SQLITE_OK) {
-    std::error_code ec;
-    // Something is there that SQLite cannot open at all (a folder, an unreadable file).
-    const bool present = fs::exists(fs::symlink_status(file, ec));
-    if ((rc & 0xff) == SQLITE_CANTOPEN && present) return {Verdict::Damaged, "it cannot be opened"};
-    return ProbeResult(rc, db);
-  }
+  // Something SQLite cannot open at all (a folder, a file it may not read) is left alone.
+  if (rc != SQLITE_OK) return {Verdict::Failed, "cannot be opened (" + db.lastError() + ")"};
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
   Probe probe = CheckIntegrity(db);
   if (probe.verdict == Verdict::Ok) probe = CheckSchema(db);
@@ -149,15 +158,46 @@ bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& error) {
 
 OpenedFile InMemory(std::string warning) {
   OpenedFile opened;
-  sqlite3* raw = nullptr;
-  sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  opened.db = Database(raw);
-  opened.db.Exec(kCreateTable);
+  opened.db = MemoryDatabase();
   opened.warning = std::move(warning) + "; preferences are kept for this run only";
   return opened;
 }
 
+// Whether a write would reach the file: a read-only file, a folder where the journal cannot be
+// made, a lock held by someone else. The trial row is rolled back.
+bool CanWrite(Database& db, std::string& why) {
+  if (sqlite3_db_readonly(db.get(), "main") == 1) {
+    why = "the file is read-only";
+    return false;
+  }
+  int rc = db.Exec("BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) {
+    rc = db.Exec("INSERT OR REPLACE INTO prefs(key, value) VALUES('', 0)");
+    if (rc != SQLITE_OK) why = db.lastError();
+    db.Exec("ROLLBACK");
+  } else {
+    why = db.lastError();
+  }
+  return rc == SQLITE_OK;
+}
+
 }  // namespace
+
+Database MemoryDatabase() {
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Database db(raw);
+  db.Exec(kCreateTable);
+  return db;
+}
+
+bool CopyDatabase(Database& from, Database& to) {
+  sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
+  if (!backup) return false;
+  const int rc = sqlite3_backup_step(backup, -1);
+  sqlite3_backup_finish(backup);
+  return rc == SQLITE_DONE;
+}
 
 fs::path DamagedFileName(const fs::path& file) {
   const fs::path base = WithSuffix(file, ".damaged-" + UtcStamp());
@@ -177,8 +217,14 @@ OpenedFile OpenPrefsFile(const fs::path& file) {
 
   OpenedFile opened;
   Probe probe = TryOpen(file, opened.db);
-  if (probe.verdict == Verdict::Failed) return InMemory(where + ": " + probe.reason);
+  if (probe.verdict == Verdict::Failed) return InMemory(where + " " + probe.reason + "; it is left as it is");
   if (probe.verdict == Verdict::Ok) {
+    std::string why;
+    if (!CanWrite(opened.db, why)) {
+      OpenedFile copy = InMemory(where + " cannot be written (" + why + "); its saved values are used");
+      CopyDatabase(opened.db, copy.db);
+      return copy;
+    }
     opened.persistent = true;
     return opened;
   }

@@ -1,4 +1,5 @@
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -10,9 +11,35 @@
 
 namespace kb {
 
+namespace {
+
+// What a stored value is when it is not a 32-bit integer; empty when it is one.
+std::string NotAnInt(const prefs::Statement& get) {
+  switch (get.ColumnType(0)) {
+    case SQLITE_INTEGER: {
+      const int64_t stored = get.ColumnInt(0);
+      if (stored >= std::numeric_limits<int>::min() && stored <= std::numeric_limits<int>::max()) return {};
+      return std::to_string(stored) + ", outside the 32-bit range";
+    }
+    case SQLITE_FLOAT:
+      return "a real number";
+    case SQLITE_TEXT:
+      return "text";
+    case SQLITE_BLOB:
+      return "a blob";
+    default:
+      return "no value";
+  }
+}
+
+}  // namespace
+
 struct PrefsStore::Impl {
   std::filesystem::path file;
   prefs::Database db;
+  bool persistent = false;  // false: in memory for this run (said once, at the switch)
+  bool errorLogged = false;
+  std::set<std::string, std::less<>> warned;  // topics already warned about
   prefs::Statement get, set, has, erase;
 
   void Prepare() {
@@ -25,14 +52,43 @@ struct PrefsStore::Impl {
     erase = prefs::Statement(db.get(), "DELETE FROM prefs WHERE key = ?1");
   }
 
-  // Runs a statement bound to `key` (and `value`); an error is logged with what was asked.
+  // Runs a statement bound to `key` (and `value`). The first error of the run is logged with
+  // what was asked; a store that fails once tends to fail on every call.
   int Run(prefs::Statement& statement, std::string_view action, std::string_view key) {
     statement.BindText(1, key);
     const int rc = statement.Step();
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE && !errorLogged) {
+      errorLogged = true;
       Log::Error("Preferences file " + file.string() + ": cannot " + std::string(action) + " \"" +
-                 std::string(key) + "\" (" + db.lastError() + ")");
+                 std::string(key) + "\" (" + db.lastError() + "); further errors are not logged");
+    }
     return rc;
+  }
+
+  int Write(std::string_view key, int value, bool logError) {
+    set.BindInt(2, value);
+    set.BindText(1, key);
+    const int rc = logError ? Run(set, "write", key) : set.Step();
+    set.Reset();
+    return rc;
+  }
+
+  // The file stopped taking writes (made read-only, disk full, locked): the run goes on with a
+  // copy in memory of what the file holds, so the game still reads back what it wrote.
+  void MoveToMemory(std::string_view key) {
+    const std::string why = db.lastError();
+    prefs::Database memory = prefs::MemoryDatabase();
+    for (prefs::Statement* s : {&get, &set, &has, &erase}) *s = prefs::Statement();
+    prefs::CopyDatabase(db, memory);
+    db = std::move(memory);
+    persistent = false;
+    Prepare();
+    Log::Warning("Preferences file " + file.string() + ": cannot write \"" + std::string(key) + "\" (" + why +
+                 "); preferences are kept for this run only");
+  }
+
+  void WarnOnce(std::string_view topic, const std::string& message) {
+    if (warned.insert(std::string(topic)).second) Log::Warning(message);
   }
 };
 
@@ -40,6 +96,7 @@ PrefsStore::PrefsStore(const std::filesystem::path& dataDir) : _impl(std::make_u
   _impl->file = dataDir.empty() ? std::filesystem::path() : dataDir / "prefs.sqlite";
   prefs::OpenedFile opened = prefs::OpenPrefsFile(_impl->file);
   _impl->db = std::move(opened.db);
+  _impl->persistent = opened.persistent;
   _impl->Prepare();
   if (!opened.warning.empty()) Log::Warning(opened.warning);
 }
@@ -49,20 +106,24 @@ PrefsStore::~PrefsStore() = default;
 int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
   prefs::Statement& get = _impl->get;
   int result = defaultValue;
-  // Only a whole number that fits counts; anything else someone wrote into the file reads as absent.
-  if (_impl->Run(get, "read", key) == SQLITE_ROW && get.ColumnType(0) == SQLITE_INTEGER) {
-    const int64_t stored = get.ColumnInt(0);
-    if (stored >= std::numeric_limits<int>::min() && stored <= std::numeric_limits<int>::max())
-      result = static_cast<int>(stored);
+  // Only a whole number that fits counts; anything else someone wrote into the file reads as
+  // the default, said once per key.
+  if (_impl->Run(get, "read", key) == SQLITE_ROW) {
+    if (const std::string what = NotAnInt(get); what.empty())
+      result = static_cast<int>(get.ColumnInt(0));
+    else
+      _impl->WarnOnce(key, "Preferences file " + _impl->file.string() + ": \"" + std::string(key) +
+                               "\" holds " + what + ", not a 32-bit integer; reading " +
+                               std::to_string(defaultValue) + " instead");
   }
   get.Reset();
   return result;
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
-  _impl->set.BindInt(2, value);
-  _impl->Run(_impl->set, "write", key);
-  _impl->set.Reset();
+  if (_impl->Write(key, value, !_impl->persistent) == SQLITE_DONE || !_impl->persistent) return;
+  _impl->MoveToMemory(key);
+  _impl->Write(key, value, true);
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {
@@ -95,6 +156,14 @@ std::vector<std::pair<std::string, int>> PrefsStore::Entries() const {
     Log::Error("Preferences file " + _impl->file.string() + ": cannot list the keys (" +
                _impl->db.lastError() + ")");
   return entries;
+}
+
+void PrefsStore::WarnOnce(std::string_view topic, const std::string& message) {
+  _impl->WarnOnce(topic, message);
+}
+
+bool PrefsStore::persistent() const {
+  return _impl->persistent;
 }
 
 const std::filesystem::path& PrefsStore::filePath() const {

@@ -86,6 +86,10 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
 
 void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
   PlaceChain();
+  GetPlacedWorldCorners(corners);
+}
+
+void RectTransform::GetPlacedWorldCorners(Vector3 corners[4]) const {
   const Rect r = rect();
   const Matrix4x4 m = transform().localToWorldMatrix();
   corners[0] = m.MultiplyPoint3x4({r.x, r.y, 0});
@@ -95,8 +99,13 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
 }
 
 Rect RectTransform::screenRect() const {
+  PlaceChain();
+  return placedScreenRect();
+}
+
+Rect RectTransform::placedScreenRect() const {
   Vector3 c[4];
-  GetWorldCorners(c);
+  GetPlacedWorldCorners(c);
   float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
   for (const Vector3& p : c) {
     x0 = std::min(x0, p.x);

@@ -49,8 +49,11 @@ class RectTransform final : public Component {
   Rect parentRect() const;
   // The four corners in world space (screen pixels), bottom-left first, counter-clockwise.
   void GetWorldCorners(Vector3 corners[4]) const;
+  // The same from the Transform as it stands, for callers that have just laid the tree out.
+  void GetPlacedWorldCorners(Vector3 corners[4]) const;
   // The smallest screen rectangle holding the four corners.
   Rect screenRect() const;
+  Rect placedScreenRect() const;
   // World position of the pivot, laid out up to date.
   Vector3 position() const;
   // Moves the pivot to a world position: the anchored position follows.

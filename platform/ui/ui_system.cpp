@@ -50,7 +50,7 @@ void UISystem::Gather(const Transform& t, bool clipped, Rect clip, std::vector<G
     if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.push_back({g, clipped, clip});
   if (const auto* mask = go.GetComponent<RectMask>(); mask && mask->enabled()) {
     if (const auto* rt = go.GetComponent<RectTransform>()) {
-      const Rect own = rt->screenRect();
+      const Rect own = rt->placedScreenRect();
       clip = clipped ? Intersect(clip, own) : own;
       clipped = true;
     }
@@ -101,8 +101,10 @@ void UISystem::SortCanvases() {
     Canvas* c = r.Get();
     if (c && c->isActiveAndEnabled() && IsRootCanvas(*c)) _sorted.push_back(c);
   }
-  std::stable_sort(_sorted.begin(), _sorted.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Insertion sort: stable, and it allocates nothing (canvases are few).
+  for (size_t i = 1; i < _sorted.size(); ++i)
+    for (size_t j = i; j > 0 && _sorted[j]->sortingOrder < _sorted[j - 1]->sortingOrder; --j)
+      std::swap(_sorted[j], _sorted[j - 1]);
 }
 
 const std::vector<Canvas*>& UISystem::canvases() {
@@ -134,7 +136,7 @@ Graphic* UISystem::Raycast(Vector2 screenPoint) {
       const auto* rt = g->graphic->GetComponent<RectTransform>();
       if (!rt) continue;
       Vector3 corners[4];
-      rt->GetWorldCorners(corners);
+      rt->GetPlacedWorldCorners(corners);
       if (QuadContains(corners, screenPoint)) return g->graphic;
     }
   }
@@ -185,7 +187,7 @@ void UISystem::CollectDrawList(std::vector<UIDrawItem>& out) {
       item.graphic = g;
       item.clipped = gathered.clipped;
       item.clip = gathered.clip;
-      rt->GetWorldCorners(item.corners);
+      rt->GetPlacedWorldCorners(item.corners);
       item.color = g->color;
       item.order = order++;
       if (auto* image = dynamic_cast<Image*>(g)) {

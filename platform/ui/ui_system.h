@@ -90,7 +90,7 @@ class UISystem final : public EngineSystem {
   };
   void SortCanvases();
 
-  Engine& _engine;
+  [[maybe_unused]] Engine& _engine;
   std::vector<Ref<Canvas>> _canvasRefs;
   std::vector<Canvas*> _sorted;
   std::vector<Press> _presses;

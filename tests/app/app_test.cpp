@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/local_http_server.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -157,6 +158,20 @@ TEST(Kickback, WithoutADisplaySaysSoInOneLineAndPlaysTheDemo) {
   const std::string line = run.output.substr(said, run.output.find('\n', said) - said);
   EXPECT_NE(line.find("playing the headless demo"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Ran 600 frames of "), std::string::npos) << run.output;
+}
+
+// The connectivity check makes real requests only to an address given on the command line.
+TEST(HeadlessRunner, ChecksConnectivityAgainstAGivenAddressOnly) {
+  kb::test::LocalHttpServer server;
+  TempDir data;
+  const Outcome run = RunKickback({"headless", "--frames", "300", "--data-dir", data.path().string(),
+                                   "--connectivity-url", server.Url("/generate_204")});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_GE(server.requests, 1) << "a check every 2 s of the run's 5 s";
+  const Outcome refused = RunKickback({"headless", "--frames", "1", "--data-dir", data.path().string(),
+                                       "--connectivity-url", "http://example.org/"});
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_NE(refused.output.find("http:// to this machine"), std::string::npos) << refused.output;
 }
 
 }  // namespace

@@ -159,7 +159,8 @@ TEST_F(GarbageManagerTest, AZeroDelayStillHandsControlBackEveryFrame) {
   _game->StepFrames(11);
   EXPECT_EQ(Slices(), 10u);
   EXPECT_EQ(Time::frameCount(), 11u);
-  EXPECT_TRUE(_game->log().Contains("garbageCollectionDelay 0.000000 is below 0.001 s"))
+  EXPECT_TRUE(_game->log().Contains(
+      "GarbageManager on 'Collector': garbageCollectionDelay 0 is below 0.001 s; 0.001 s is used"))
       << _game->log().Dump();
 }
 

@@ -1,11 +1,13 @@
 // The level manager's side of a level: numbering, the four moments and their reports.
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <cmath>
 
 #include "course_fixture.h"
 #include "game/Prefs.h"
 #include "platform/prefs.h"
+#include "support/log_capture.h"
 #include "support/user_locale.h"
 
 namespace kb::test {
@@ -39,6 +41,41 @@ TEST_F(LevelFlowTest, SavedLevelNumbersWrapRoundTheCatalogue) {
     EXPECT_EQ(levels().currentLevelPrefab(), c.index) << "level " << c.levelNumber;
     EXPECT_EQ(PlacedBlocks().size(), static_cast<size_t>(c.index) + 2) << "level " << c.levelNumber;
   }
+}
+
+TEST_F(LevelFlowTest, ASavedLevelBelowOnePlaysLevelOneWithOneWarning) {
+  MakeCatalogue(3);
+  StartGame();
+  LogCapture log;
+  for (const int stored : {0, -5, INT_MIN}) {
+    SCOPED_TRACE(stored);
+    AddOns::Prefs::SetUserLev(stored);
+    rec.Clear();
+    SceneManager::LoadScene(0);
+    game().StepFrames(2);
+    EXPECT_EQ(levels().currentLevelPrefab(), 0);
+    EXPECT_THAT(Events(),
+                ElementsAre(R"({"event_name":"level_start","parameters":{"id":0,"level_number":1}})"));
+    EXPECT_EQ(AddOns::Prefs::UserLev(), 1);
+  }
+  // Said once in the run, however often it is read.
+  EXPECT_EQ(log.CountContaining("is below 1"), 1) << log.Dump();
+  EXPECT_TRUE(log.Contains("Saved level 0 is below 1; playing level 1")) << log.Dump();
+}
+
+TEST_F(LevelFlowTest, TheLastLevelNumberStaysTheLast) {
+  MakeCatalogue(3);
+  StartGame();
+  for (const int stored : {INT_MAX - 1, INT_MAX}) {
+    AddOns::Prefs::SetUserLev(stored);
+    levels().LoadNextLevel();
+    EXPECT_EQ(AddOns::Prefs::UserLev(), INT_MAX);
+    EXPECT_EQ(levels().currentLevelPrefab(), (INT_MAX - 1) % 3);
+  }
+  AddOns::Prefs::SetUserLev(INT_MAX);
+  levels().StartLevelPlay();
+  levels().LevelCompleted(2);
+  EXPECT_EQ(AddOns::Prefs::UserLev(), INT_MAX);
 }
 
 TEST_F(LevelFlowTest, TheFirstFrameAssemblesTheSavedLevelAndReportsItsStart) {

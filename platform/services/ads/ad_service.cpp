@@ -10,6 +10,7 @@
 #include "platform/ads.h"
 #include "platform/engine/engine_core.h"
 #include "platform/http.h"
+#include "platform/services/ads/ad_screen.h"
 #include "platform/services/ads/ad_settings.h"
 #include "platform/services/ads/simulated_ad_network.h"
 
@@ -24,6 +25,7 @@ struct Slot {
   Engine* engine = nullptr;
   std::optional<ads::AdSettings> file;
   std::shared_ptr<ads::SimulatedAdNetwork> local;
+  bool screenBuilt = false;
 };
 
 Slot& TheSlot() {
@@ -38,6 +40,7 @@ const ads::AdSettings& FileSettings() {
   Engine* engine = Engine::CurrentOrNull();
   if (!slot.file || slot.engine != engine) {
     slot.local.reset();
+    slot.screenBuilt = false;
     slot.engine = engine;
     slot.file = ads::LoadAdSettings();
     if (engine) {
@@ -45,6 +48,7 @@ const ads::AdSettings& FileSettings() {
         Slot& s = TheSlot();
         s.local.reset();
         s.file.reset();
+        s.screenBuilt = false;
         s.engine = nullptr;
       });
       if (engine->options().headless) {
@@ -69,8 +73,13 @@ const ads::AdSettings& FileSettings() {
 
 std::shared_ptr<AdService> AdService::Shared() {
   Slot& slot = TheSlot();
-  if (slot.override) return slot.override;
   const ads::AdSettings& file = FileSettings();
+  // What the service shows goes on the screen of every engine run that uses it.
+  if (Engine* engine = Engine::CurrentOrNull(); engine && !slot.screenBuilt) {
+    slot.screenBuilt = true;
+    engine->GetOrCreateSystem<ads::AdScreen>(*engine);
+  }
+  if (slot.override) return slot.override;
   if (!slot.local) {
     Engine* engine = Engine::CurrentOrNull();
     slot.local =

@@ -1,5 +1,6 @@
 #include "platform/services/ads/ad_settings.h"
 
+#include <charconv>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
@@ -117,8 +118,8 @@ class Reader {
     return &o.at(key);
   }
   static std::string Str(double d) {
-    Json j = d;
-    return j.dump();
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, d).ptr);
   }
   std::string _path;
   std::string* _error;

@@ -59,11 +59,18 @@ void SimulatedAdNetwork::After(double seconds, std::function<void()> fn) {
 }
 
 void SimulatedAdNetwork::Record(std::string call) {
-  _calls.push_back(std::move(call));
+  _calls.push_back({std::move(call), Now()});
 }
 
 int SimulatedAdNetwork::CountCalls(const std::string& call) const {
-  return static_cast<int>(std::count(_calls.begin(), _calls.end(), call));
+  return static_cast<int>(
+      std::count_if(_calls.begin(), _calls.end(), [&](const Call& c) { return c.text == call; }));
+}
+
+std::optional<double> SimulatedAdNetwork::FirstCallTime(const std::string& call) const {
+  for (const Call& c : _calls)
+    if (c.text == call) return c.realTime;
+  return std::nullopt;
 }
 
 int SimulatedAdNetwork::shownCount(AdFormat format) const {

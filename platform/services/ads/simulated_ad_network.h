@@ -56,9 +56,16 @@ class SimulatedAdNetwork final : public AdService {
   void FailNextShow(int errorCode) { _failNextShow = errorCode; }
   // Full-screen ads shown (displayed) so far, by format.
   int shownCount(AdFormat format) const;
-  // Every call received, as "Operation adUnitId" ("InitializeSdk" alone), in order.
-  const std::vector<std::string>& calls() const { return _calls; }
+  // Every call received, as "Operation adUnitId" ("InitializeSdk" alone), in order, with the
+  // engine's real time it came at.
+  struct Call {
+    std::string text;
+    double realTime = 0.0;
+  };
+  const std::vector<Call>& calls() const { return _calls; }
   int CountCalls(const std::string& call) const;
+  // When the first such call came; nullopt if none did.
+  std::optional<double> FirstCallTime(const std::string& call) const;
 
   // Headless answer of the connectivity page, from the settings' "online".
   bool online() const { return _settings.online; }
@@ -112,7 +119,7 @@ class SimulatedAdNetwork final : public AdService {
   BannerView _banner;
   uint64_t _bannerGeneration = 0;
   bool _bannerLoading = false;
-  std::vector<std::string> _calls;
+  std::vector<Call> _calls;
 };
 
 }  // namespace kb::ads

@@ -285,5 +285,33 @@ TEST_F(Motion, TheSameInputsGiveTheSameRunBitForBit) {
   for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "value " << i;
 }
 
+// Hundreds of objects joining in one step take the world's bulk path into Bullet; they all end
+// up in it (each box lands on the ground, none falls through) and the run repeats exactly.
+TEST_F(Motion, ManyObjectsAddedInOneStepAllTakePartAndRepeatBitForBit) {
+  auto run = [&] {
+    for (int i = 0; i < 150; ++i)
+      AddBox(Object("Tile" + std::to_string(i), {4.0f * (i % 15), -0.5f, 4.0f * (i / 15)}), {4, 1, 4});
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 150; ++i) {
+      Rigidbody& rb =
+          DynamicBox("Box" + std::to_string(i), {4.0f * (i % 15), 1.0f + 0.01f * i, 4.0f * (i / 15)});
+      rb.transform().SetEulerAngles({3.0f * i, 5.0f * i, 0});
+      bodies.push_back(&rb);
+    }
+    Steps(120);
+    std::vector<float> state;
+    for (Rigidbody* rb : bodies) {
+      Vector3 p = rb->position();
+      EXPECT_GT(p.y, 0.4f) << rb->gameObject().name() << " fell through its tile";
+      EXPECT_LT(p.y, 1.0f) << rb->gameObject().name() << " never landed";
+      state.insert(state.end(), {p.x, p.y, p.z});
+    }
+    return state;
+  };
+  const std::vector<float> first = run();
+  Restart();
+  EXPECT_EQ(run(), first);
+}
+
 }  // namespace
 }  // namespace kb::testing

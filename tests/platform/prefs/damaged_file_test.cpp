@@ -48,8 +48,7 @@ TEST_P(DamagedPrefsFile, IsMovedAsideWithOneWarningAndTheStoreStartsEmpty) {
   TempDir dir;
   const fs::path file = dir / "prefs.sqlite";
   GetParam().make(file);
-  const bool wasFolder = fs::is_directory(file);
-  const std::string before = wasFolder ? "" : ReadFile(file);
+  const std::string before = ReadFile(file);
 
   LogCapture log;
   {
@@ -67,10 +66,7 @@ TEST_P(DamagedPrefsFile, IsMovedAsideWithOneWarningAndTheStoreStartsEmpty) {
   const std::vector<fs::path> copies = DamagedCopies(file);
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_NE(warning.find("moved it to " + copies[0].string()), std::string::npos) << warning;
-  if (wasFolder)
-    EXPECT_EQ(ReadFile(copies[0] / "inside.txt"), "kept");
-  else
-    EXPECT_EQ(ReadFile(copies[0]), before) << "the damaged bytes must be kept as they were";
+  EXPECT_EQ(ReadFile(copies[0]), before) << "the damaged bytes must be kept as they were";
 
   // The new file is healthy: the value written after the damage is there, with no new warning.
   log.Clear();
@@ -95,9 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
             "unexpected layout"},
         DamageCase{"SomeoneElsesDatabase",
                    [](const fs::path& f) { RawSql(f, "CREATE TABLE scores(name TEXT, points INTEGER)"); },
-                   "no prefs table"},
-        DamageCase{"AFolderInItsPlace", [](const fs::path& f) { WriteFile(f / "inside.txt", "kept"); },
-                   "cannot be opened"}),
+                   "no prefs table"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(DamagedPrefsFile, ItsLeftoverJournalGoesWithItAndIsNotPlayedIntoTheNewFile) {

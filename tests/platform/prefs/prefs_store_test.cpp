@@ -102,18 +102,33 @@ TEST(PrefsStore, AnyKeyTextIsStoredAsItIs) {
   EXPECT_TRUE(store.HasKey("a"));
 }
 
-TEST(PrefsStore, StoredValuesThatAreNotIntegersReadAsTheDefault) {
+TEST(PrefsStore, StoredValuesThatAreNotIntegersReadAsTheDefaultSaidOncePerKey) {
   TempDir dir;
   { PrefsStore create(dir.path()); }
   RawSql(dir / "prefs.sqlite",
          "INSERT INTO prefs VALUES('Text', 'seven'), ('Real', 2.5), ('Huge', 1099511627776),"
-         " ('Numeric', '12')");
+         " ('Blob', x'0102'), ('Numeric', '12')");
+  LogCapture log;
   PrefsStore store(dir.path());
-  EXPECT_EQ(store.GetInt("Text", -1), -1);
-  EXPECT_EQ(store.GetInt("Real", -1), -1);
-  EXPECT_EQ(store.GetInt("Huge", -1), -1);
+  const std::string file = (dir / "prefs.sqlite").string();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Text", "text"},
+      {"Real", "a real number"},
+      {"Huge", "1099511627776, outside the 32-bit range"},
+      {"Blob", "a blob"},
+  };
+  for (const auto& [key, what] : cases) {
+    SCOPED_TRACE(key);
+    log.Clear();
+    EXPECT_EQ(store.GetInt(key, -1), -1);
+    EXPECT_EQ(store.GetInt(key, -1), -1);
+    EXPECT_EQ(log.Dump(), "warning: Preferences file " + file + ": \"" + key + "\" holds " + what +
+                              ", not a 32-bit integer; reading -1 instead\n");
+    EXPECT_TRUE(store.HasKey(key));
+  }
+  log.Clear();
   EXPECT_EQ(store.GetInt("Numeric", -1), 12);  // the column turned the text into a number
-  EXPECT_TRUE(store.HasKey("Text"));
+  EXPECT_TRUE(log.lines().empty()) << log.Dump();
 }
 
 TEST(PrefsStore, EntriesListWhatReadsBackInKeyOrder) {

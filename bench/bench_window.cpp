@@ -1,0 +1,122 @@
+// Frame CPU time in the window: 600 frames of the shipped level in play (the player tapping as
+// a player would), drawn offscreen on this machine's GL, the present/swap left out. Printed as
+// the median and p99 share of the 16.7 ms budget of a 60 Hz frame; the goal is p99 <= 0.15.
+//
+// Two clocks: the main thread's own CPU time (the engine, the game and the renderer's work,
+// which is what a GPU-equipped machine pays on its CPU), and the wall time of the frame. With
+// software GL (llvmpipe) the wall time also holds waits for the driver's rasteriser threads,
+// so a second run that waits for every frame to finish (glFinish) shows the pixels' own cost.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "render/glyph_atlas.h"
+#include "render/renderer.h"
+#include "render/window.h"
+
+namespace {
+
+constexpr int kFrames = 600;
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+struct Percentiles {
+  double median, p99;
+};
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+Percentiles Measure(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
+  return {at(0.5), at(0.99)};
+}
+
+void WindowFrame(benchmark::State& state, bool finish) {
+  kb::render::WindowOptions options;
+  options.offscreen = true;
+  options.vsync = false;
+  std::string error;
+  auto window = kb::render::Window::Open(options, &error);
+  const std::filesystem::path font = kb::render::FindFont(&error);
+  if (!window || font.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / "kickback-bench-window";
+  std::filesystem::remove_all(data);
+  kb::EngineOptions engineOptions;
+  engineOptions.assetsRoot = KB_ASSETS_DIR;
+  engineOptions.dataDir = data;
+  engineOptions.seed = 1;
+  Percentiles result{}, wall{};
+  for (auto _ : state) {
+    kb::Engine engine(engineOptions);
+    kb::Screen::SetSize(options.width, options.height);
+    kb::render::Renderer renderer(engine, font);
+    renderer.SetViewport({options.width, options.height});
+    if (!engine.LoadSceneNow(0).ok()) {
+      state.SkipWithError("the shipped scene does not load");
+      return;
+    }
+    engine.RaiseFocus(true);
+    std::vector<double> ms, wallMs;
+    ms.reserve(kFrames);
+    wallMs.reserve(kFrames);
+    const kb::Vector2 centre{options.width * 0.5f, options.height * 0.5f};
+    for (int frame = 1; frame <= kFrames + 60; ++frame) {
+      // A tap every third of a second: the start, then shots along the course.
+      if (frame % 20 == 1) kb::Input::PointerDown(0, centre);
+      if (frame % 20 == 3) kb::Input::PointerUp(0, centre);
+      const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = ThreadCpuMs();
+      engine.Frame(1.0f / 60.0f);
+      if (finish) glFinish();
+      const double cpu = ThreadCpuMs() - cpuStart;
+      const auto end = std::chrono::steady_clock::now();
+      if (frame > 60) {
+        ms.push_back(cpu);
+        wallMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+      }
+      window->Present();
+    }
+    engine.Shutdown();
+    result = Measure(ms);
+    wall = Measure(wallMs);
+  }
+  state.counters["cpu_median_of_budget"] = result.median / kBudgetMs;
+  state.counters["cpu_p99_of_budget"] = result.p99 / kBudgetMs;
+  state.counters["wall_median_of_budget"] = wall.median / kBudgetMs;
+  state.counters["wall_p99_of_budget"] = wall.p99 / kBudgetMs;
+  const char* what = finish ? "frame + GL finish" : "frame";
+  std::printf("%s, main-thread CPU: median %.3f ms = %.3f of the 16.7 ms budget, p99 %.3f ms = %.3f\n", what,
+              result.median, result.median / kBudgetMs, result.p99, result.p99 / kBudgetMs);
+  std::printf("%s, wall clock:      median %.3f ms = %.3f of the 16.7 ms budget, p99 %.3f ms = %.3f\n", what,
+              wall.median, wall.median / kBudgetMs, wall.p99, wall.p99 / kBudgetMs);
+  std::filesystem::remove_all(data);
+}
+
+void BM_WindowFrameCpu(benchmark::State& state) {
+  WindowFrame(state, false);
+}
+void BM_WindowFrameWithGlFinish(benchmark::State& state) {
+  WindowFrame(state, true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WindowFrameCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrameWithGlFinish)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,179 @@
+// The simulated ad network on its own: its settings file, loads and their failures, shows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ads.h"
+#include "platform/services/ads/ad_settings.h"
+#include "platform/services/ads/simulated_ad_network.h"
+#include "support/headless_game.h"
+
+namespace kb::test {
+namespace {
+
+using ads::AdSettings;
+using ads::ParseAdSettings;
+using ads::SimulatedAdNetwork;
+
+TEST(AdSettingsFile, TheShippedFileReadsWithEveryIdentifierAndAnHttpsPage) {
+  HeadlessGame game;
+  const std::optional<std::string> text = game.engine().assets().ReadText("settings/ads.json");
+  ASSERT_TRUE(text);
+  AdSettings s;
+  EXPECT_EQ(ParseAdSettings(*text, "assets/settings/ads.json", s), "");
+  for (const auto* id : {&s.app.maxSdkKey, &s.app.bannerAdUnitId, &s.app.interstitialAdUnitId,
+                         &s.app.rewardedAdUnitId, &s.app.appOpenAdUnitId}) {
+    ASSERT_TRUE(id->has_value());
+    EXPECT_FALSE((*id)->empty());
+  }
+  EXPECT_EQ(s.app.connectivityUrl.rfind("https://", 0), 0u);
+  EXPECT_EQ(s.app.connectivityTimeoutSeconds, 10.0f);
+  EXPECT_FALSE(s.network.networkNames.empty());
+}
+
+struct BadFile {
+  const char* name;
+  const char* text;
+  const char* error;
+};
+
+class AdSettingsErrors : public ::testing::TestWithParam<BadFile> {};
+
+// A bad file is reported with the place in it, and nothing of it is taken.
+TEST_P(AdSettingsErrors, NameTheFileAndThePlace) {
+  AdSettings s;
+  s.network.seed = 99;
+  EXPECT_EQ(ParseAdSettings(GetParam().text, "assets/settings/ads.json", s), GetParam().error);
+  EXPECT_EQ(s.network.seed, 99u);
+  EXPECT_FALSE(s.app.maxSdkKey.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ads, AdSettingsErrors,
+    ::testing::Values(
+        BadFile{"NotJson", "{", "assets/settings/ads.json: invalid JSON at byte 2"},
+        BadFile{"UnknownSection", R"({"apps": {}})", "assets/settings/ads.json: /apps: unknown setting"},
+        BadFile{"MistypedKey", R"({"app": {"maxSdkKey": "k", "BannerAdUnitId": "b"}})",
+                "assets/settings/ads.json: /app/BannerAdUnitId: unknown setting"},
+        BadFile{"KeyNotText", R"({"app": {"maxSdkKey": 12}})",
+                "assets/settings/ads.json: /app/maxSdkKey: expected text"},
+        BadFile{"FillRateAboveOne", R"({"network": {"seed": 3, "interstitial": {"fillRate": 1.5}}})",
+                "assets/settings/ads.json: /network/interstitial/fillRate: expected a number from 0 to 1"},
+        BadFile{"ErrorCodeNotInteger", R"({"network": {"rewarded": {"loadErrorCodes": [204, "x"]}}})",
+                "assets/settings/ads.json: /network/rewarded/loadErrorCodes/1: expected a 32-bit integer"},
+        BadFile{"NoNetworkNames", R"({"network": {"networkNames": []}})",
+                "assets/settings/ads.json: /network/networkNames: expected a list of at least one text"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Records what the network raises, in order.
+struct Heard {
+  std::vector<std::string> events;
+  void Watch(AdService& service) {
+    service.sdkInitialized.Subscribe([this] { events.push_back("initialised"); });
+    service.interstitial.loaded.Subscribe(
+        [this](const std::string& unit, const AdInfo&) { events.push_back("loaded " + unit); });
+    service.interstitial.loadFailed.Subscribe([this](const std::string& unit, const AdError& e) {
+      events.push_back("load failed " + unit + " " + std::to_string(e.code));
+    });
+    service.interstitial.displayFailed.Subscribe([this](const std::string&, const AdError& e, const AdInfo&) {
+      events.push_back("display failed " + std::to_string(e.code));
+    });
+    service.interstitial.displayed.Subscribe(
+        [this](const std::string&, const AdInfo&) { events.push_back("displayed"); });
+    service.interstitial.revenuePaid.Subscribe(
+        [this](const std::string&, const AdInfo& i) { events.push_back("paid " + i.networkName); });
+    service.interstitial.hidden.Subscribe(
+        [this](const std::string&, const AdInfo&) { events.push_back("hidden"); });
+  }
+};
+
+ads::AdNetworkSettings Quick() {
+  ads::AdNetworkSettings n;
+  n.initialisationDelaySeconds = 0.5f;
+  n.interstitial.loadLatencySeconds = 1.0f;
+  n.interstitial.adLengthSeconds = 2.0f;
+  n.networkNames = {"Exchange"};
+  return n;
+}
+
+TEST(SimulatedAdNetwork, InitialisesLoadsAndShowsOnTheEnginesClock) {
+  HeadlessGame game;
+  SimulatedAdNetwork network(Quick(), true);
+  Heard heard;
+  heard.Watch(network);
+  network.SetSdkKey("key-of-the-test");
+  network.InitializeSdk();
+  game.StepRealSeconds(0.45f);
+  EXPECT_TRUE(heard.events.empty());
+  game.StepRealSeconds(0.1f);
+  EXPECT_EQ(heard.events, std::vector<std::string>{"initialised"});
+  network.LoadInterstitial("u1");
+  network.LoadInterstitial("u1");  // while loading: nothing more
+  game.StepRealSeconds(1.05f);
+  EXPECT_TRUE(network.IsInterstitialReady("u1"));
+  EXPECT_FALSE(network.IsInterstitialReady("u2"));
+  network.ShowInterstitial("u1");
+  EXPECT_FALSE(network.IsInterstitialReady("u1")) << "a shown ad is used up";
+  game.StepRealSeconds(2.05f);
+  EXPECT_EQ(heard.events,
+            (std::vector<std::string>{"initialised", "loaded u1", "displayed", "paid Exchange", "hidden"}));
+  EXPECT_EQ(network.shownCount(AdFormat::Interstitial), 1);
+}
+
+TEST(SimulatedAdNetwork, RefusesWhatItCannotDo) {
+  HeadlessGame game;
+  ads::AdNetworkSettings settings = Quick();
+  settings.interstitial.fillRate = 0.0f;
+  settings.interstitial.loadErrorCodes = {-5001};
+  SimulatedAdNetwork network(settings, true);
+  Heard heard;
+  heard.Watch(network);
+  network.LoadInterstitial("u1");  // before initialisation
+  game.StepFrames(1);
+  network.InitializeSdk();  // no key: it never comes up
+  game.StepRealSeconds(1.0f);
+  EXPECT_FALSE(network.IsInitialized());
+  network.SetSdkKey("key");
+  network.InitializeSdk();
+  game.StepRealSeconds(1.0f);
+  network.LoadInterstitial("u1");  // no fill
+  game.StepRealSeconds(1.1f);
+  network.settings().online = false;
+  network.LoadInterstitial("u1");  // offline
+  game.StepRealSeconds(1.1f);
+  network.ShowInterstitial("u1");  // not ready
+  game.StepFrames(1);
+  EXPECT_EQ(heard.events,
+            (std::vector<std::string>{"load failed u1 -1", "initialised", "load failed u1 -5001",
+                                      "load failed u1 -1009", "display failed -24"}));
+  EXPECT_TRUE(game.log().Contains("Ad network: initialisation failed, no SDK key was set"));
+}
+
+TEST(SimulatedAdNetwork, TheSameSeedMakesTheSameChoices) {
+  auto run = [] {
+    HeadlessGame game;
+    ads::AdNetworkSettings settings = Quick();
+    settings.interstitial.fillRate = 0.5f;
+    settings.interstitial.loadErrorCodes = {204, -1001, -5001};
+    SimulatedAdNetwork network(settings, true);
+    Heard heard;
+    heard.Watch(network);
+    network.SetSdkKey("key");
+    network.InitializeSdk();
+    game.StepRealSeconds(0.6f);
+    for (int i = 0; i < 12; ++i) {
+      network.LoadInterstitial("u" + std::to_string(i));
+      game.StepRealSeconds(1.1f);
+    }
+    return heard.events;
+  };
+  const std::vector<std::string> first = run();
+  EXPECT_EQ(first, run());
+  int filled = 0;
+  for (const std::string& e : first) filled += e.rfind("loaded", 0) == 0;
+  EXPECT_GT(filled, 0);
+  EXPECT_LT(filled, 12);
+}
+
+}  // namespace
+}  // namespace kb::test
