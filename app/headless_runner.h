@@ -20,7 +20,7 @@ struct HeadlessRun {
   std::filesystem::path dataDir;
   std::filesystem::path assetsRoot;
   std::filesystem::path recordFile;  // empty: no replay is written
-  Presenter* presenter = nullptr;  // none: headless, nothing drawn
+  Presenter* presenter = nullptr;    // none: headless, nothing drawn
   // The connectivity page the ad controller checks; empty: the settings' own (answered by the
   // simulated network when headless).
   std::string connectivityUrl;

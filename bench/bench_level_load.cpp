@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -18,6 +19,12 @@
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void SceneReload(benchmark::State& state) {
   kb::Log::SetSink([](kb::LogLevel, std::string_view) {});
@@ -37,11 +44,14 @@ void SceneReload(benchmark::State& state) {
       engine.Frame(static_cast<float>(kFrameSeconds));  // templates cached, as in play
     using Clock = std::chrono::steady_clock;
     Clock::duration total{};
+    double cpuSeconds = 0;
     for (auto _ : state) {
       const auto start = Clock::now();
+      const double cpuStart = ProcessCpuSeconds();
       const kb::LoadResult loaded = engine.LoadSceneNow(0);
       engine.Frame(static_cast<float>(kFrameSeconds));  // the first frame assembles the level
       total += Clock::now() - start;
+      cpuSeconds += ProcessCpuSeconds() - cpuStart;
       if (!loaded.ok()) {
         state.SkipWithError(loaded.error.c_str());
         break;
@@ -50,6 +60,9 @@ void SceneReload(benchmark::State& state) {
     const double seconds =
         std::chrono::duration<double>(total).count() / static_cast<double>(state.iterations());
     state.counters["frame_share"] = seconds / kFrameSeconds;
+    // The wall time includes waiting for the disk (preference writes are synced as they are made);
+    // this is the share the processor spends.
+    state.counters["cpu_frame_share"] = cpuSeconds / static_cast<double>(state.iterations()) / kFrameSeconds;
     engine.Shutdown();
   }
   kb::Log::ResetSink();

@@ -31,7 +31,7 @@ std::string TimeText(const nlohmann::json& b) {
 
 const std::vector<Figure>& ProjectFigures() {
   static const std::vector<Figure> figures = {
-      {"autoplay, headless real-time factor (game s per wall s)", "bench_autoplay", "Autoplay",
+      {"autoplay, headless real-time factor (game s per wall s)", "bench_autoplay", "Autoplay/iterations:5",
        "realtime_factor", Goal::AtLeast, 200},
       {"physics step, our layer over raw Bullet, 10 bodies", "bench_physics", "PhysicsStep/10", "ratio",
        Goal::AtMost, 1.25},
@@ -39,16 +39,20 @@ const std::vector<Figure>& ProjectFigures() {
        Goal::AtMost, 1.25},
       {"physics step, our layer over raw Bullet, 1,000 bodies", "bench_physics", "PhysicsStep/1000", "ratio",
        Goal::AtMost, 1.25},
-      {"heap allocations per frame, steady play of the shipped level", "bench_autoplay", "Autoplay",
-       "allocs_per_play_frame", Goal::AtMost, 0},
+      {"heap allocations per frame, steady play of the shipped level", "bench_autoplay",
+       "Autoplay/iterations:5", "allocs_per_play_frame", Goal::AtMost, 0},
       {"heap allocations per engine frame, 1,000 objects with calls and routines", "bench_frame",
        "BM_FrameWithCallsAndRoutines/1000", "allocs/frame", Goal::AtMost, 0},
+      {"heap allocations per engine frame, with the paced collector and the overlays", "bench_frame",
+       "BM_FrameWithCollectorAndOverlays/1000", "allocs/frame", Goal::AtMost, 0},
       {"scene reload plus level assembly, level 1, share of a 60 fps frame", "bench_level_load",
        "SceneReload/level/1", "frame_share", Goal::AtMost, 0.20},
       {"scene reload plus level assembly, longest level, share of a 60 fps frame", "bench_level_load",
        "SceneReload/level/24", "frame_share", Goal::AtMost, 0.20},
-      {"windowed frame CPU time p99, share of the frame budget (offscreen)", "bench_window", "WindowedFrame",
-       "p99_frame_share", Goal::AtMost, 0.15},
+      {"scene reload plus level assembly, longest level, processor time only", "bench_level_load",
+       "SceneReload/level/24", "cpu_frame_share", Goal::AtMost, 0.20},
+      {"windowed frame CPU time p99, share of the frame budget (offscreen)", "bench_window",
+       "BM_WindowFrameCpu/iterations:1", "cpu_p99_of_budget", Goal::AtMost, 0.15},
   };
   return figures;
 }
