@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "app/headless_session.h"
+#include "app/play_start.h"
 #include "app/replay/recorder.h"
+#include "app/run_report.h"
 #include "platform/ads.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
@@ -90,12 +92,24 @@ int RunHeadless(const HeadlessRun& run) {
 
   const auto started = std::chrono::steady_clock::now();
   uint64_t frames = 0;
+  TapScript taps = run.taps;
+  RunFacts facts;
+  RunWatcher watcher;
+  watcher.AfterFrame();
   const bool bounded = run.frames >= 0;
   while ((!bounded || frames < static_cast<uint64_t>(run.frames)) && !engine.quitRequested()) {
-    const bool last = bounded && frames + 1 == static_cast<uint64_t>(run.frames);
+    const uint64_t frame = frames + 1;
+    const bool last = bounded && frame == static_cast<uint64_t>(run.frames);
+    // Taps and the start land in the frame about to run, as input from the window would.
+    taps.FeedFrame(static_cast<long long>(frame));
+    if (run.startAt && !facts.startFrame && static_cast<long long>(frame) >= *run.startAt && TryStartPlay()) {
+      facts.startFrame = frame;
+      if (recorder) recorder->NoteStart();
+    }
     engine.Frame(presenter ? presenter->BeginFrame(engine, frames, last) : kFrameSeconds);
     if (presenter) presenter->EndFrame(engine, frames, last);
     ++frames;
+    watcher.AfterFrame();
     // The game has the player's attention once its first frame is up, as an app on a phone has
     // when it comes to the front; the focus hooks (session reporting) hear it as they would there.
     if (frames == 1) engine.RaiseFocus(true);
@@ -107,10 +121,25 @@ int RunHeadless(const HeadlessRun& run) {
       return LoadFailed();
     }
   }
+  const double wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::string report;
+  if (!run.report.empty()) {
+    facts.frames = frames;
+    facts.wallSeconds = wallSeconds;
+    facts.levelNumber = watcher.levelNumber();
+    report = BuildReport(facts);  // read while the scene still runs
+  }
   engine.Shutdown();
   if (presenter) presenter->Detach(engine);
-  PrintSummary(engine, frames,
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  PrintSummary(engine, frames, wallSeconds);
+  if (!report.empty()) {
+    std::string error;
+    if (!WriteReport(run.report, report, &error)) {
+      std::fprintf(stderr, "kickback: --report: %s\n", error.c_str());
+      return kExitReportFailed;
+    }
+  }
   if (recorder) {
     if (const std::string error = recorder->Finish(); !error.empty()) {
       std::fprintf(stderr, "kickback: %s\n", error.c_str());

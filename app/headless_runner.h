@@ -7,11 +7,14 @@
 #include <string>
 
 #include "app/presenter.h"
+#include "platform/input/tap_script.h"
 
 namespace kb::app {
 
 // A scene (or the project settings) failed to load.
 constexpr int kExitLoadFailed = 2;
+// The report could not be written.
+constexpr int kExitReportFailed = 3;
 
 struct HeadlessRun {
   std::string scene;             // relative to the assets folder; empty: the first of the scene list
@@ -24,6 +27,9 @@ struct HeadlessRun {
   // The connectivity page the ad controller checks; empty: the settings' own (answered by the
   // simulated network when headless).
   std::string connectivityUrl;
+  TapScript taps;                    // scripted taps, by frame (frames count from 1 at launch)
+  std::optional<long long> startAt;  // start play at the first frame from this one at which it can
+  std::filesystem::path report;      // empty: no report
 };
 
 // "" when `url` may be the connectivity page (https://, or http:// to this machine), else why not.

@@ -19,6 +19,34 @@ namespace {
 
 constexpr int kDemoFrames = 600;
 
+// Scripted play: taps, the start of play and the report at the end.
+void AddPlayOptions(CLI::App& headless, kb::app::HeadlessRun& run) {
+  headless
+      .add_option_function<std::string>(
+          "--taps",
+          [&run](const std::string& text) {
+            std::string error;
+            auto script = kb::TapScript::Parse(text, &error);
+            if (!script) throw CLI::ValidationError("--taps", error);
+            run.taps = std::move(*script);
+          },
+          "Taps, comma-separated: F (pressed in frame F, released in F+1) or F-G (pressed in F, held "
+          "through G, released in G+1), each optionally @X:Y, a screen point in pixels from the "
+          "bottom left (default: the screen's centre). Frames count from 1 at launch and run on "
+          "across scene reloads")
+      ->type_name("LIST");
+  headless
+      .add_option("--start-at", run.startAt, "Start play at the first frame from F on at which it can start")
+      ->type_name("F")
+      ->check(CLI::PositiveNumber);
+  headless
+      .add_option("--report", run.report,
+                  "At the end, write one JSON object about the run to FILE (frames, game_seconds, "
+                  "wall_seconds, start_frame, level_number, saved_level, level_index, level_state, "
+                  "gun_position, shots, bullets_in_flight)")
+      ->type_name("FILE");
+}
+
 void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::string& assets,
                         std::string& dataDir, uint32_t& seed, CLI::Option*& seedOption) {
   headless.add_option("--scene", run.scene,
@@ -43,6 +71,7 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
                   "http:// to 127.0.0.1); without it a headless run's check is answered by the simulated "
                   "ad network")
       ->check(CLI::Validator(kb::app::CheckConnectivityUrl, "URL"));
+  AddPlayOptions(headless, run);
 }
 
 struct ScreenshotOptions {

@@ -178,6 +178,8 @@ void GunController::ApplyRecoil() {
 
   kb::Rigidbody* rb = _gunRb.Get();
   if (!rb) return;
+  // A gun authored to hang still until play starts is let go by its first shot.
+  if (rb->isKinematic()) rb->SetIsKinematic(false);
   rb->SetAngularVelocity({0, 0, 0});
   rb->SetVelocity({0, 0, 0});
   rb->AddForce({0, r.lift, 0}, kb::ForceMode::Impulse);

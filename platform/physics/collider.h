@@ -42,6 +42,7 @@ class Collider : public Component {
   friend struct physics_detail::WorldImpl;
   bool _isTrigger = false;
   physics_detail::ColliderSlot* _slot = nullptr;
+  physics_detail::ColliderSlot* _parked = nullptr;  // kept by the world while disabled
 };
 
 class BoxCollider final : public Collider {

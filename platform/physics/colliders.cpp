@@ -9,7 +9,11 @@ namespace kb {
 using physics_detail::CurrentWorld;
 
 Collider::~Collider() {
-  if (_slot) _slot->world->RemoveCollider(*this);
+  if (_slot) {
+    _slot->world->ForgetCollider(*this);
+  } else if (_parked) {
+    _parked->world->ForgetCollider(*this);
+  }
 }
 
 void Collider::OnEnable() {
@@ -22,6 +26,7 @@ void Collider::OnDisable() {
 
 void Collider::ShapeChanged() {
   if (_slot) _slot->world->MarkColliderDirty(*_slot);
+  if (_parked) _parked->dirty = true;  // built again when it comes back
 }
 
 void Collider::SetIsTrigger(bool isTrigger) {

@@ -39,19 +39,32 @@ bool EntryLess(const ContactEntry& a, const ContactEntry& b) {
   return a.order < b.order;
 }
 
+// Lists of receivers kept between deliveries (one per level of nesting), so delivering
+// allocates nothing once they have grown.
+std::vector<std::vector<Ref<Component>>>& DeliveryLists() {
+  static std::vector<std::vector<Ref<Component>>> lists;
+  return lists;
+}
+size_t deliveryDepth = 0;
+
 // Calls `hook` on every active, enabled component of the object, as it stands now. A hook may
 // add, remove or destroy components: the list is taken first and each entry checked again.
 template <class Hook>
 void Deliver(const Ref<GameObject>& receiver, Hook hook) {
   GameObject* go = receiver.Get();
   if (!go || !go->activeInHierarchy()) return;
-  std::vector<Ref<Component>> list;
-  list.reserve(go->components().size());
+  auto& lists = DeliveryLists();
+  if (lists.size() <= deliveryDepth) lists.resize(deliveryDepth + 1);
+  std::vector<Ref<Component>>& list = lists[deliveryDepth];
+  list.clear();
   for (auto& c : go->components()) list.emplace_back(c.get());
-  for (auto& ref : list) {
-    Component* c = ref.Get();
+  ++deliveryDepth;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i].Get();
     if (c && &c->gameObject() == go && c->isActiveAndEnabled()) hook(*c);
   }
+  --deliveryDepth;
+  list.clear();
 }
 
 // The collider's object hears it, and so does the body's object when that is another one.
@@ -61,23 +74,21 @@ void DeliverToSide(const PairSide& side, Hook hook) {
   if (!side.bodyObject.IsMissing() && !side.bodyObject.SameAs(side.object)) Deliver(side.bodyObject, hook);
 }
 
-Collision CollisionFor(const PendingEvent& e, bool forLo) {
+void FillCollision(const PendingEvent& e, bool forLo, Collision& c) {
   const PairSide& self = forLo ? e.pair.lo : e.pair.hi;
   const PairSide& other = forLo ? e.pair.hi : e.pair.lo;
-  Collision c;
   c.gameObject = other.body.IsMissing() ? other.object : other.bodyObject;
   c.collider = other.collider;
   c.rigidbody = other.body;
   c.thisCollider = self.collider;
   c.relativeVelocity = forLo ? e.relativeVelocity : -e.relativeVelocity;
-  c.contacts.reserve(e.points.size());
+  c.contacts.clear();
   for (const ContactSample& s : e.points)
     c.contacts.push_back(forLo ? ContactPoint{s.onHi, s.normalToLo, s.separation}
                                : ContactPoint{s.onLo, -s.normalToLo, s.separation});
-  return c;
 }
 
-void Raise(const PendingEvent& e) {
+void Raise(const PendingEvent& e, Collision& collisionToLo, Collision& collisionToHi) {
   const PairRecord& p = e.pair;
   if (p.key.trigger) {
     TriggerContact toLo{p.hi.collider, p.hi.object}, toHi{p.lo.collider, p.lo.object};
@@ -90,7 +101,10 @@ void Raise(const PendingEvent& e) {
     }
     return;
   }
-  Collision toLo = CollisionFor(e, true), toHi = CollisionFor(e, false);
+  Collision& toLo = collisionToLo;
+  Collision& toHi = collisionToHi;
+  FillCollision(e, true, toLo);
+  FillCollision(e, false, toHi);
   if (e.enter) {
     DeliverToSide(p.lo, [&](Component& c) { ComponentHooks::CollisionEnter(c, toLo); });
     DeliverToSide(p.hi, [&](Component& c) { ComponentHooks::CollisionEnter(c, toHi); });
@@ -101,6 +115,14 @@ void Raise(const PendingEvent& e) {
 }
 
 }  // namespace
+
+PendingEvent& WorldImpl::NextEvent() {
+  if (eventCount == events.size()) events.emplace_back();
+  PendingEvent& e = events[eventCount++];
+  e.points.clear();
+  e.relativeVelocity = Vector3::zero();
+  return e;
+}
 
 void WorldImpl::AddEntry(ColliderSlot* a, ColliderSlot* b, const btPersistentManifold* m, int order,
                          int point) {
@@ -143,7 +165,7 @@ void WorldImpl::CollectContacts() {
   std::sort(entries.begin(), entries.end(), EntryLess);
 
   nextPairs.clear();
-  events.clear();
+  eventCount = 0;
   size_t i = 0, j = 0;
   while (i < entries.size() || j < pairs.size()) {
     if (i < entries.size() && (j >= pairs.size() || entries[i].key < pairs[j].key)) {
@@ -155,19 +177,22 @@ void WorldImpl::CollectContacts() {
       while (i < entries.size() && entries[i].key == pairs[j].key) ++i;
       nextPairs.push_back(std::move(pairs[j++]));
     } else {
-      PendingEvent& e = events.emplace_back();
+      PendingEvent& e = NextEvent();
       e.pair = std::move(pairs[j++]);
       e.enter = false;
     }
   }
   pairs.swap(nextPairs);
   // Ends before begins: an object that leaves one volume and enters another hears it so.
-  std::stable_partition(events.begin(), events.end(), [](const PendingEvent& e) { return !e.enter; });
+  eventOrder.clear();
+  for (const bool enters : {false, true})
+    for (size_t k = 0; k < eventCount; ++k)
+      if (events[k].enter == enters) eventOrder.push_back(k);
 }
 
 PendingEvent& WorldImpl::BeginEvent(size_t first, size_t end) {
   const ContactEntry& head = entries[first];
-  PendingEvent& e = events.emplace_back();
+  PendingEvent& e = NextEvent();
   e.pair.key = head.key;
   e.pair.lo = SideOf(*head.lo);
   e.pair.hi = SideOf(*head.hi);
@@ -196,8 +221,9 @@ PendingEvent& WorldImpl::BeginEvent(size_t first, size_t end) {
 
 void WorldImpl::RaiseEvents() {
   // Hooks may add, remove or destroy colliders: the events hold Refs, nothing of Bullet's.
-  for (const PendingEvent& e : events) Raise(e);
-  events.clear();
+  for (const size_t k : eventOrder) Raise(events[k], toLo, toHi);
+  eventOrder.clear();
+  eventCount = 0;
 }
 
 }  // namespace kb::physics_detail

@@ -56,10 +56,6 @@ btTransform FrameOf(const Transform& t) {
   return btTransform(ToBt(t.rotation()), ToBt(t.position()));
 }
 
-btTransform Offset(const btVector3& v) {
-  return btTransform(btQuaternion::getIdentity(), v);
-}
-
 btVector3 Normalised(btVector3 v, btVector3 fallback) {
   return v.length2() > 1e-12f ? v.normalized() : fallback;
 }
@@ -154,8 +150,8 @@ bool WorldImpl::BuildJoint(JointSlot& slot) {
   // Between two kinematic bodies there is nothing to solve: the joint waits.
   if (a->kinematic && (!b || b->kinematic)) return false;
   // Bullet's frames are in each body's centre-of-mass frame.
-  const btTransform inA = Offset(-a->com) * slot.restA;
-  const btTransform inB = b ? Offset(-b->com) * slot.restB : slot.restB;
+  const btTransform inA = a->CentreFrame().inverse() * slot.restA;
+  const btTransform inB = b ? b->CentreFrame().inverse() * slot.restB : slot.restB;
 
   // The world side is Bullet's fixed body, whose frame is the world's.
   btRigidBody& other = b ? *b->body : btTypedConstraint::getFixedBody();

@@ -20,6 +20,7 @@ struct PhysicsFields {
     s.Field("isKinematic", &Rigidbody::_isKinematic);
     s.Field("constraints", &Rigidbody::_constraints);
     s.Field("collisionDetectionMode", &Rigidbody::_collisionDetectionMode);
+    s.Field("inertiaTensorRotation", &Rigidbody::_inertiaTensorRotation);
   }
   static void Describe(Schema<Collider>& s) { s.Field("isTrigger", &Collider::_isTrigger); }
   static void Describe(Schema<BoxCollider>& s) {

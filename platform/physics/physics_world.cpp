@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/physics/shapes.h"
 #include "platform/physics/world_impl.h"
 
 namespace kb {
@@ -110,6 +111,8 @@ WorldImpl::~WorldImpl() {
     RemoveFromWorld(*c);
     c->component->_slot = nullptr;
   }
+  for (auto& b : parkedBodies) b->component->_parked = nullptr;
+  for (auto& c : parkedColliders) c->component->_parked = nullptr;
   if (g_childMatrix == &matrix) {
     g_childMatrix = nullptr;
     gCompoundChildShapePairCallback = nullptr;
@@ -121,8 +124,38 @@ WorldImpl& CurrentWorld() {
   return PhysicsWorld::Current().impl();
 }
 
+namespace {
+
+// Takes slot `index` out of a list kept unordered (the last one fills its place).
+template <class Slot>
+std::unique_ptr<Slot> TakeOut(std::vector<std::unique_ptr<Slot>>& list, size_t index) {
+  std::unique_ptr<Slot> slot = std::move(list[index]);
+  if (index + 1 != list.size()) {
+    list[index] = std::move(list.back());
+    list[index]->index = index;
+  }
+  list.pop_back();
+  return slot;
+}
+
+}  // namespace
+
 void WorldImpl::AddBody(Rigidbody& rb) {
   if (rb._slot) return;
+  if (BodySlot* parked = rb._parked) {
+    std::unique_ptr<BodySlot> slot = TakeOut(parkedBodies, parked->index);
+    rb._parked = nullptr;
+    slot->index = bodies.size();
+    rb._slot = slot.get();
+    // What game code set while it was away, as a new body would take it.
+    slot->body->setLinearVelocity(ToBt(rb._velocity));
+    slot->body->setAngularVelocity(ToBt(rb._angularVelocity));
+    slot->body->clearForces();
+    slot->dirty = true;
+    bodies.push_back(std::move(slot));
+    ownershipDirty = bodiesUnsorted = anyDirty = true;
+    return;
+  }
   auto slot = std::make_unique<BodySlot>();
   slot->tag.body = slot.get();
   slot->world = this;
@@ -149,15 +182,40 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
       MarkColliderDirty(*c);
     }
   rb._slot = nullptr;
-  size_t i = slot->index;
-  std::swap(bodies[i], bodies.back());
-  bodies[i]->index = i;
-  bodies.pop_back();
+  std::unique_ptr<BodySlot> owned = TakeOut(bodies, slot->index);
   ownershipDirty = bodiesUnsorted = true;
+  if (!owned->body) return;  // never built: nothing worth keeping
+  owned->solids.clear();
+  owned->compound.reset();
+  owned->body->setCollisionShape(&emptyShape);
+  owned->index = parkedBodies.size();
+  rb._parked = owned.get();
+  parkedBodies.push_back(std::move(owned));
+}
+
+void WorldImpl::ForgetBody(Rigidbody& rb) {
+  RemoveBody(rb);
+  if (BodySlot* parked = rb._parked) {
+    rb._parked = nullptr;
+    TakeOut(parkedBodies, parked->index);
+  }
 }
 
 void WorldImpl::AddCollider(Collider& c) {
   if (c._slot) return;
+  if (ColliderSlot* parked = c._parked) {
+    std::unique_ptr<ColliderSlot> slot = TakeOut(parkedColliders, parked->index);
+    c._parked = nullptr;
+    slot->index = colliders.size();
+    slot->owner = FindOwner(c);
+    // A solid part of a body keeps its shape; one that needs an object of its own is rebuilt.
+    if (!slot->owner || slot->trigger) slot->dirty = true;
+    if (slot->owner) MarkBodyDirty(*slot->owner);
+    c._slot = slot.get();
+    colliders.push_back(std::move(slot));
+    anyDirty = true;
+    return;
+  }
   auto slot = std::make_unique<ColliderSlot>();
   slot->tag.collider = slot.get();
   slot->world = this;
@@ -182,10 +240,20 @@ void WorldImpl::RemoveCollider(Collider& c) {
     owner->solids.erase(std::remove(owner->solids.begin(), owner->solids.end(), slot), owner->solids.end());
   }
   c._slot = nullptr;
-  size_t i = slot->index;
-  std::swap(colliders[i], colliders.back());
-  colliders[i]->index = i;
-  colliders.pop_back();
+  std::unique_ptr<ColliderSlot> owned = TakeOut(colliders, slot->index);
+  if (!owned->built.shape) return;  // never built
+  owned->owner = nullptr;
+  owned->index = parkedColliders.size();
+  c._parked = owned.get();
+  parkedColliders.push_back(std::move(owned));
+}
+
+void WorldImpl::ForgetCollider(Collider& c) {
+  RemoveCollider(c);
+  if (ColliderSlot* parked = c._parked) {
+    c._parked = nullptr;
+    TakeOut(parkedColliders, parked->index);
+  }
 }
 
 void WorldImpl::MarkColliderDirty(ColliderSlot& slot) {

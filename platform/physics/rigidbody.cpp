@@ -21,7 +21,7 @@ bool Built(const BodySlot* slot) {
 }
 
 btTransform ObjectPose(const BodySlot& slot) {
-  return slot.body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -slot.com);
+  return slot.body->getWorldTransform() * slot.CentreFrame().inverse();
 }
 
 }  // namespace
@@ -29,7 +29,11 @@ btTransform ObjectPose(const BodySlot& slot) {
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
-  if (_slot) _slot->world->RemoveBody(*this);
+  if (_slot) {
+    _slot->world->ForgetBody(*this);
+  } else if (_parked) {
+    _parked->world->ForgetBody(*this);
+  }
 }
 
 void Rigidbody::OnEnable() {
@@ -64,6 +68,11 @@ void Rigidbody::SetIsKinematic(bool isKinematic) {
   if (_isKinematic == isKinematic) return;
   _isKinematic = isKinematic;
   // What it may touch changes with it: the body goes back into the world afresh.
+  if (_slot) _slot->world->MarkBodyDirty(*_slot);
+}
+
+void Rigidbody::SetInertiaTensorRotation(Quaternion rotation) {
+  _inertiaTensorRotation = rotation;
   if (_slot) _slot->world->MarkBodyDirty(*_slot);
 }
 

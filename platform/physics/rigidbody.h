@@ -74,6 +74,11 @@ class Rigidbody final : public Component {
   RigidbodyConstraints constraints() const;
   void SetConstraints(RigidbodyConstraints constraints);
   CollisionDetectionMode collisionDetectionMode() const { return _collisionDetectionMode; }
+  // The axes of the body's inertia relative to its object (identity: the object's own axes).
+  // The moments about them come from the colliders. Turned axes couple the axes of rotation: a
+  // torque about one axis also turns the body about others, as with a lopsided object.
+  Quaternion inertiaTensorRotation() const { return _inertiaTensorRotation; }
+  void SetInertiaTensorRotation(Quaternion rotation);
   void SetCollisionDetectionMode(CollisionDetectionMode mode);
 
   // World space, at the centre of mass.
@@ -123,6 +128,7 @@ class Rigidbody final : public Component {
   bool _isKinematic = false;
   std::vector<RigidbodyConstraints> _constraints;
   CollisionDetectionMode _collisionDetectionMode = CollisionDetectionMode::Discrete;
+  Quaternion _inertiaTensorRotation;
 
   // Kept while the body is out of the world (inactive object, not yet stepped).
   Vector3 _velocity;
@@ -136,6 +142,7 @@ class Rigidbody final : public Component {
   Quaternion _moveRotation;
 
   physics_detail::BodySlot* _slot = nullptr;
+  physics_detail::BodySlot* _parked = nullptr;  // kept by the world while disabled
 };
 
 }  // namespace kb

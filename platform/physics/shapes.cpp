@@ -131,6 +131,7 @@ MassProperties ComputeMassProperties(const std::vector<SolidPart>& parts) {
     for (int i = 0; i < 3; ++i) sum[i] += rotated[i] + shift[i] * m;
   }
   out.unitInertia = btVector3(sum[0][0], sum[1][1], sum[2][2]);
+  out.unitTensor = sum;
   return out;
 }
 

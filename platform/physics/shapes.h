@@ -18,6 +18,8 @@ struct SolidPart {
 struct MassProperties {
   btVector3 centerOfMass{0, 0, 0};  // in the body object's frame
   btVector3 unitInertia{1, 1, 1};   // diagonal, for a mass of 1, about the centre of mass
+  // The whole tensor for a mass of 1 about the centre of mass, in the body object's frame.
+  btMatrix3x3 unitTensor = btMatrix3x3::getIdentity();
 };
 
 // Volume-weighted centre and the summed inertia of the parts (diagonal terms only); with no

@@ -30,6 +30,7 @@ inline Quaternion FromBt(const btQuaternion& q) {
 
 struct BodySlot;
 struct ColliderSlot;
+struct SolidPart;
 struct WorldImpl;
 
 // What the user pointer of a Bullet collision object leads to: either a body (its compound of
@@ -75,7 +76,11 @@ struct BodySlot {
   std::unique_ptr<btCompoundShape> compound;
   std::vector<ColliderSlot*> solids;  // child i of the compound (or the one shape) is solids[i]
   btVector3 com{0, 0, 0};             // centre of mass in the object's frame
-  btVector3 unitInertia{1, 1, 1};     // diagonal inertia for a mass of 1
+  // Axes of the inertia in the object's frame (the body's inertiaTensorRotation).
+  btQuaternion principal = btQuaternion::getIdentity();
+  // Bullet's body frame (centre of mass, inertia axes) in the object's frame.
+  btTransform CentreFrame() const { return btTransform(principal, com); }
+  btVector3 unitInertia{1, 1, 1};  // diagonal inertia for a mass of 1
   bool inWorld = false;
   bool kinematic = false;  // as last built (flags and pair rules follow it)
   bool dirty = true;       // shape, mass properties and flags to be rebuilt
@@ -171,10 +176,15 @@ struct WorldImpl {
   ~WorldImpl();
 
   // ---- registration (from the components' enable / disable) ----
+  // A body or collider disabled (an object deactivated) keeps its slot, parked with what Bullet
+  // built for it, so that enabling it again (a pooled object coming back) builds nothing anew.
+  // Forget drops a parked slot for good (the component goes).
   void AddBody(Rigidbody& rb);
   void RemoveBody(Rigidbody& rb);
+  void ForgetBody(Rigidbody& rb);
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);
+  void ForgetCollider(Collider& c);
   void MarkColliderDirty(ColliderSlot& slot);
   void MarkBodyDirty(BodySlot& slot);
   // Mass, inertia, gravity, frozen axes, swept collision: what changes without a rebuild.
@@ -262,10 +272,19 @@ struct WorldImpl {
   bool boundsStale = false;
   uint64_t steps = 0;
 
-  // Contacts: the pairs touching after the last step, sorted by key, and scratch space.
+  // Contacts: the pairs touching after the last step, sorted by key, and scratch space. Events
+  // are kept from step to step and only the first eventCount are this step's, so steady contact
+  // reporting allocates nothing once the lists have grown.
   std::vector<PairRecord> pairs, nextPairs;
   std::vector<ContactEntry> entries;
   std::vector<PendingEvent> events;
+  size_t eventCount = 0;
+  std::vector<std::unique_ptr<BodySlot>> parkedBodies;  // index: the slot's own index
+  std::vector<std::unique_ptr<ColliderSlot>> parkedColliders;
+  std::vector<SolidPart> partsScratch;  // RebuildBody's
+  std::vector<size_t> eventOrder;       // ends before begins, each in the order found
+  Collision toLo, toHi;                 // what each side's hooks receive, filled per event
+  PendingEvent& NextEvent();
 };
 
 // The world of the current engine, created on first use.

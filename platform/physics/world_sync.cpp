@@ -257,8 +257,8 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   std::sort(b.solids.begin(), b.solids.end(), [](auto* x, auto* y) { return x->id < y->id; });
 
   btTransform frame = FrameOf(t), toBody = frame.inverse();
-  std::vector<SolidPart> parts;
-  parts.reserve(b.solids.size());
+  std::vector<SolidPart>& parts = partsScratch;
+  parts.clear();
   for (ColliderSlot* s : b.solids) {
     const Transform& st = s->component->transform();
     s->placement = &st == &t ? Offset(s->built.center) : toBody * FrameOf(st) * Offset(s->built.center);
@@ -266,17 +266,22 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   }
   MassProperties mp = ComputeMassProperties(parts);
   b.com = mp.centerOfMass;
-  b.unitInertia = mp.unitInertia;
+  b.principal = ToBt(rb.inertiaTensorRotation());
+  // The moments about the authored axes: the tensor turned into them, its off-axis terms left out.
+  const btMatrix3x3 axes(b.principal);
+  const btMatrix3x3 turned = axes.transpose() * mp.unitTensor * axes;
+  b.unitInertia = btVector3(turned[0][0], turned[1][1], turned[2][2]);
+  const bool turnedAxes = !IsIdentity(axes);
 
   btCollisionShape* shape = &emptyShape;
   b.compound.reset();
-  if (b.solids.size() == 1 && IsIdentity(b.solids[0]->placement.getBasis())) {
+  if (b.solids.size() == 1 && !turnedAxes && IsIdentity(b.solids[0]->placement.getBasis())) {
     shape = b.solids[0]->built.shape.get();
     b.com = b.solids[0]->placement.getOrigin();
   } else if (!b.solids.empty()) {
     b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
     for (ColliderSlot* s : b.solids)
-      b.compound->addChildShape(Offset(-b.com) * s->placement, s->built.shape.get());
+      b.compound->addChildShape(b.CentreFrame().inverse() * s->placement, s->built.shape.get());
     shape = b.compound.get();
   }
 
@@ -292,7 +297,7 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   body.setUserPointer(&b.tag);
   b.kinematic = rb.isKinematic();
   ApplyActivation(b);
-  btTransform pose = frame * Offset(b.com);
+  btTransform pose = frame * b.CentreFrame();
   body.setWorldTransform(pose);
   body.setInterpolationWorldTransform(pose);
   ApplySettings(b);
@@ -349,7 +354,7 @@ void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
   uint64_t stamp = t.changeStamp();
   if (stamp == b.stamp) return;
   b.stamp = stamp;
-  btTransform pose = FrameOf(t) * Offset(b.com);
+  btTransform pose = FrameOf(t) * b.CentreFrame();
   b.body->setWorldTransform(pose);
   b.body->activate();
   if (!b.kinematic || teleport) b.body->setInterpolationWorldTransform(pose);
@@ -408,7 +413,7 @@ void WorldImpl::ApplyPending(BodySlot& b, float step) {
 void WorldImpl::WriteBack() {
   for (auto& b : bodies) {
     if (!b->inWorld || b->kinematic) continue;
-    btTransform pose = b->body->getWorldTransform() * Offset(-b->com);
+    btTransform pose = b->body->getWorldTransform() * b->CentreFrame().inverse();
     b->component->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
   }
   // Stamps after every write: a parent's write moves its children too.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,9 @@ TEST(HeadlessRunner, ArgumentsAreCheckedAndExplained) {
       {{"headless", "--seed", "-4"}, false, "--seed"},
       {{"headless", "--assets", "/no/such/folder"}, false, "/no/such/folder"},
       {{"headless", "--colour", "red"}, false, "--colour"},
+      {{"headless", "--taps", "10,x"}, false, "item 2 'x'"},
+      {{"headless", "--taps", "10-20,15"}, false, "before the tap before it has been released"},
+      {{"headless", "--start-at", "0"}, false, "--start-at"},
       {{"fly"}, false, "fly"},
   };
   for (const Case& c : cases) {
@@ -129,8 +133,72 @@ TEST(HeadlessRunner, ArgumentsAreCheckedAndExplained) {
     EXPECT_NE(run.output.find(c.shows), std::string::npos) << line << "\n" << run.output;
   }
   const std::string help = RunKickback({"headless", "--help"}).output;
-  for (const char* option : {"--scene", "--frames", "--seed", "--data-dir", "--assets"})
+  for (const char* option :
+       {"--scene", "--frames", "--seed", "--data-dir", "--assets", "--taps", "--start-at", "--report"})
     EXPECT_NE(help.find(option), std::string::npos) << option << "\n" << help;
+}
+
+// A scripted run and its report: the field names and types outside checks rely on.
+class ScriptedRun : public ::testing::Test {
+ protected:
+  nlohmann::json Run(const std::vector<std::string>& extra, int frames = 600) {
+    TempDir data;
+    const fs::path report = data / "report.json";
+    std::vector<std::string> args = {
+        "headless",           "--frames", std::to_string(frames), "--seed", "3", "--data-dir",
+        data.path().string(), "--report", report.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Outcome run = RunKickback(args);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return nlohmann::json::parse(ReadFile(report), nullptr, false);
+  }
+};
+
+TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
+  // The start-up splash lasts five seconds: play starts when it has gone.
+  const nlohmann::json r = Run({"--start-at", "10", "--taps", "360,420"}, 500);
+  ASSERT_TRUE(r.is_object()) << r;
+  EXPECT_EQ(r["frames"], 500);
+  EXPECT_TRUE(r["game_seconds"].is_number());
+  EXPECT_NEAR(r["game_seconds"].get<double>(), 500.0 / 60, 1e-3);
+  EXPECT_TRUE(r["wall_seconds"].is_number());
+  ASSERT_TRUE(r["start_frame"].is_number_integer()) << r;
+  EXPECT_GT(r["start_frame"].get<int>(), 10) << "not under the splash";
+  EXPECT_LT(r["start_frame"].get<int>(), 360);
+  EXPECT_EQ(r["level_number"], 1);
+  EXPECT_EQ(r["saved_level"], 1);
+  EXPECT_EQ(r["level_index"], 0);
+  EXPECT_EQ(r["level_state"], "InPlay");
+  ASSERT_TRUE(r["gun_position"].is_array());
+  EXPECT_EQ(r["gun_position"].size(), 3u);
+  EXPECT_EQ(r["shots"], 3) << "the opening shot and two taps";
+  EXPECT_TRUE(r["bullets_in_flight"].is_number_integer());
+}
+
+TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
+  const nlohmann::json r = Run({"--taps", "60,120"}, 200);
+  EXPECT_TRUE(r["start_frame"].is_null());
+  EXPECT_EQ(r["level_state"], "ToBeStarted");
+  EXPECT_EQ(r["shots"], 0) << "taps before play fire nothing";
+  EXPECT_EQ(r["bullets_in_flight"], 0);
+}
+
+// The shipped tuning: firing is how the gun travels the course.
+TEST_F(ScriptedRun, TapsCarryTheGunAlongTheCourse) {
+  const nlohmann::json idle = Run({"--start-at", "10"}, 900);
+  const nlohmann::json tapped = Run({"--start-at", "10", "--taps", "360,420,500,560"}, 900);
+  EXPECT_GE(tapped["shots"].get<int>(), 5);
+  EXPECT_EQ(tapped["level_state"], "InPlay");
+  EXPECT_GT(tapped["gun_position"][2].get<double>(), idle["gun_position"][2].get<double>() + 5)
+      << "tapped " << tapped << "\nidle " << idle;
+}
+
+TEST(HeadlessRunner, AReportThatCannotBeWrittenFailsTheRun) {
+  TempDir data;
+  const Outcome run = RunKickback({"headless", "--frames", "2", "--data-dir", data.path().string(),
+                                   "--report", (data / "no" / "such" / "folder" / "r.json").string()});
+  EXPECT_EQ(run.exitCode, 3) << run.output;
+  EXPECT_NE(run.output.find("--report: cannot write"), std::string::npos) << run.output;
 }
 
 TEST(HeadlessRunner, DataFolderDefaultsToTheXdgDataHome) {

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <utility>
 
+#include "ads/AdsManager.h"
+
 namespace kb::test {
 
 HeadlessGame::HeadlessGame() : HeadlessGame(HeadlessOptions{}) {}
@@ -18,6 +20,9 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) {
   } else {
     _dataDir = options.dataDir;
   }
+  // Each game is a new run of the game: what the advertising controller shares across scene
+  // loads starts again.
+  AdsManager::ResetRun();
   EngineOptions engineOptions;
   engineOptions.assetsRoot = std::move(options.assetsRoot);
   engineOptions.dataDir = _dataDir;
