@@ -137,6 +137,7 @@ bool Autoplay::AfterFrame(const AutoplayBot& bot) {
       break;
     case LevelWatch::Change::Started:
       _tapsAtStart = bot.shotTaps();
+      _level.catalogueIndex = _watch.catalogueIndex();
       break;
     case LevelWatch::Change::Won:
       EndAttempt(bot);

@@ -24,6 +24,8 @@ LevelWatch::Change LevelWatch::AfterFrame() {
     _catalogueIndex = manager->currentLevelPrefab();
     return Change::Loaded;
   }
+  // The course is assembled in the first frame after the load, so its index is read as it goes.
+  _catalogueIndex = manager->currentLevelPrefab();
   const LevelState now = manager->currentLevelState;
   if (now == _state) return Change::None;
   _state = now;

@@ -9,6 +9,7 @@ namespace kb::app {
 namespace {
 
 constexpr int kFinger = 0;
+constexpr int kRestingFrames = 20;
 
 bool IsPlayButton(const std::string& name) {
   std::string lower(name);
@@ -40,6 +41,8 @@ void AutoplayBot::BeforeFrame(uint64_t frame) {
   const bool shoot =
       WantsToShoot(view) && frame >= _lastShotFrame + static_cast<uint64_t>(_style.framesBetweenShots);
   if (view.hasGun) {
+    const bool still = _hasLastPosition && (view.gunPosition - _lastPosition).magnitude() < 1e-3f;
+    _stillFrames = still ? _stillFrames + 1 : 0;
     _lastPosition = view.gunPosition;
     _hasLastPosition = true;
   }
@@ -73,6 +76,8 @@ bool AutoplayBot::WantsToShoot(const SceneView& view) const {
   if (view.inSight == InSight::Target && view.sightDistance < _style.targetRange) return true;
   if (!view.hasCourse) return false;
   const bool falling = _hasLastPosition && view.gunPosition.y < _lastPosition.y;
+  // Lying still on the course: any shot lifts it off again, whichever way it points.
+  if (_stillFrames >= kRestingFrames && view.overGround) return true;
   if (view.kick.z < _style.forwardKick) return false;
   // Over a gap or past the course there is nothing to hold on to: only stop a fall.
   if (!view.overGround) return falling && view.kick.y > 0.0f;

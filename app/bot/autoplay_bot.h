@@ -50,6 +50,7 @@ class AutoplayBot {
   uint64_t _buttonSeenSince = 0;  // the frame a tappable start/continue button first showed
   std::string _buttonSeen;
   bool _hasLastPosition = false;
+  int _stillFrames = 0;
   Vector3 _lastPosition;
 };
 
