@@ -5,6 +5,7 @@
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "platform/ui/ui_system.h"
+#include "ui/UIManager.h"
 
 namespace kb::app {
 
@@ -28,6 +29,17 @@ Button* StartButton() {
 
 }  // namespace
 
+bool StartPlayDirectly() {
+  if (!WaitsForStart()) return false;
+  if (UIManager* ui = UIManager::Instance.Get()) {
+    ui->StartGameplay();
+  } else {
+    LevelManager::instance->StartLevelPlay();
+    GameManager::Instance->StartGameplay();
+  }
+  return LevelManager::instance->currentLevelState == LevelState::InPlay;
+}
+
 void PlayStarter::BeforeFrame(uint64_t frame) {
   if (_pressed) {
     const Button* button = StartButton();
@@ -40,8 +52,7 @@ void PlayStarter::BeforeFrame(uint64_t frame) {
   if (_done || !_startAt || static_cast<long long>(frame) < *_startAt || !WaitsForStart()) return;
   UISystem* ui = UISystem::Find();
   if (!ui) {
-    LevelManager::instance->StartLevelPlay();
-    GameManager::Instance->StartGameplay();
+    StartPlayDirectly();
     _done = true;
     return;
   }

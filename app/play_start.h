@@ -9,6 +9,10 @@
 
 namespace kb::app {
 
+// What the start button calls, called straight away when the level waits for its start (scenes
+// without an interface; replays that recorded a start rather than a tap). True if play started.
+bool StartPlayDirectly();
+
 class PlayStarter {
  public:
   explicit PlayStarter(std::optional<long long> startAt) : _startAt(startAt) {}

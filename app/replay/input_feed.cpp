@@ -61,7 +61,7 @@ void FeedInput(const InputEvent& e) {
       Input::CancelAll();
       break;
     case InputEvent::Kind::Start:
-      TryStartPlay();
+      StartPlayDirectly();
       break;
   }
 }
