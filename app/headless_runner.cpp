@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/headless_session.h"
 #include "app/play_start.h"
+#include "app/replay/recorder.h"
 #include "app/run_report.h"
 #include "platform/ads.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 
 namespace kb::app {
 namespace {
@@ -16,6 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+// The run went as asked but its replay could not be written.
+constexpr int kExitCannotWrite = 1;
 
 // The engine has written the load error to its log already (scene loads log their failure).
 int LoadFailed() {
@@ -59,20 +64,19 @@ std::string CheckConnectivityUrl(const std::string& url) {
 }
 
 int RunHeadless(const HeadlessRun& run) {
-  std::error_code ec;
-  fs::create_directories(run.dataDir, ec);
-  if (ec) Log::Warning("Cannot create the data folder " + run.dataDir.string() + ": " + ec.message());
-
-  EngineOptions options;
-  options.assetsRoot = run.assetsRoot;
-  options.dataDir = run.dataDir;
-  options.seed = run.seed;
+  EngineOptions options = HeadlessEngineOptions(run.assetsRoot, run.dataDir, run.seed);
   options.headless = !(run.presenter && run.presenter->windowed());
   Engine engine(options);
   // Unlike a scene load, the engine only records a settings failure.
   if (!engine.settingsError().ok()) {
     Log::Error(engine.settingsError().error);
     return LoadFailed();
+  }
+  std::optional<RunRecorder> recorder;
+  if (!run.recordFile.empty()) {
+    recorder.emplace("headless", run.recordFile);
+    recorder->Begin(run.dataDir, Random::LastSeed(), run.scene, kFrameSeconds);
+    recorder->Watch(engine);
   }
   if (!run.connectivityUrl.empty()) {
     AdAppConfig config = AdAppConfig::Current();
@@ -108,6 +112,7 @@ int RunHeadless(const HeadlessRun& run) {
     // The game has the player's attention once its first frame is up, as an app on a phone has
     // when it comes to the front; the focus hooks (session reporting) hear it as they would there.
     if (frames == 1) engine.RaiseFocus(true);
+    if (recorder) recorder->AfterFrame(engine);
     // A scene load the game asked for during the frame failed: nothing sensible is left to run.
     if (!engine.lastLoadResult().ok()) {
       engine.Shutdown();
@@ -134,6 +139,13 @@ int RunHeadless(const HeadlessRun& run) {
       std::fprintf(stderr, "kickback: --report: %s\n", error.c_str());
       return kExitReportFailed;
     }
+  }
+  if (recorder) {
+    if (const std::string error = recorder->Finish(); !error.empty()) {
+      std::fprintf(stderr, "kickback: %s\n", error.c_str());
+      return kExitCannotWrite;
+    }
+    std::printf("Recorded the run in %s\n", run.recordFile.c_str());
   }
   return presenter ? presenter->exitCode() : 0;
 }

@@ -22,7 +22,8 @@ struct HeadlessRun {
   std::optional<uint32_t> seed;  // none: from the clock
   std::filesystem::path dataDir;
   std::filesystem::path assetsRoot;
-  Presenter* presenter = nullptr;  // none: headless, nothing drawn
+  std::filesystem::path recordFile;  // empty: no replay is written
+  Presenter* presenter = nullptr;    // none: headless, nothing drawn
   // The connectivity page the ad controller checks; empty: the settings' own (answered by the
   // simulated network when headless).
   std::string connectivityUrl;

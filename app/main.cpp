@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/autoplay/autoplay_command.h"
 #include "app/command_line.h"
 #include "app/data_folder.h"
 #include "app/headless_runner.h"
+#include "app/levelcheck/level_check_command.h"
+#include "app/replay/replay_command.h"
 #include "app/window_presenter.h"
 
 namespace {
@@ -66,6 +69,8 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
   headless.add_option("--assets", assets, "The assets folder (scenes/, templates/, settings/)")
       ->check(CLI::ExistingDirectory)
       ->capture_default_str();
+  headless.add_option("--record", run.recordFile,
+                      "Write a replay of the run to this file (see the replay command)");
   headless
       .add_option("--connectivity-url", run.connectivityUrl,
                   "Address the ad controller's connectivity check requests for real (https://, or "
@@ -154,7 +159,16 @@ int main(int argc, char** argv) {
   CLI::Option* shotSeedOption = nullptr;
   AddHeadlessOptions(*screenshot, run, assets, dataDir, seed, shotSeedOption);
   AddScreenshotOptions(*screenshot, shot);
+  kb::app::ReplayRun replayRun;
+  CLI::App* replay = kb::app::AddReplayCommand(app, replayRun);
+  kb::app::AutoplayCommand autoplay;
+  autoplay.Add(app);
+  kb::app::LevelCheckCommand checkLevels;
+  checkLevels.Add(app);
   if (const int code = kb::app::ParseOrExit(app, argc, argv); code >= 0) return code;
+  if (replay->parsed()) return kb::app::PlayReplay(replayRun);
+  if (autoplay.command->parsed()) return autoplay.Run();
+  if (checkLevels.command->parsed()) return checkLevels.Run();
 
   run.assetsRoot = assets;
   run.dataDir = dataDir.empty() ? kb::app::DefaultDataFolder() : std::filesystem::path(dataDir);

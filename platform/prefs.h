@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kb {
 
@@ -28,6 +30,9 @@ class PrefsStore {
   void SetInt(std::string_view key, int value);
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
+  // Every stored key with its value, in key order (what a replay records as the launch state).
+  // Values that are not whole numbers of 32 bits read as absent, as GetInt reads them.
+  std::vector<std::pair<std::string, int>> Entries() const;
 
   // Logs `message` as an engine warning the first time `topic` comes up while this store is
   // open: a bad stored value is told once per run, not at every read.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -12,6 +13,23 @@
 namespace kb {
 
 class Scene;
+
+namespace detail {
+// The component as a T, or nullptr. A final class registered under its own name has exactly one
+// type record, so comparing records answers at once; anything else asks dynamic_cast (which
+// compares type names along the hierarchy, and showed up in every frame's interface layout).
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<T> && requires { typename T::KbRegisteredClass; }) {
+    if constexpr (std::is_same_v<typename T::KbRegisteredClass, T>)
+      return &c->Type() == &T::StaticType() ? static_cast<T*>(c) : nullptr;
+    else
+      return dynamic_cast<T*>(c);
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+}  // namespace detail
 
 // Placement of an object: local values relative to the parent, world values derived.
 // Every GameObject has exactly one, created with it and destroyed with it.
@@ -120,14 +138,14 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   // This object first, then its descendants depth-first in child order.
@@ -178,7 +196,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
   std::vector<T*> out;
   VisitSubtree(includeInactive, [&](const GameObject& go) {
     for (auto& c : go._components)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
   });
   return out;
 }

@@ -356,6 +356,7 @@ struct TypeRegistrar {
 // Inside a component or data-asset class: its type description.
 #define KB_COMPONENT(Class)                     \
  public:                                        \
+  using KbRegisteredClass = Class;              \
   static const ::kb::TypeInfo& StaticType();    \
   const ::kb::TypeInfo& Type() const override { \
     return StaticType();                        \

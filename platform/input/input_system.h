@@ -3,6 +3,7 @@
 // created on first use; the Input facade reaches the current engine's one.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/engine/engine_core.h"
@@ -27,7 +28,12 @@ class InputSystem final : public EngineSystem {
     Vector2 position;
     KeyCode key = KeyCode::None;
   };
-  void Push(const Event& event) { _queue.push_back(event); }
+  void Push(const Event& event) {
+    if (_pushObserver) _pushObserver(event);
+    _queue.push_back(event);
+  }
+  // Hears every event as it goes into the queue, whoever feeds it (a replay recorder); empty: none.
+  void SetPushObserver(std::function<void(const Event&)> observer) { _pushObserver = std::move(observer); }
   int pendingCount() const { return static_cast<int>(_queue.size() - _queueHead); }
   void SetHitTest(UIHitTest hitTest) { _hitTest = std::move(hitTest); }
 
@@ -63,6 +69,7 @@ class InputSystem final : public EngineSystem {
   std::vector<Touch> _touches;
   std::array<KeyState, static_cast<size_t>(KeyCode::Count)> _keys{};
   UIHitTest _hitTest;
+  std::function<void(const Event&)> _pushObserver;
   Vector2 _pointer;
   bool _pointerOverUI = false;
   bool _primaryHeld = false, _primaryWasHeld = false;

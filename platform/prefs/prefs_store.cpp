@@ -137,6 +137,27 @@ void PrefsStore::DeleteKey(std::string_view key) {
   _impl->erase.Reset();
 }
 
+std::vector<std::pair<std::string, int>> PrefsStore::Entries() const {
+  std::vector<std::pair<std::string, int>> entries;
+  prefs::Statement all(_impl->db.get(), "SELECT key, value FROM prefs ORDER BY key");
+  if (all.prepareResult() != SQLITE_OK) {
+    Log::Error("Preferences file " + _impl->file.string() + ": cannot list the keys (" +
+               _impl->db.lastError() + ")");
+    return entries;
+  }
+  int rc;
+  while ((rc = all.Step()) == SQLITE_ROW) {
+    if (all.ColumnType(1) != SQLITE_INTEGER) continue;
+    const int64_t stored = all.ColumnInt(1);
+    if (stored < std::numeric_limits<int>::min() || stored > std::numeric_limits<int>::max()) continue;
+    entries.emplace_back(all.ColumnText(0), static_cast<int>(stored));
+  }
+  if (rc != SQLITE_DONE)
+    Log::Error("Preferences file " + _impl->file.string() + ": cannot list the keys (" +
+               _impl->db.lastError() + ")");
+  return entries;
+}
+
 void PrefsStore::WarnOnce(std::string_view topic, const std::string& message) {
   _impl->WarnOnce(topic, message);
 }

@@ -1,5 +1,6 @@
 // Finding components on objects and their relatives, and objects by tag.
 #include "engine_fixture.h"
+#include "platform/ui.h"
 
 using namespace kb;
 using kbtest::Recorder;
@@ -27,6 +28,19 @@ TEST_F(Lookups, InChildrenSkipsInactiveUnlessAskedAndGoesDepthFirst) {
   EXPECT_EQ(b.gameObject().GetComponentInParent<Recorder>(), &b);
   root.gameObject().AddComponent<Camera>();
   EXPECT_EQ(a1.GetComponentInParent<Camera>(), root.GetComponent<Camera>());
+}
+
+TEST_F(Lookups, ByTypeTellsFinalKindsWithOneBaseApartAndFindsThemThroughTheBase) {
+  GameObject& label = GameObject::Create("label");
+  Text& text = label.AddComponent<Text>();
+  Image& image = label.AddComponent<Image>();
+  EXPECT_EQ(label.GetComponent<Image>(), &image) << "not the Text before it";
+  EXPECT_EQ(label.GetComponent<Text>(), &text);
+  EXPECT_EQ(label.GetComponent<Graphic>(), &text);
+  EXPECT_EQ(label.GetComponents<Graphic>(), (std::vector<Graphic*>{&text, &image}));
+  EXPECT_EQ(label.GetComponents<Image>(), std::vector<Image*>{&image});
+  EXPECT_EQ(label.GetComponent<Camera>(), nullptr);
+  EXPECT_EQ(label.GetComponent<Transform>(), &label.transform());
 }
 
 TEST_F(Lookups, ByTagOnlyActiveObjectsOfTheLoadedScenes) {

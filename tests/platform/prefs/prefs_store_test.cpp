@@ -131,6 +131,23 @@ TEST(PrefsStore, StoredValuesThatAreNotIntegersReadAsTheDefaultSaidOncePerKey) {
   EXPECT_TRUE(log.lines().empty()) << log.Dump();
 }
 
+TEST(PrefsStore, EntriesListWhatReadsBackInKeyOrder) {
+  TempDir dir;
+  {
+    PrefsStore store(dir.path());
+    EXPECT_TRUE(store.Entries().empty());
+    store.SetInt("UserLevel", 3);
+    store.SetInt("HapticsToggle", 0);
+    store.SetInt("Gone", 1);
+    store.DeleteKey("Gone");
+  }
+  RawSql(dir / "prefs.sqlite",
+         "INSERT INTO prefs VALUES('Text', 'seven'), ('Huge', 1099511627776), ('Min', -2147483648)");
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"HapticsToggle", 0}, {"Min", INT_MIN}, {"UserLevel", 3}};
+  EXPECT_EQ(PrefsStore(dir.path()).Entries(), expected);
+}
+
 TEST(PrefsStore, AnEmptyFileIsANewStoreNotADamagedOne) {
   TempDir dir;
   WriteFile(dir / "prefs.sqlite", "");

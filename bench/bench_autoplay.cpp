@@ -1,0 +1,93 @@
+// The autoplay bot on a typical level of the shipped game, headless: game seconds played per
+// wall second from the level's load to its win (the real-time factor), and the heap allocations
+// of the engine's frames while the level is in play (the bot's own looking around not counted).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "app/autoplay/level_watch.h"
+#include "app/bot/autoplay_bot.h"
+#include "app/headless_session.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "run_folder.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Counting replacements of the global allocator (see bench_frame.cpp for the GCC 12 note).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kTypicalLevel = 5;  // a few blocks with enemies: neither the first nor the longest
+constexpr uint64_t kMaxFrames = 60 * 60 * 5;
+
+void Autoplay(benchmark::State& state) {
+  kb::Log::SetSink([](kb::LogLevel, std::string_view) {});
+  double gameSeconds = 0, wallSeconds = 0;
+  long playAllocations = 0, playFrames = 0;
+  int wins = 0;
+  for (auto _ : state) {
+    kb::bench::RunFolder data("kb-bench-autoplay");
+    kb::PrefsStore(data.path()).SetInt("UserLevel", kTypicalLevel);
+    const auto started = std::chrono::steady_clock::now();
+    kb::app::HeadlessSession session({KB_ASSETS_DIR, data.path(), 1u, ""});
+    if (!session.ok()) {
+      state.SkipWithError(session.error().c_str());
+      break;
+    }
+    kb::app::AutoplayBot bot;
+    kb::app::LevelWatch watch;
+    bool won = false;
+    while (!won && session.frames() < kMaxFrames) {
+      bot.BeforeFrame(session.frames() + 1);
+      const bool inPlay = watch.state() == LevelState::InPlay;
+      const long before = allocations.load();
+      if (!session.Step(kFrameSeconds)) break;
+      const kb::app::LevelWatch::Change change = watch.AfterFrame();
+      // The frame that starts or ends play sets things up or tears them down: not steady play.
+      if (inPlay && change == kb::app::LevelWatch::Change::None) {
+        playAllocations += allocations.load() - before;
+        ++playFrames;
+      }
+      won = change == kb::app::LevelWatch::Change::Won;
+    }
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    gameSeconds += session.engine().clock().time;
+    if (!won) {
+      state.SkipWithError(("the bot did not win level " + std::to_string(kTypicalLevel)).c_str());
+      break;
+    }
+    ++wins;
+  }
+  if (wins > 0) {
+    state.counters["realtime_factor"] = gameSeconds / wallSeconds;
+    state.counters["game_seconds_per_level"] = gameSeconds / wins;
+    state.counters["allocs_per_play_frame"] =
+        playFrames > 0 ? static_cast<double>(playAllocations) / static_cast<double>(playFrames) : 0.0;
+  }
+  kb::Log::ResetSink();
+}
+BENCHMARK(Autoplay)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

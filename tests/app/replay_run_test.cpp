@@ -1,0 +1,141 @@
+// Recording a headless run of the shipped game and playing it back: the same file gives the
+// same hashes, the launch state is part of the recording, and bad files or data exit with 2.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/headless_runner.h"
+#include "app/replay/replay_file.h"
+#include "app/replay/replay_player.h"
+#include "platform/prefs.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace kb::app {
+namespace {
+
+using test::TempDir;
+using test::WriteFile;
+
+struct Played {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+// Into memory; closing a memory stream is what hands over its text.
+class MemoryFile {
+ public:
+  MemoryFile() : _file(open_memstream(&_buffer, &_size)) {}
+  ~MemoryFile() {
+    Close();
+    std::free(_buffer);
+  }
+  std::FILE* get() { return _file; }
+  std::string Close() {
+    if (_file) std::fclose(_file);
+    _file = nullptr;
+    return _buffer ? std::string(_buffer, _size) : std::string();
+  }
+
+ private:
+  char* _buffer = nullptr;
+  size_t _size = 0;
+  std::FILE* _file;
+};
+
+Played Play(const std::filesystem::path& file, const std::filesystem::path& assets = KB_ASSETS_DIR) {
+  MemoryFile out, err;
+  Played played;
+  played.exitCode = PlayReplay({file, assets}, out.get(), err.get());
+  played.out = out.Close();
+  played.err = err.Close();
+  return played;
+}
+
+class ReplayRun : public ::testing::Test {
+ protected:
+  // A headless run of the shipped scene on `data`, recorded into `file`.
+  void Record(int frames, const std::filesystem::path& file, uint32_t seed = 11) {
+    HeadlessRun run;
+    run.frames = frames;
+    run.seed = seed;
+    run.dataDir = data.path();
+    run.assetsRoot = KB_ASSETS_DIR;
+    run.recordFile = file;
+    ASSERT_EQ(RunHeadless(run), 0) << log.Dump();
+  }
+  Replay Load(const std::filesystem::path& file) {
+    const ReplayLoad loaded = LoadReplay(file);
+    EXPECT_TRUE(loaded.replay) << loaded.error;
+    return loaded.replay.value_or(Replay{});
+  }
+
+  test::LogCapture log;
+  TempDir data, files;
+};
+
+TEST_F(ReplayRun, TheSameFileGivesTheSameHashesAsTheRecordedRun) {
+  Record(150, files / "run.json");
+  const Replay recorded = Load(files / "run.json");
+  ASSERT_EQ(recorded.frames, 150u);
+  ASSERT_EQ(recorded.hashes.size(), 2u);
+  EXPECT_EQ(recorded.seed, 11u);
+
+  const Played first = Play(files / "run.json"), second = Play(files / "run.json");
+  EXPECT_EQ(first.exitCode, 0) << first.out << first.err;
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_NE(first.out.find("frame 60 " + HashText(recorded.hashes[0].hash) + "\nframe 120 " +
+                           HashText(recorded.hashes[1].hash) + "\n"),
+            std::string::npos)
+      << first.out;
+  EXPECT_NE(first.out.find("Replayed 150 of 150 frames (recorded by headless, seed 11): every hash matches"),
+            std::string::npos)
+      << first.out;
+}
+
+TEST_F(ReplayRun, TheLaunchStateIsRecordedAndRestored) {
+  // A player on level 2: the replay must start there too, in a folder of its own.
+  PrefsStore(data.path()).SetInt("UserLevel", 2);
+  Record(70, files / "level2.json");
+  Replay recorded = Load(files / "level2.json");
+  EXPECT_NE(std::find(recorded.launchPrefs.begin(), recorded.launchPrefs.end(),
+                      std::pair<std::string, int>{"UserLevel", 2}),
+            recorded.launchPrefs.end());
+  EXPECT_EQ(Play(files / "level2.json").exitCode, 0);
+
+  // The same run said to start on level 1 is a different run, and the replay says where.
+  for (auto& [key, value] : recorded.launchPrefs)
+    if (key == "UserLevel") value = 1;
+  ASSERT_EQ(SaveReplay(recorded, files / "level1.json"), "");
+  const Played parted = Play(files / "level1.json");
+  EXPECT_EQ(parted.exitCode, 1) << parted.out;
+  EXPECT_NE(parted.out.find("parted from the recording at frame 60"), std::string::npos) << parted.out;
+  EXPECT_EQ(PrefsStore(data.path()).GetInt("UserLevel"), 2) << "the player's own folder is not touched";
+}
+
+TEST_F(ReplayRun, AFileThatIsNotAReplayOrDataThatDoesNotLoadExitWith2) {
+  WriteFile(files / "notes.json", "{\"format\": \"kickback-replay\", \"version\": 1, \"seed\": 1}");
+  const Played bad = Play(files / "notes.json");
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find((files / "notes.json").string() + ": /: missing \"frames\""), std::string::npos)
+      << bad.err;
+  EXPECT_EQ(bad.out, "") << "no frame runs";
+
+  const Played missing = Play(files / "nothing-here.json");
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("nothing-here.json: no such replay file"), std::string::npos) << missing.err;
+
+  Replay elsewhere;
+  elsewhere.frames = 10;
+  elsewhere.scene = "scenes/not-shipped.json";
+  ASSERT_EQ(SaveReplay(elsewhere, files / "elsewhere.json"), "");
+  const Played noScene = Play(files / "elsewhere.json");
+  EXPECT_EQ(noScene.exitCode, 2);
+  EXPECT_NE(noScene.err.find("scenes/not-shipped.json"), std::string::npos) << noScene.err;
+  EXPECT_NE(noScene.err.find("did not load"), std::string::npos) << noScene.err;
+}
+
+}  // namespace
+}  // namespace kb::app
