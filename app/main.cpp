@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/autoplay/autoplay_command.h"
+#include "app/command_line.h"
 #include "app/data_folder.h"
 #include "app/headless_runner.h"
 #include "app/levelcheck/level_check_command.h"
@@ -38,13 +39,15 @@ void AddPlayOptions(CLI::App& headless, kb::app::HeadlessRun& run) {
   headless
       .add_option("--start-at", run.startAt, "Start play at the first frame from F on at which it can start")
       ->type_name("F")
-      ->check(CLI::PositiveNumber);
+      ->check(kb::app::WholeNumber(1, INT32_MAX));
   headless
       .add_option("--report", run.report,
                   "At the end, write one JSON object about the run to FILE (frames, game_seconds, "
                   "wall_seconds, start_frame, level_number, saved_level, level_index, level_state, "
-                  "gun_position, shots, bullets_in_flight)")
-      ->type_name("FILE");
+                  "gun_position, shots, bullets_in_flight, kills, cash_per_level, multiplier, ads: "
+                  "interstitials_shown, rewarded_shown, app_open_shown, banner_showing)")
+      ->type_name("FILE")
+      ->check(kb::app::OutputFilePath());
 }
 
 void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::string& assets,
@@ -53,13 +56,16 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
                       "Scene file, relative to the assets folder, e.g. scenes/game.json "
                       "(default: the first scene of the project's scene list)");
   headless.add_option("--frames", run.frames, "Frames to run, each 1/60 s of real time")
-      ->check(CLI::NonNegativeNumber)
+      ->check(kb::app::WholeNumber(0, INT32_MAX))
       ->capture_default_str();
   seedOption =
-      headless.add_option("--seed", seed, "Seed of the shared random generator (default: from the clock)");
-  headless.add_option("--data-dir", dataDir,
-                      "The player's data folder: preferences, service logs "
-                      "(default: $XDG_DATA_HOME/kickback or ~/.local/share/kickback)");
+      headless.add_option("--seed", seed, "Seed of the shared random generator (default: from the clock)")
+          ->check(kb::app::WholeNumber(0, UINT32_MAX));
+  headless
+      .add_option("--data-dir", dataDir,
+                  "The player's data folder: preferences, service logs "
+                  "(default: $XDG_DATA_HOME/kickback or ~/.local/share/kickback)")
+      ->check(kb::app::DataFolderPath());
   headless.add_option("--assets", assets, "The assets folder (scenes/, templates/, settings/)")
       ->check(CLI::ExistingDirectory)
       ->capture_default_str();
@@ -159,7 +165,7 @@ int main(int argc, char** argv) {
   autoplay.Add(app);
   kb::app::LevelCheckCommand checkLevels;
   checkLevels.Add(app);
-  CLI11_PARSE(app, argc, argv);
+  if (const int code = kb::app::ParseOrExit(app, argc, argv); code >= 0) return code;
   if (replay->parsed()) return kb::app::PlayReplay(replayRun);
   if (autoplay.command->parsed()) return autoplay.Run();
   if (checkLevels.command->parsed()) return checkLevels.Run();
@@ -170,7 +176,7 @@ int main(int argc, char** argv) {
   if (screenshot->parsed()) {
     if (run.frames < 1) {
       std::fprintf(stderr, "kickback screenshot: --frames must be at least 1\n");
-      return 1;
+      return kb::app::kExitUsage;
     }
     return RunScreenshot(run, shot);
   }

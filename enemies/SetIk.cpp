@@ -5,6 +5,7 @@ KB_REGISTER(SetIk, s) {
   s.Field("leftHandIk", &SetIk::leftHandIk);
   s.Field("rightHandIk", &SetIk::rightHandIk);
   s.Field("isHolding", &SetIk::isHolding);
+  s.Operation("SetHolding", &SetIk::SetHolding);
 }
 
 void SetIk::OnEnable() {

@@ -13,6 +13,9 @@ class SetIk : public kb::Component {
   kb::Ref<kb::Transform> rightHandIk;
   bool isHolding = false;
 
+  // For authored bindings: the character lets go when what it held breaks.
+  void SetHolding(bool holding) { isHolding = holding; }
+
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -38,6 +38,10 @@ class ThugCharacterHandler : public kb::Component {
   void OnDeath();
 
   bool isDead() const { return _dead; }
+  // Characters dead in the active scene, sunk ones included (for run reports).
+  static int CountDeadInScene();
+  // Characters killed since the program started, across scene reloads (for run reports).
+  static long long KillsSinceLaunch() { return _killsSinceLaunch; }
   bool weaponBroken() const { return _weaponBroken; }
 
  protected:
@@ -47,6 +51,8 @@ class ThugCharacterHandler : public kb::Component {
   void OnTriggerExit(const kb::TriggerContact& contact) override;
 
  private:
+  static inline long long _killsSinceLaunch = 0;
+
   void MoveDown();
   // Limbs fall under physics (true) or follow the animation (false).
   void SetEnableRagdoll(bool enable);

@@ -1,6 +1,7 @@
 // Breakable props: the break, its pieces, and the kill volume of a killing prop.
 #include <gmock/gmock.h>
 
+#include "enemies/SetIk.h"
 #include "enemy_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/HapticsManager.h"
@@ -152,6 +153,8 @@ TEST_F(EnemyTest, BreakingACarriedShieldOrBatCallsItsCharacter) {
   EXPECT_FALSE(shielded.isDead());
   EXPECT_FALSE(batter.isDead());
   EXPECT_EQ(shielded.weaponTr->gameObject().tag(), "Breakable") << "the character's tagging left it alone";
+  EXPECT_FALSE(shielded.GetComponent<SetIk>()->isHolding) << "nothing left to hold";
+  EXPECT_FALSE(batter.GetComponent<SetIk>()->isHolding);
 }
 
 TEST(BreakableLoad, AKillingPropWithItsOwnRigidBodyFailsToLoadNamingIt) {
