@@ -62,7 +62,8 @@ TEST(WinPath, LevelOneIsWonPaidOnceAndTheNextLevelLoads) {
     const bool flying = CurrencyCollector::instance && CurrencyCollector::instance->moving();
     if (flying) {
       ++framesFlying;
-      EXPECT_EQ(AddOns::Prefs::UserCash(), cashBefore + cashPerLevel * multiplier) << "paid before the icons fly";
+      EXPECT_EQ(AddOns::Prefs::UserCash(), cashBefore + cashPerLevel * multiplier)
+          << "paid before the icons fly";
     }
     if (wasFlying && !flying) landedAt = play.gameTime();
   }
@@ -85,14 +86,14 @@ TEST(WinPath, LevelOneIsWonPaidOnceAndTheNextLevelLoads) {
   const auto first = std::find(events.begin(), events.end(), "launch_first_time");
   ASSERT_NE(first, events.end());
   EXPECT_EQ(std::count(events.begin(), events.end(), "launch_first_time"), 1);
-  EXPECT_LT(first - events.begin(),
-            std::find(events.begin(), events.end(), levels[1]) - events.begin())
+  EXPECT_LT(first - events.begin(), std::find(events.begin(), events.end(), levels[1]) - events.begin())
       << "a first launch is told before the first win";
 
   const std::vector<std::string> progression = play.Events("game_analytics", "progression_event");
   EXPECT_EQ(progression, (std::vector<std::string>{"start 0/1", "complete 0/1", "start 1/2"}));
   // The level flow reports to attribution only what the ad side sends: no level events.
-  for (const std::string& e : play.Events("attribution", "send_event")) EXPECT_EQ(e.find("level"), std::string::npos) << e;
+  for (const std::string& e : play.Events("attribution", "send_event"))
+    EXPECT_EQ(e.find("level"), std::string::npos) << e;
 }
 
 }  // namespace
