@@ -1,6 +1,5 @@
 #include "app/replay/input_feed.h"
 
-#include "app/play_start.h"
 #include "platform/input.h"
 
 namespace kb::app {
@@ -59,9 +58,6 @@ void FeedInput(const InputEvent& e) {
       break;
     case InputEvent::Kind::Cancel:
       Input::CancelAll();
-      break;
-    case InputEvent::Kind::Start:
-      StartPlayDirectly();
       break;
   }
 }

@@ -48,13 +48,6 @@ void RunRecorder::Begin(const std::filesystem::path& dataDir, uint32_t seed, std
   _recording = true;
 }
 
-void RunRecorder::NoteStart() {
-  InputEvent start;
-  start.frame = _replay.frames + 1;
-  start.kind = InputEvent::Kind::Start;
-  _replay.input.push_back(start);
-}
-
 void RunRecorder::AfterFrame(Engine& engine) {
   ++_replay.frames;
   if (_replay.frames % kHashEveryFrames == 0)

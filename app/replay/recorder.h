@@ -32,8 +32,6 @@ class RunRecorder {
   // From now on every event that goes into the engine's input queue is noted, as fed before the
   // next frame. (Only events fed between frames replay exactly; every source feeds them so.)
   void Watch(Engine& engine);
-  // The runner started play (--start-at) before the next frame.
-  void NoteStart();
   // After a frame has run.
   void AfterFrame(Engine& engine);
   // Writes the replay; an error message naming the file, or an empty string.

@@ -26,7 +26,6 @@ constexpr std::pair<InputEvent::Kind, const char*> kKindNames[] = {
     {InputEvent::Kind::Down, "down"},   {InputEvent::Kind::Move, "move"},
     {InputEvent::Kind::Up, "up"},       {InputEvent::Kind::KeyDown, "keydown"},
     {InputEvent::Kind::KeyUp, "keyup"}, {InputEvent::Kind::Cancel, "cancel"},
-    {InputEvent::Kind::Start, "start"},
 };
 
 const char* KindName(InputEvent::Kind kind) {
@@ -129,8 +128,7 @@ InputEvent ReadInput(const json& item, const std::string& at, uint64_t frames) {
   if (named == std::end(kKindNames))
     throw BadField{
         f.At("event"),
-        "expected \"down\", \"move\", \"up\", \"keydown\", \"keyup\", \"cancel\" or \"start\", not \"" +
-            kind + "\""};
+        "expected \"down\", \"move\", \"up\", \"keydown\", \"keyup\" or \"cancel\", not \"" + kind + "\""};
   e.kind = named->first;
   if (IsPointer(e.kind)) {
     e.finger = static_cast<int>(f.Integer("finger", 0, std::numeric_limits<int>::max()));

@@ -30,10 +30,9 @@
 namespace kb::app {
 
 // One event of the input queue. Pointer events carry a finger and a screen point, key events a
-// key code; "cancel" (the window lost focus) carries nothing. "start" is the headless runner's
-// --start-at starting play in that frame, which is no input but changes the run as much.
+// key code; "cancel" (the window lost focus) carries nothing.
 struct InputEvent {
-  enum class Kind { Down, Move, Up, KeyDown, KeyUp, Cancel, Start };
+  enum class Kind { Down, Move, Up, KeyDown, KeyUp, Cancel };
   uint64_t frame = 1;
   Kind kind = Kind::Down;
   int finger = 0;

@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/input/0/frame: expected a whole number from 1 to 100"},
         BadCase{"UnknownEvent",
                 With(R"(, "input": [{"frame": 2, "event": "tap", "finger": 0, "x": 1, "y": 1}])"),
-                "/input/0/event: expected \"down\", \"move\", \"up\", \"keydown\", \"keyup\", \"cancel\" or "
-                "\"start\", not \"tap\""},
+                "/input/0/event: expected \"down\", \"move\", \"up\", \"keydown\", \"keyup\" or \"cancel\", "
+                "not \"tap\""},
         BadCase{"KeyOutOfRange", With(R"(, "input": [{"frame": 2, "event": "keydown", "key": 0}])"),
                 "/input/0/key: expected a whole number from 1 to"},
         BadCase{"PointerFieldsOnACancel", With(R"(, "input": [{"frame": 2, "event": "cancel", "x": 1}])"),
