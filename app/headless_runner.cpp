@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 
 #include "app/play_start.h"
@@ -89,6 +90,8 @@ int RunHeadless(const HeadlessRun& run) {
   const auto started = std::chrono::steady_clock::now();
   uint64_t frames = 0;
   TapScript taps = run.taps;
+  std::optional<PlayStart> start;
+  if (run.startAt) start.emplace(*run.startAt);
   RunFacts facts;
   RunWatcher watcher;
   watcher.AfterFrame();
@@ -98,11 +101,14 @@ int RunHeadless(const HeadlessRun& run) {
     const bool last = bounded && frame == static_cast<uint64_t>(run.frames);
     // Taps and the start land in the frame about to run, as input from the window would.
     taps.FeedFrame(static_cast<long long>(frame));
-    if (run.startAt && !facts.startFrame && static_cast<long long>(frame) >= *run.startAt && TryStartPlay())
-      facts.startFrame = frame;
+    if (start) start->BeforeFrame(static_cast<long long>(frame));
     engine.Frame(presenter ? presenter->BeginFrame(engine, frames, last) : kFrameSeconds);
     if (presenter) presenter->EndFrame(engine, frames, last);
     ++frames;
+    if (start) {
+      start->AfterFrame(static_cast<long long>(frame));
+      if (const auto playFrom = start->startFrame()) facts.startFrame = static_cast<uint64_t>(*playFrom);
+    }
     watcher.AfterFrame();
     // The game has the player's attention once its first frame is up, as an app on a phone has
     // when it comes to the front; the focus hooks (session reporting) hear it as they would there.

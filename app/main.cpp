@@ -33,14 +33,16 @@ void AddPlayOptions(CLI::App& headless, kb::app::HeadlessRun& run) {
           "across scene reloads")
       ->type_name("LIST");
   headless
-      .add_option("--start-at", run.startAt, "Start play at the first frame from F on at which it can start")
+      .add_option(
+          "--start-at", run.startAt,
+          "Start play with a tap on the start button at the first frame from F on at which it can be hit")
       ->type_name("F")
       ->check(CLI::PositiveNumber);
   headless
       .add_option("--report", run.report,
                   "At the end, write one JSON object about the run to FILE (frames, game_seconds, "
                   "wall_seconds, start_frame, level_number, saved_level, level_index, level_state, "
-                  "gun_position, shots, bullets_in_flight)")
+                  "gun_position, shots, bullets_in_flight, panel)")
       ->type_name("FILE");
 }
 

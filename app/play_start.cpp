@@ -2,26 +2,37 @@
 
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
-#include "ui/UIManager.h"
 
 namespace kb::app {
 
-bool TryStartPlay() {
+namespace {
+
+// Without an interface: what its start button would call, when the level waits and has its gun.
+bool StartDirectly() {
   LevelManager* levels = LevelManager::instance.Get();
   GameManager* session = GameManager::Instance.Get();
   if (!levels || !session || !session->currentGunController) return false;
   if (levels->currentLevelState != LevelState::ToBeStarted) return false;
-  // Nothing can be pressed while the start-up splash covers the screen.
-  if (UIManager::DisplayingSplashScreen) return false;
-  // The interface's start operation hides the menu as well; without an interface, the two
-  // calls it makes.
-  if (UIManager* ui = UIManager::Instance.Get()) {
-    ui->StartGameplay();
-  } else {
-    levels->StartLevelPlay();
-    session->StartGameplay();
-  }
+  levels->StartLevelPlay();
+  session->StartGameplay();
   return levels->currentLevelState == LevelState::InPlay;
+}
+
+}  // namespace
+
+void PlayStart::BeforeFrame(long long frame) {
+  if (_startFrame || frame < _fromFrame) return;
+  if (StartButtonTap::FindStartButton()) {
+    _tap.BeforeFrame(frame);
+  } else if (StartDirectly()) {
+    _startFrame = frame;
+  }
+}
+
+void PlayStart::AfterFrame(long long frame) {
+  if (_startFrame) return;
+  _tap.AfterFrame(frame);
+  _startFrame = _tap.startFrame();
 }
 
 }  // namespace kb::app

@@ -9,6 +9,7 @@
 #include "gun/BulletHandler.h"
 #include "gun/GunController.h"
 #include "platform/engine.h"
+#include "ui/StartButtonTap.h"
 
 namespace kb::app {
 
@@ -71,6 +72,8 @@ std::string BuildReport(const RunFacts& facts) {
   }
   report["shots"] = GunController::ShotsFiredSinceLaunch();
   report["bullets_in_flight"] = BulletsInFlight();
+  const std::optional<std::string> panel = OpenPanelName();
+  report["panel"] = panel ? ordered_json(*panel) : ordered_json(nullptr);
   return report.dump(2) + "\n";
 }
 

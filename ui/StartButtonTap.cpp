@@ -18,7 +18,8 @@ void VisitCanvasTrees(Visit&& visit) {
 
 bool StartsPlay(const kb::Button& button) {
   for (const kb::EventBinding& binding : button.onClick.bindings)
-    if (binding.operation == "StartGameplay" && dynamic_cast<UIManager*>(binding.target.GetObject())) return true;
+    if (binding.operation == "StartGameplay" && dynamic_cast<UIManager*>(binding.target.GetObject()))
+      return true;
   return false;
 }
 
@@ -73,7 +74,8 @@ std::optional<std::string> OpenPanelName() {
   for (kb::Canvas* canvas : ui->canvases())
     for (PanelManager* panel : canvas->GetComponentsInChildren<PanelManager>(false))
       if (panel->isActive)
-        if (const std::string* name = DescribeEnum(PanelType{}).NameOf(static_cast<int>(panel->panelCategory)))
+        if (const std::string* name =
+                DescribeEnum(PanelType{}).NameOf(static_cast<int>(panel->panelCategory)))
           open = *name;
   return open;
 }

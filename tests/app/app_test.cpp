@@ -173,6 +173,7 @@ TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
   EXPECT_EQ(r["gun_position"].size(), 3u);
   EXPECT_EQ(r["shots"], 3) << "the opening shot and two taps";
   EXPECT_TRUE(r["bullets_in_flight"].is_number_integer());
+  EXPECT_TRUE(r["panel"].is_null()) << "no panel open while playing";
 }
 
 TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
@@ -186,7 +187,7 @@ TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
 // The shipped tuning: firing is how the gun travels the course.
 TEST_F(ScriptedRun, TapsCarryTheGunAlongTheCourse) {
   const nlohmann::json idle = Run({"--start-at", "10"}, 900);
-  const nlohmann::json tapped = Run({"--start-at", "10", "--taps", "360,420,500,560"}, 900);
+  const nlohmann::json tapped = Run({"--start-at", "10", "--taps", "365,425,485,545"}, 900);
   EXPECT_GE(tapped["shots"].get<int>(), 5);
   EXPECT_EQ(tapped["level_state"], "InPlay");
   EXPECT_GT(tapped["gun_position"][2].get<double>(), idle["gun_position"][2].get<double>() + 5)
