@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <system_error>
 
 #include "app/play_start.h"
@@ -90,26 +89,22 @@ int RunHeadless(const HeadlessRun& run) {
   const auto started = std::chrono::steady_clock::now();
   uint64_t frames = 0;
   TapScript taps = run.taps;
-  std::optional<PlayStart> start;
-  if (run.startAt) start.emplace(*run.startAt);
   RunFacts facts;
   RunWatcher watcher;
   watcher.AfterFrame();
+  PlayStarter starter(run.startAt);
   const bool bounded = run.frames >= 0;
   while ((!bounded || frames < static_cast<uint64_t>(run.frames)) && !engine.quitRequested()) {
     const uint64_t frame = frames + 1;
     const bool last = bounded && frame == static_cast<uint64_t>(run.frames);
     // Taps and the start land in the frame about to run, as input from the window would.
     taps.FeedFrame(static_cast<long long>(frame));
-    if (start) start->BeforeFrame(static_cast<long long>(frame));
+    starter.BeforeFrame(frame);
     engine.Frame(presenter ? presenter->BeginFrame(engine, frames, last) : kFrameSeconds);
     if (presenter) presenter->EndFrame(engine, frames, last);
     ++frames;
-    if (start) {
-      start->AfterFrame(static_cast<long long>(frame));
-      if (const auto playFrom = start->startFrame()) facts.startFrame = static_cast<uint64_t>(*playFrom);
-    }
     watcher.AfterFrame();
+    if (run.startAt) starter.AfterFrame(frame);
     // The game has the player's attention once its first frame is up, as an app on a phone has
     // when it comes to the front; the focus hooks (session reporting) hear it as they would there.
     if (frames == 1) engine.RaiseFocus(true);
@@ -127,6 +122,7 @@ int RunHeadless(const HeadlessRun& run) {
     facts.frames = frames;
     facts.wallSeconds = wallSeconds;
     facts.levelNumber = watcher.levelNumber();
+    facts.startFrame = starter.startFrame();
     report = BuildReport(facts);  // read while the scene still runs
   }
   engine.Shutdown();

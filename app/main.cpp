@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/data_folder.h"
 #include "app/headless_runner.h"
 #include "app/window_presenter.h"
@@ -37,13 +38,15 @@ void AddPlayOptions(CLI::App& headless, kb::app::HeadlessRun& run) {
           "--start-at", run.startAt,
           "Start play with a tap on the start button at the first frame from F on at which it can be hit")
       ->type_name("F")
-      ->check(CLI::PositiveNumber);
+      ->check(kb::app::WholeNumber(1, INT32_MAX));
   headless
       .add_option("--report", run.report,
                   "At the end, write one JSON object about the run to FILE (frames, game_seconds, "
                   "wall_seconds, start_frame, level_number, saved_level, level_index, level_state, "
-                  "gun_position, shots, bullets_in_flight, panel)")
-      ->type_name("FILE");
+                  "gun_position, shots, bullets_in_flight, ads: interstitials_shown, rewarded_shown, "
+                  "app_open_shown, banner_showing, panel)")
+      ->type_name("FILE")
+      ->check(kb::app::OutputFilePath());
 }
 
 void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::string& assets,
@@ -52,13 +55,16 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
                       "Scene file, relative to the assets folder, e.g. scenes/game.json "
                       "(default: the first scene of the project's scene list)");
   headless.add_option("--frames", run.frames, "Frames to run, each 1/60 s of real time")
-      ->check(CLI::NonNegativeNumber)
+      ->check(kb::app::WholeNumber(0, INT32_MAX))
       ->capture_default_str();
   seedOption =
-      headless.add_option("--seed", seed, "Seed of the shared random generator (default: from the clock)");
-  headless.add_option("--data-dir", dataDir,
-                      "The player's data folder: preferences, service logs "
-                      "(default: $XDG_DATA_HOME/kickback or ~/.local/share/kickback)");
+      headless.add_option("--seed", seed, "Seed of the shared random generator (default: from the clock)")
+          ->check(kb::app::WholeNumber(0, UINT32_MAX));
+  headless
+      .add_option("--data-dir", dataDir,
+                  "The player's data folder: preferences, service logs "
+                  "(default: $XDG_DATA_HOME/kickback or ~/.local/share/kickback)")
+      ->check(kb::app::DataFolderPath());
   headless.add_option("--assets", assets, "The assets folder (scenes/, templates/, settings/)")
       ->check(CLI::ExistingDirectory)
       ->capture_default_str();
@@ -150,7 +156,7 @@ int main(int argc, char** argv) {
   CLI::Option* shotSeedOption = nullptr;
   AddHeadlessOptions(*screenshot, run, assets, dataDir, seed, shotSeedOption);
   AddScreenshotOptions(*screenshot, shot);
-  CLI11_PARSE(app, argc, argv);
+  if (const int code = kb::app::ParseOrExit(app, argc, argv); code >= 0) return code;
 
   run.assetsRoot = assets;
   run.dataDir = dataDir.empty() ? kb::app::DefaultDataFolder() : std::filesystem::path(dataDir);
@@ -158,7 +164,7 @@ int main(int argc, char** argv) {
   if (screenshot->parsed()) {
     if (run.frames < 1) {
       std::fprintf(stderr, "kickback screenshot: --frames must be at least 1\n");
-      return 1;
+      return kb::app::kExitUsage;
     }
     return RunScreenshot(run, shot);
   }

@@ -2,37 +2,48 @@
 
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+#include "ui/StartButtonTap.h"
 
 namespace kb::app {
 
 namespace {
 
-// Without an interface: what its start button would call, when the level waits and has its gun.
-bool StartDirectly() {
+bool WaitsForStart() {
   LevelManager* levels = LevelManager::instance.Get();
   GameManager* session = GameManager::Instance.Get();
-  if (!levels || !session || !session->currentGunController) return false;
-  if (levels->currentLevelState != LevelState::ToBeStarted) return false;
-  levels->StartLevelPlay();
-  session->StartGameplay();
-  return levels->currentLevelState == LevelState::InPlay;
+  return levels && session && session->currentGunController &&
+         levels->currentLevelState == LevelState::ToBeStarted;
 }
 
 }  // namespace
 
-void PlayStart::BeforeFrame(long long frame) {
-  if (_startFrame || frame < _fromFrame) return;
-  if (StartButtonTap::FindStartButton()) {
-    _tap.BeforeFrame(frame);
-  } else if (StartDirectly()) {
-    _startFrame = frame;
+void PlayStarter::BeforeFrame(uint64_t frame) {
+  if (_pressed) {
+    Input::PointerUp(kFingerId, _pressedAt);
+    _pressed = false;
+    _done = true;
+    return;
   }
+  if (_done || !_startAt || static_cast<long long>(frame) < *_startAt || !WaitsForStart()) return;
+  if (!StartButtonTap::FindStartButton()) {
+    LevelManager::instance->StartLevelPlay();
+    GameManager::Instance->StartGameplay();
+    _done = true;
+    return;
+  }
+  // Covered (the splash, a panel), hidden or not laid out yet: try again next frame.
+  const std::optional<Vector2> centre = StartButtonTap::TappablePoint();
+  if (!centre) return;
+  Input::PointerDown(kFingerId, *centre);
+  _pressedAt = *centre;
+  _pressed = true;
 }
 
-void PlayStart::AfterFrame(long long frame) {
-  if (_startFrame) return;
-  _tap.AfterFrame(frame);
-  _startFrame = _tap.startFrame();
+void PlayStarter::AfterFrame(uint64_t frame) {
+  if (_startFrame || !LevelManager::instance) return;
+  if (LevelManager::instance->currentLevelState != LevelState::ToBeStarted) _startFrame = frame;
 }
 
 }  // namespace kb::app

@@ -1,27 +1,35 @@
 #pragma once
-// Starting play from the command line (--start-at F): a tap on the pre-play menu's start
-// button, hit-tested and through its click binding, at the first frame from F on at which the
-// button can be hit (the splash, a panel or a hidden menu hold it back). A scene without a start
-// button gets the two calls the button makes instead, once its level waits and has its gun.
+// Starting play from the command line (--start-at). With an interface, it is a tap on the start
+// button, as a player would give it: at the first frame the button can be hit (nothing, such as
+// the splash, covering it), pressed in that frame and released in the next, through the input
+// queue and the interface's own hit test and click. Without one, the two calls the button
+// makes.
+#include <cstdint>
 #include <optional>
 
-#include "ui/StartButtonTap.h"
+#include "platform/engine/math.h"
 
 namespace kb::app {
 
-class PlayStart {
+class PlayStarter {
  public:
-  explicit PlayStart(long long fromFrame) : _fromFrame(fromFrame), _tap(fromFrame) {}
-  // Before each frame runs (frames count from 1).
-  void BeforeFrame(long long frame);
-  // After it: notes the frame in which play started.
-  void AfterFrame(long long frame);
-  std::optional<long long> startFrame() const { return _startFrame; }
+  explicit PlayStarter(std::optional<long long> startAt) : _startAt(startAt) {}
+
+  // Before frame `frame` runs.
+  void BeforeFrame(uint64_t frame);
+  // After it ran: notes the frame in which the level went into play.
+  void AfterFrame(uint64_t frame);
+  std::optional<uint64_t> startFrame() const { return _startFrame; }
+
+  // The finger of the start tap, apart from the tap script's.
+  static constexpr int kFingerId = 7;
 
  private:
-  long long _fromFrame;
-  StartButtonTap _tap;
-  std::optional<long long> _startFrame;
+  std::optional<long long> _startAt;
+  std::optional<uint64_t> _startFrame;
+  bool _pressed = false;  // the start button is held, to be released before the next frame
+  Vector2 _pressedAt;
+  bool _done = false;
 };
 
 }  // namespace kb::app

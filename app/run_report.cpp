@@ -4,11 +4,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "ads/AdsManager.h"
 #include "game/LevelManager.h"
 #include "game/Prefs.h"
 #include "gun/BulletHandler.h"
 #include "gun/GunController.h"
 #include "platform/engine.h"
+#include "platform/services/ads/simulated_ad_network.h"
 #include "ui/StartButtonTap.h"
 
 namespace kb::app {
@@ -39,6 +41,18 @@ ordered_json LevelStateName(const LevelManager* levels) {
   if (!levels) return nullptr;
   const std::string* name = DescribeEnum(::LevelState{}).NameOf(static_cast<int>(levels->currentLevelState));
   return name ? ordered_json(*name) : ordered_json(nullptr);
+}
+
+// Full-screen ads shown so far by format, as the ad network counts them, and the banner.
+ordered_json AdsReport() {
+  const auto* network = dynamic_cast<const ads::SimulatedAdNetwork*>(AdService::Shared().get());
+  const auto shown = [network](AdFormat format) { return network ? network->shownCount(format) : 0; };
+  ordered_json a;
+  a["interstitials_shown"] = shown(AdFormat::Interstitial);
+  a["rewarded_shown"] = shown(AdFormat::Rewarded);
+  a["app_open_shown"] = shown(AdFormat::AppOpen);
+  a["banner_showing"] = AdsManager::bannerShowing;
+  return a;
 }
 
 }  // namespace
@@ -72,6 +86,7 @@ std::string BuildReport(const RunFacts& facts) {
   }
   report["shots"] = GunController::ShotsFiredSinceLaunch();
   report["bullets_in_flight"] = BulletsInFlight();
+  report["ads"] = AdsReport();
   const std::optional<std::string> panel = OpenPanelName();
   report["panel"] = panel ? ordered_json(*panel) : ordered_json(nullptr);
   return report.dump(2) + "\n";

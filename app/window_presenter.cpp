@@ -56,6 +56,8 @@ bool WindowParts::Open(const render::WindowOptions& options, std::string* error)
 bool WindowPresenter::Attach(Engine& engine) {
   _renderer = MakeRenderer(engine, _parts);
   if (!_renderer) return false;
+  // The scene is laid out for the window's size from its first load on.
+  _renderer->SetViewport(SyncScreen(*_parts.window));
   Log::Info(_parts.window->Describe());
   _audio = std::make_unique<render::Audio>();
   if (!_audio->available()) Log::Warning(_audio->problem() + "; the game plays silent");
@@ -137,6 +139,7 @@ void WindowPresenter::Apply(Engine& engine, const render::WindowEvent& event) {
       const bool paused = event.kind == Kind::Minimised;
       if (paused == _paused) break;
       _paused = paused;
+      _audio->SetPaused(paused);
       engine.RaisePause(paused);
       break;
     }
@@ -171,7 +174,9 @@ void WindowPresenter::Detach(Engine&) {
 
 bool ScreenshotPresenter::Attach(Engine& engine) {
   _renderer = MakeRenderer(engine, _parts);
-  return _renderer != nullptr;
+  if (!_renderer) return false;
+  _renderer->SetViewport(SyncScreen(*_parts.window));
+  return true;
 }
 
 float ScreenshotPresenter::BeginFrame(Engine&, uint64_t, bool last) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/counting_allocator.h"
 #include "diagnostics/FPSDisplay.h"
 #include "diagnostics/GarbageManager.h"
 #include "diagnostics/MemoryProfilerDisplay.h"
@@ -18,24 +19,7 @@
 #include "platform/memory.h"
 #include "platform/ui.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocator. GCC 12 inlines them at -O3 and then takes the
-// free() in our delete for a mismatch with the built-in new it had in mind; it is not one.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+using kb::bench::allocations;
 
 namespace {
 

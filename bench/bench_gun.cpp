@@ -1,8 +1,8 @@
 // Steady automatic fire on the shipped scene: bullets in flight striking a wall, muzzle flashes
 // and impact marks cycling through their pools. Once the pools have filled, a frame should
-// allocate nothing; the count per frame and per shot is printed (goal 0). What is left is the
-// physics layer's: a bullet taken from its pool is activated, and activation builds its body and
-// collider afresh.
+// allocate nothing; the count per frame and per shot is printed (goal 0), for the whole scene and,
+// with gunAlone:1, with the subsystems that are not the gun's taken out of it.
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "bench/counting_allocator.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include "gun/BulletSystem.h"
@@ -21,24 +23,7 @@
 #include "platform/physics.h"
 #include "ui/HapticsManager.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocator. GCC 12 inlines them at -O3 and then takes the
-// free() in our delete for a mismatch with the built-in new it had in mind; it is not one.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+using kb::bench::allocations;
 
 namespace {
 
@@ -72,6 +57,20 @@ void TuneTemplate(kb::Engine& engine) {
   bullets.bulletMarkVisibilityTime = 0.4f;
 }
 
+// The subsystems of the scene that are not the gun's, for the run that measures the gun alone.
+void RemoveOtherSubsystems(kb::Engine& engine) {
+  for (kb::Scene* scene : {&engine.activeScene(), &engine.persistentScene()}) {
+    const std::vector<kb::GameObject*> roots = scene->rootObjects();
+    for (kb::GameObject* root : roots) {
+      const std::string& name = root->name();
+      if (name == "AdsManager" || name == "HapticsManager" || name == "Diagnostics")
+        kb::Object::DestroyImmediate(*root);
+    }
+  }
+}
+
+// range(0): 1 measures the gun alone (the ad controller, the vibration front-end and the
+// diagnostics taken out of the scene), 0 the whole shipped scene.
 void BM_SteadyFire(benchmark::State& state) {
   kb::Log::SetSink([](kb::LogLevel, std::string_view) {});
   {
@@ -87,6 +86,7 @@ void BM_SteadyFire(benchmark::State& state) {
       return;
     }
     engine.Frame(1.0f / 60.0f);
+    if (state.range(0) == 1) RemoveOtherSubsystems(engine);
     LevelManager::instance->StartLevelPlay();
     GameManager::Instance->StartGameplay();
     // Barrel along the course at a wall 6 m ahead.
@@ -118,7 +118,7 @@ void BM_SteadyFire(benchmark::State& state) {
   }
   kb::Log::ResetSink();
 }
-BENCHMARK(BM_SteadyFire)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_SteadyFire)->ArgName("gunAlone")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

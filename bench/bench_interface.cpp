@@ -8,28 +8,13 @@
 #include <new>
 #include <vector>
 
+#include "bench/counting_allocator.h"
 #include "bench/run_folder.h"
 #include "platform/engine.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocator (see bench_frame.cpp for the warning).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+using kb::bench::allocations;
 
 namespace {
 

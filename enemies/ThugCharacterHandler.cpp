@@ -27,6 +27,14 @@ constexpr float SinkDuration = 5.0f;  // game seconds of the sink
 constexpr float SunkY = -2.0f;
 }  // namespace
 
+int ThugCharacterHandler::CountDeadInScene() {
+  int dead = 0;
+  for (const kb::GameObject* root : kb::Engine::Current().activeScene().rootObjects())
+    for (const ThugCharacterHandler* thug : root->GetComponentsInChildren<ThugCharacterHandler>(true))
+      dead += thug->_dead;
+  return dead;
+}
+
 void ThugCharacterHandler::Awake() {
   _animator = GetComponentInChildren<kb::Animator>();
   _weaponBroken = false;

@@ -38,6 +38,8 @@ class ThugCharacterHandler : public kb::Component {
   void OnDeath();
 
   bool isDead() const { return _dead; }
+  // Characters dead in the active scene, sunk ones included (for run reports).
+  static int CountDeadInScene();
   bool weaponBroken() const { return _weaponBroken; }
 
  protected:

@@ -93,6 +93,7 @@ void LevelManager::StartLevelPlay() {
 void LevelManager::LevelCompleted(int multiplier) {
   // A second bullet reaching another multiplier block must not pay or advance twice.
   if (currentLevelState != LevelState::InPlay) return;
+  _completedMultiplier = multiplier;
   const float t = kb::Time::timeSinceLevelLoad();
   const float s = _levelPlayTime;
   const int levelNumber = Prefs::UserLev();

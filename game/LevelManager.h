@@ -37,6 +37,8 @@ class LevelManager : public kb::Component {
 
   int currentLevelPrefab() const { return _currentLevelPrefab; }
   float levelPlayTime() const { return _levelPlayTime; }
+  // The multiplier the level was completed with; 0 until then.
+  int completedMultiplier() const { return _completedMultiplier; }
 
  protected:
   void Awake() override;
@@ -49,4 +51,5 @@ class LevelManager : public kb::Component {
 
   float _levelPlayTime = 0.0f;  // game seconds since the scene load when play started
   int _currentLevelPrefab = 0;
+  int _completedMultiplier = 0;
 };

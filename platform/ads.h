@@ -75,7 +75,6 @@ enum class BannerPosition { TopCenter, BottomCenter };
 // A full-screen ad on screen, for the window to draw and the runner to report.
 struct AdOverlay {
   AdFormat format = AdFormat::Interstitial;
-  std::string adUnitId;
   float secondsLeft = 0.0f;  // of the ad's length, on the engine's real-time clock
   bool closable = false;     // the close button shows
   bool rewardGranted = false;
@@ -152,9 +151,9 @@ class AdService {
 
   // ---- what is on screen ----
   // The full-screen ad showing, if any. While one shows it takes every tap: nothing reaches the
-  // game beneath.
+  // game beneath. Both are read every frame and allocate nothing.
   virtual std::optional<AdOverlay> overlay() const = 0;
-  virtual BannerView bannerView() const = 0;
+  virtual const BannerView& bannerView() const = 0;
   // The player pressed the overlay's close button.
   virtual void CloseOverlay() = 0;
 };

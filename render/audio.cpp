@@ -55,3 +55,15 @@ void Audio::Play(GameSound sound, float volume) {
 }
 
 }  // namespace kb::render
+
+namespace kb::render {
+
+void Audio::SetPaused(bool paused) {
+  if (!_open) return;
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+}
+
+}  // namespace kb::render

@@ -23,6 +23,8 @@ class Audio {
   // Plays when sound is on; volume 0..1.
   void Play(GameSound sound, float volume = 1.0f);
   void SetEnabled(bool on) { _enabled = on; }
+  // The app went to the background: what is playing holds until it comes back.
+  void SetPaused(bool paused);
   bool enabled() const { return _enabled; }
 
  private:

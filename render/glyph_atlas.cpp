@@ -135,7 +135,8 @@ void GlyphAtlas::Layout(std::string_view text, Align align, TextLayout& out) {
     out.width = std::max(out.width, penX);
     return penX;
   };
-  std::vector<std::pair<size_t, float>> lineWidths;  // first quad of each line, its width
+  std::vector<std::pair<size_t, float>>& lineWidths = _lineWidths;
+  lineWidths.clear();
   char32_t previous = 0;
   for (size_t at = 0; at < text.size();) {
     const char32_t cp = NextCodepoint(text, at);

@@ -63,6 +63,7 @@ class GlyphAtlas {
   int _pixelSize;
   Texture _texture;
   std::unordered_map<char32_t, Glyph> _glyphs;
+  std::vector<std::pair<size_t, float>> _lineWidths;  // Layout's scratch: first quad, width per line
   int _shelfX = 1, _shelfY = 1, _shelfHeight = 0;
 };
 

@@ -28,7 +28,10 @@ Texture MakeParticleTexture() {
 }  // namespace
 
 Renderer::Renderer(Engine& engine, std::filesystem::path fontFile)
-    : _engine(engine), _text(std::move(fontFile)), _particleTexture(MakeParticleTexture()) {
+    : _engine(engine),
+      _scene(_textures),
+      _text(std::move(fontFile)),
+      _particleTexture(MakeParticleTexture()) {
   _engine.AddSystem(this);
 }
 

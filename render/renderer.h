@@ -59,10 +59,10 @@ class Renderer final : public EngineSystem {
   Viewport _viewport;
   bool _drawing = true;
   DrawList _list;
+  TextureCache _textures;  // before the passes that use it
   SceneRenderer _scene;
   QuadBatch _quads;
   TextRenderer _text;
-  TextureCache _textures;
   Texture _particleTexture;
   UIRenderer _ui;
   std::unique_ptr<SoundPlayer> _sounds;

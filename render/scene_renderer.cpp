@@ -17,8 +17,9 @@ void SetMatrix(GLint location, const Matrix4x4& m) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer()
-    : _lit(ShaderProgram::Build("lit", shaders::kLitVertex, shaders::kLitFragment)),
+SceneRenderer::SceneRenderer(TextureCache& textures)
+    : _textures(textures),
+      _lit(ShaderProgram::Build("lit", shaders::kLitVertex, shaders::kLitFragment)),
       _shadow(ShaderProgram::Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment)),
       _sky(ShaderProgram::Build("sky", shaders::kSkyVertex, shaders::kSkyFragment)),
       _emptyVao(MakeVertexArray()),

@@ -22,7 +22,8 @@ class SceneRenderer {
  public:
   static constexpr int kShadowMapSize = 1024;
 
-  SceneRenderer();
+  // Material textures come from the renderer's one texture cache.
+  explicit SceneRenderer(TextureCache& textures);
   // Draws into the bound framebuffer; leaves depth testing on for the world passes after it.
   void Draw(const DrawList& list, AssetDatabase& assets, Viewport viewport);
   // The world's view-projection of the last Draw (world text, particles and marks use it).
@@ -34,8 +35,8 @@ class SceneRenderer {
   void SkyPass(const SceneLook& look);
   void LitPass(const DrawList& list, const SceneLook& look, AssetDatabase& assets);
 
+  TextureCache& _textures;
   MeshLibrary _meshes;
-  TextureCache _textures;
   ShaderProgram _lit, _shadow, _sky;
   VertexArray _emptyVao;  // the sky's triangle has no vertex data
   Texture _shadowMap;

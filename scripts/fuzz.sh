@@ -10,15 +10,17 @@ seconds="${1:-60}"
 workers="${2:-1}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
-corpus=build/fuzz/corpus/loader
-findings=build/fuzz/findings
+top=$(pwd)
+corpus=$top/build/fuzz/corpus/loader
+findings=$top/build/fuzz/findings
 mkdir -p "$corpus" "$findings"
 parallel=()
 # Several processes share the corpus; each writes its log to build/fuzz/findings/fuzz-<n>.log.
 [ "$workers" -gt 1 ] && parallel=(-jobs="$workers" -workers="$workers")
+cd "$findings"
 echo "== fuzzing the loader for ${seconds} s on ${workers} process(es) =="
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
-  build/fuzz/fuzz/fuzz_loader -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -dict=fuzz/loader.dict -artifact_prefix="$findings/" -print_final_stats=1 \
+  "$top/build/fuzz/fuzz/fuzz_loader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -dict="$top/fuzz/loader.dict" -artifact_prefix="$findings/" -print_final_stats=1 \
   "${parallel[@]}" \
-  "$corpus" assets/scenes assets/templates/blocks assets/data assets/settings
+  "$corpus" "$top/assets/scenes" "$top/assets/templates/blocks" "$top/assets/data" "$top/assets/settings"

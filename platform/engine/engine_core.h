@@ -285,7 +285,8 @@ class AssetDatabase {
   // Resolves a path relative to assets/; nullopt if it leaves assets/.
   std::optional<std::filesystem::path> Resolve(const std::string& assetPath) const;
   // Reads a whole file under assets/ (fonts, settings sections); nullopt if missing/outside.
-  std::optional<std::string> ReadText(const std::string& assetPath) const;
+  // `reason`, when given, says why there is no text ("file not found", "not a regular file", ...).
+  std::optional<std::string> ReadText(const std::string& assetPath, std::string* reason = nullptr) const;
 
   // The loader's own state (engine and loader only).
   struct Impl;

@@ -80,6 +80,9 @@ class Worker {
   void AbandonAll() {
     {
       std::lock_guard lock(_mutex);
+      // Only what was asked for before this call: a request queued right after it (the next
+      // run's first) must not be dropped with the old ones.
+      for (auto& t : _incoming) t->abandoned = true;
       _abandonAll = true;
     }
     curl_multi_wakeup(_multi);
@@ -97,10 +100,8 @@ class Worker {
         incoming.swap(_incoming);
         abandonAll = std::exchange(_abandonAll, false);
       }
-      if (abandonAll) {
+      if (abandonAll)
         for (auto& r : running) r->transfer->abandoned = true;
-        for (auto& t : incoming) t->abandoned = true;
-      }
       for (auto& t : incoming)
         if (!t->abandoned) running.push_back(Begin(std::move(t)));
       std::erase_if(running, [this](const std::unique_ptr<Running>& r) {

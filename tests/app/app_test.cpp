@@ -133,8 +133,8 @@ TEST(HeadlessRunner, ArgumentsAreCheckedAndExplained) {
     EXPECT_NE(run.output.find(c.shows), std::string::npos) << line << "\n" << run.output;
   }
   const std::string help = RunKickback({"headless", "--help"}).output;
-  for (const char* option :
-       {"--scene", "--frames", "--seed", "--data-dir", "--assets", "--taps", "--start-at", "--report"})
+  for (const char* option : {"--scene", "--frames", "--seed", "--data-dir", "--assets", "--taps",
+                             "--start-at", "--report", "--connectivity-url"})
     EXPECT_NE(help.find(option), std::string::npos) << option << "\n" << help;
 }
 
@@ -155,16 +155,16 @@ class ScriptedRun : public ::testing::Test {
 };
 
 TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
-  // The start-up splash lasts five seconds: play starts when it has gone.
-  const nlohmann::json r = Run({"--start-at", "10", "--taps", "360,420"}, 500);
+  // The splash covers the start button for its first five seconds; the start tap waits for it.
+  const nlohmann::json r = Run({"--start-at", "10", "--taps", "400,460"}, 520);
   ASSERT_TRUE(r.is_object()) << r;
-  EXPECT_EQ(r["frames"], 500);
+  EXPECT_EQ(r["frames"], 520);
   EXPECT_TRUE(r["game_seconds"].is_number());
-  EXPECT_NEAR(r["game_seconds"].get<double>(), 500.0 / 60, 1e-3);
+  EXPECT_NEAR(r["game_seconds"].get<double>(), 520.0 / 60, 1e-3);
   EXPECT_TRUE(r["wall_seconds"].is_number());
-  ASSERT_TRUE(r["start_frame"].is_number_integer()) << r;
-  EXPECT_GT(r["start_frame"].get<int>(), 10) << "not under the splash";
-  EXPECT_LT(r["start_frame"].get<int>(), 360);
+  ASSERT_TRUE(r["start_frame"].is_number_integer());
+  EXPECT_GT(r["start_frame"].get<int>(), 300) << "after the splash";
+  EXPECT_LT(r["start_frame"].get<int>(), 400);
   EXPECT_EQ(r["level_number"], 1);
   EXPECT_EQ(r["saved_level"], 1);
   EXPECT_EQ(r["level_index"], 0);
@@ -173,11 +173,17 @@ TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
   EXPECT_EQ(r["gun_position"].size(), 3u);
   EXPECT_EQ(r["shots"], 3) << "the opening shot and two taps";
   EXPECT_TRUE(r["bullets_in_flight"].is_number_integer());
+  ASSERT_TRUE(r["ads"].is_object()) << r;
+  EXPECT_EQ(r["ads"]["interstitials_shown"], 0) << "no level has ended";
+  EXPECT_EQ(r["ads"]["rewarded_shown"], 0);
+  EXPECT_EQ(r["ads"]["app_open_shown"], 0);
+  EXPECT_EQ(r["ads"]["banner_showing"], true)
+      << "allowed by the interface, shown 3 s after the service is up";
   EXPECT_TRUE(r["panel"].is_null()) << "no panel open while playing";
 }
 
 TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
-  const nlohmann::json r = Run({"--taps", "60,120"}, 200);
+  const nlohmann::json r = Run({"--taps", "400,460"}, 520);
   EXPECT_TRUE(r["start_frame"].is_null());
   EXPECT_EQ(r["level_state"], "ToBeStarted");
   EXPECT_EQ(r["shots"], 0) << "taps before play fire nothing";
@@ -187,7 +193,7 @@ TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
 // The shipped tuning: firing is how the gun travels the course.
 TEST_F(ScriptedRun, TapsCarryTheGunAlongTheCourse) {
   const nlohmann::json idle = Run({"--start-at", "10"}, 900);
-  const nlohmann::json tapped = Run({"--start-at", "10", "--taps", "365,425,485,545"}, 900);
+  const nlohmann::json tapped = Run({"--start-at", "10", "--taps", "400,460,520,580"}, 900);
   EXPECT_GE(tapped["shots"].get<int>(), 5);
   EXPECT_EQ(tapped["level_state"], "InPlay");
   EXPECT_GT(tapped["gun_position"][2].get<double>(), idle["gun_position"][2].get<double>() + 5)

@@ -60,7 +60,8 @@ TEST(FirstLevel, StartsFromTheMenuEndsOnTheRewardPanelAndPaysOnceBeforeTheNextLe
   ASSERT_NE(continueButton, nullptr);
   // It pops up last; a player taps it once it has settled where it stays.
   auto centre = [&] { return continueButton->GetComponent<RectTransform>()->screenRect().center(); };
-  while ((continueButton->transform().localScale().x != 1.0f || UISystem::Current().ButtonAt(centre()) != continueButton) &&
+  while ((continueButton->transform().localScale().x != 1.0f ||
+          UISystem::Current().ButtonAt(centre()) != continueButton) &&
          frame < 4000)
     step();
   const Vector2 at = centre();

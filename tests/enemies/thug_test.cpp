@@ -42,6 +42,7 @@ TEST_F(ThugDeath, TheFirstHitPaysGoesLimpAndDropsTheWeaponTheSecondChangesNothin
   game.StepFrames(1);
   for (const Rigidbody* limb : Limbs(thug)) EXPECT_FALSE(limb->isKinematic());
   EXPECT_EQ(bat.parent(), &brokenPieces());
+  EXPECT_EQ(ThugCharacterHandler::CountDeadInScene(), 1);
 }
 
 TEST_F(ThugDeath, TheRagdollFallsAsOneBody) {
@@ -80,6 +81,7 @@ TEST_F(ThugDeath, FreezesFiveSecondsAfterDeathSinksToMinusTwoAndGoesFiveLater) {
   game.StepFrames(1);
   EXPECT_FLOAT_EQ(thug.transform().position().y, -2.0f);
   EXPECT_FALSE(thug.gameObject().activeSelf());
+  EXPECT_EQ(ThugCharacterHandler::CountDeadInScene(), 1) << "a sunk character still counts";
   EXPECT_GT(Time::realtimeSinceStartup(), 19.0f) << "twice as long in real time";
 }
 

@@ -214,8 +214,16 @@ TEST_F(FinishLineTest, TheFirstBulletCompletesTheLevelWithItsBlocksMultiplier) {
   for (const analytics::Json& call : rec.Calls(analytics::Service::EventAnalytics, "custom_event"))
     completions += call.value("event_name", "") == "level_completed";
   EXPECT_EQ(completions, 1);
+  EXPECT_EQ(LevelManager::instance->completedMultiplier(), struck.multiplier);
+
+  // A later bullet hides its block's label too, but the level was won already.
+  MultiplierReporter& later = *reporters[0];
+  Launch("Bullet", FaceOf(later));
+  game.StepSeconds(0.5f);
+  EXPECT_FALSE(later.multiplierText->activeSelf());
+  EXPECT_EQ(LevelManager::instance->completedMultiplier(), struck.multiplier);
   for (const MultiplierReporter* other : reporters) {
-    if (other == &struck) continue;
+    if (other == &struck || other == reporters[0]) continue;
     EXPECT_TRUE(other->multiplierText->activeSelf());
   }
 }

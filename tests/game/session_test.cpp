@@ -1,8 +1,6 @@
 // The session controller: slow motion, progress, the drop out of the course and the reload.
 #include <gmock/gmock.h>
 
-#include <algorithm>
-
 #include "course_fixture.h"
 #include "game/Prefs.h"
 #include "gun/CameraController.h"

@@ -15,6 +15,8 @@ void GunTest::Configure(const Tuning& tuning) {
 }
 
 void GunTest::StartScene() {
+  // Past the start-up window, so no splash covers the screen and eats the taps.
+  if (Time::realtimeSinceStartup() < 8.5f) game.StepRealSeconds(8.5f);
   ASSERT_TRUE(game.LoadScene(0));
   game.StepFrames(1);
   ASSERT_TRUE(GunController::instance);
@@ -22,10 +24,7 @@ void GunTest::StartScene() {
 }
 
 void GunTest::Play() {
-  // The start-up splash covers the screen and takes every tap until it has faded.
-  for (int frame = 0; UIManager::DisplayingSplashScreen && frame < 600; ++frame) game.StepFrames(1);
-  ASSERT_FALSE(UIManager::DisplayingSplashScreen);
-  // What the start button does; it also takes the pre-play menu off the screen.
+  // What the start button does: the menu goes, and play starts.
   if (UIManager::Instance) {
     UIManager::Instance->StartGameplay();
   } else {

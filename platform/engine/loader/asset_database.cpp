@@ -219,11 +219,13 @@ std::optional<fs::path> AssetDatabase::Resolve(const std::string& assetPath) con
   return path.full;
 }
 
-std::optional<std::string> AssetDatabase::ReadText(const std::string& assetPath) const {
+std::optional<std::string> AssetDatabase::ReadText(const std::string& assetPath, std::string* why) const {
   AssetPath path;
   std::string reason;
-  if (!_impl->Locate(assetPath, path, reason)) return std::nullopt;
-  return _impl->files.Read(path, reason);
+  std::optional<std::string> text;
+  if (_impl->Locate(assetPath, path, reason)) text = _impl->files.Read(path, reason);
+  if (!text && why) *why = reason;
+  return text;
 }
 
 }  // namespace kb

@@ -109,7 +109,7 @@ void AdScreen::Build() {
 
 void AdScreen::Update() {
   AdService& service = AdService::Get();
-  const BannerView view = service.bannerView();
+  const BannerView& view = service.bannerView();
   const bool bannerOn = view.created && view.visible && view.filled;
   if (_bannerBacking && _bannerBacking->activeSelf() != bannerOn) _bannerBacking->SetActive(bannerOn);
   if (bannerOn && _bannerBacking) {

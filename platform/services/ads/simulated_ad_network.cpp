@@ -221,7 +221,6 @@ std::optional<AdOverlay> SimulatedAdNetwork::overlay() const {
   const double now = Now();
   AdOverlay o;
   o.format = _showing->format->format;
-  o.adUnitId = _showing->unitId;
   o.secondsLeft = static_cast<float>(std::max(0.0, _showing->endsAt - now));
   o.closable = now >= _showing->closableAt || now >= _showing->endsAt;
   o.rewardGranted = _showing->rewardGranted;

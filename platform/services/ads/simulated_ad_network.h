@@ -47,7 +47,7 @@ class SimulatedAdNetwork final : public AdService {
   void HideBanner(const std::string& adUnitId) override;
 
   std::optional<AdOverlay> overlay() const override;
-  BannerView bannerView() const override { return _banner; }
+  const BannerView& bannerView() const override { return _banner; }
   void CloseOverlay() override;
 
   // ---- for tests ----

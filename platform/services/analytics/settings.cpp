@@ -146,9 +146,15 @@ Settings LoadSettings(const std::string& assetPath) {
   Settings settings;
   const std::string displayPath = "assets/" + assetPath;
   Engine* engine = Engine::CurrentOrNull();
-  const std::optional<std::string> text = engine ? engine->assets().ReadText(assetPath) : std::nullopt;
-  if (!text) {
+  std::string reason = "file not found";
+  const std::optional<std::string> text =
+      engine ? engine->assets().ReadText(assetPath, &reason) : std::nullopt;
+  if (!text && reason == "file not found") {
     Log::Warning(displayPath + ": missing; the stand-in runs with its defaults");
+    return settings;
+  }
+  if (!text) {
+    Log::Error(displayPath + ": " + reason + " (the stand-in runs with its defaults)");
     return settings;
   }
   if (std::string error = ParseSettings(*text, displayPath, settings); !error.empty())

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/engine/engine_core.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
 namespace kb::analytics {
 namespace {
 
@@ -68,6 +74,30 @@ TEST(MobileAnalyticsSettings, DependencyStatusMustBeAKnownName) {
   EXPECT_EQ(ParseSettings(R"({"dependencyStatus":"available"})", "m.json", s),
             "m.json: /dependencyStatus: unknown status \"available\"");
   EXPECT_EQ(s.dependencyStatus, "UnavailableUpdating");
+}
+
+}  // namespace
+}  // namespace kb::analytics
+
+namespace kb::analytics {
+namespace {
+
+TEST(AnalyticsSettingsFile, WhatIsNotARegularFileIsReportedAsSuchAndTheDefaultsStay) {
+  test::TempDir top;
+  std::filesystem::create_directories(top / "assets/settings/game_analytics.json");
+  EngineOptions options;
+  options.assetsRoot = top / "assets";
+  options.dataDir = top / "data";
+  Engine engine(options);
+  test::LogCapture log;
+  const GameAnalyticsSettings game = LoadSettings<GameAnalyticsSettings>("settings/game_analytics.json");
+  const EventAnalyticsSettings events = LoadSettings<EventAnalyticsSettings>("settings/event_analytics.json");
+  EXPECT_FALSE(game.remoteConfigsReady);
+  EXPECT_EQ(events.gameId, "");
+  EXPECT_EQ(
+      log.Dump(),
+      "error: assets/settings/game_analytics.json: not a regular file (the stand-in runs with its defaults)\n"
+      "warning: assets/settings/event_analytics.json: missing; the stand-in runs with its defaults\n");
 }
 
 }  // namespace

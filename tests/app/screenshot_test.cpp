@@ -1,0 +1,103 @@
+// `kickback screenshot`, run as CI runs it: offscreen, no display, no sound device.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kb::test::ReadFile;
+using kb::test::TempDir;
+
+struct Shot {
+  int exitCode = -1;
+  std::string output;
+};
+
+// Runs the screenshot command with its output kept in a file of the folder. Mesa's software GL
+// leaves driver allocations behind at exit, so a sanitizer build's leak check is off here.
+Shot Screenshot(const TempDir& folder, const std::vector<std::string>& args) {
+  std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" KB_APP_PATH
+      "' screenshot";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  const fs::path log = folder / "output.txt";
+  command += " > '" + log.string() + "' 2>&1";
+  Shot shot;
+  const int status = std::system(command.c_str());
+  shot.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  shot.output = ReadFile(log);
+  return shot;
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  int Distinct() const {
+    std::vector<int> colours;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3 * 97)
+      colours.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+    std::sort(colours.begin(), colours.end());
+    return static_cast<int>(std::unique(colours.begin(), colours.end()) - colours.begin());
+  }
+};
+
+Picture Decode(const fs::path& file) {
+  Picture p;
+  int channels = 0;
+  unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 3);
+  if (!data) return p;
+  p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
+  stbi_image_free(data);
+  return p;
+}
+
+TEST(Screenshot, TheSameOptionsGiveTheSamePictureOfTheShippedGame) {
+  TempDir folder;
+  const std::vector<std::string> common = {"--frames", "45", "--seed", "11", "--size", "270x480"};
+  std::vector<std::string> first = common, second = common;
+  first.insert(first.end(),
+               {"--out", (folder / "a.png").string(), "--data-dir", (folder / "data-a").string()});
+  second.insert(second.end(),
+                {"--out", (folder / "b.png").string(), "--data-dir", (folder / "data-b").string()});
+  const Shot a = Screenshot(folder, first), b = Screenshot(folder, second);
+  ASSERT_EQ(a.exitCode, 0) << a.output;
+  ASSERT_EQ(b.exitCode, 0) << b.output;
+  EXPECT_NE(a.output.find("Wrote "), std::string::npos) << a.output;
+  const Picture picture = Decode(folder / "a.png");
+  EXPECT_EQ(picture.width, 270);
+  EXPECT_EQ(picture.height, 480);
+  EXPECT_GT(picture.Distinct(), 20) << "a picture, not a blank frame";
+  EXPECT_EQ(ReadFile(folder / "a.png"), ReadFile(folder / "b.png"));
+}
+
+TEST(Screenshot, APictureThatCannotBeMadeIsAnErrorNamingTheFile) {
+  TempDir folder;
+  const std::string out = (folder / "missing" / "folder" / "shot.png").string();
+  const Shot unwritable =
+      Screenshot(folder, {"--frames", "2", "--out", out, "--data-dir", (folder / "d").string()});
+  EXPECT_EQ(unwritable.exitCode, 1) << unwritable.output;
+  EXPECT_NE(unwritable.output.find(out), std::string::npos) << unwritable.output;
+  EXPECT_FALSE(fs::exists(out));
+
+  const Shot noFrames = Screenshot(folder, {"--frames", "0", "--out", (folder / "x.png").string()});
+  EXPECT_NE(noFrames.exitCode, 0);
+  EXPECT_NE(noFrames.output.find("--frames"), std::string::npos) << noFrames.output;
+
+  const Shot badSize = Screenshot(folder, {"--size", "wide", "--out", (folder / "y.png").string()});
+  EXPECT_NE(badSize.exitCode, 0);
+  EXPECT_NE(badSize.output.find("WIDTHxHEIGHT"), std::string::npos) << badSize.output;
+}
+
+}  // namespace
