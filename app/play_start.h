@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace kb::app {
+#include "platform/engine/math.h"
 
-// What the start button calls, called straight away when the level waits for its start (scenes
-// without an interface; replays that recorded a start rather than a tap). True if play started.
-bool StartPlayDirectly();
+namespace kb::app {
 
 class PlayStarter {
  public:
@@ -30,6 +28,7 @@ class PlayStarter {
   std::optional<long long> _startAt;
   std::optional<uint64_t> _startFrame;
   bool _pressed = false;  // the start button is held, to be released before the next frame
+  Vector2 _pressedAt;
   bool _done = false;
 };
 
