@@ -12,8 +12,8 @@
 #include "gun/GunController.h"
 #include "platform/engine.h"
 #include "platform/services/ads/simulated_ad_network.h"
-#include "ui/UIManager.h"
 #include "ui/StartButtonTap.h"
+#include "ui/UIManager.h"
 
 namespace kb::app {
 
