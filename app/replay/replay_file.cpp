@@ -299,7 +299,7 @@ ReplayLoad ParseReplay(const std::string& text, const std::string& name) {
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number beyond any double
     std::string message = e.what();
     // "[json.exception.parse_error.101] parse error at line 1, column 3: ..." without the tag.
     if (const size_t tag = message.find("] ");

@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Empty", "", "not a replay file (parse error at line 1, column 1"},
         BadCase{"CutShort", R"({"format": "kickback-replay", "seed": )",
                 "not a replay file (parse error at line 1"},
+        BadCase{"NumberBeyondAnyDouble", With(R"(, "frameSeconds": 1e400)"),
+                "not a replay file (number overflow parsing '1e400')"},
         BadCase{"NotAnObject", "[1, 2]", "/: expected an object"},
         BadCase{"OtherFormat", R"({"format": "savegame", "version": 1, "seed": 1, "frames": 1})",
                 "/format: expected \"kickback-replay\""},
