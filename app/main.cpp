@@ -37,15 +37,17 @@ void AddPlayOptions(CLI::App& headless, kb::app::HeadlessRun& run) {
           "across scene reloads")
       ->type_name("LIST");
   headless
-      .add_option("--start-at", run.startAt, "Start play at the first frame from F on at which it can start")
+      .add_option(
+          "--start-at", run.startAt,
+          "Start play with a tap on the start button at the first frame from F on at which it can be hit")
       ->type_name("F")
       ->check(kb::app::WholeNumber(1, INT32_MAX));
   headless
       .add_option("--report", run.report,
                   "At the end, write one JSON object about the run to FILE (frames, game_seconds, "
                   "wall_seconds, start_frame, level_number, saved_level, level_index, level_state, "
-                  "gun_position, shots, bullets_in_flight, kills, cash_per_level, multiplier, ads: "
-                  "interstitials_shown, rewarded_shown, app_open_shown, banner_showing)")
+                  "gun_position, shots, bullets_in_flight, kills, cash_per_level, multiplier, panel, "
+                  "ads: interstitials_shown, rewarded_shown, app_open_shown, banner_showing)")
       ->type_name("FILE")
       ->check(kb::app::OutputFilePath());
 }

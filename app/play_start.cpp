@@ -4,7 +4,7 @@
 #include "game/LevelManager.h"
 #include "platform/input.h"
 #include "platform/ui.h"
-#include "platform/ui/ui_system.h"
+#include "ui/StartButtonTap.h"
 
 namespace kb::app {
 
@@ -17,40 +17,27 @@ bool WaitsForStart() {
          levels->currentLevelState == LevelState::ToBeStarted;
 }
 
-// The start button of the pre-play menu: an active button bound to "StartGameplay".
-Button* StartButton() {
-  for (GameObject* root : Engine::Current().activeScene().rootObjects())
-    for (Button* button : root->GetComponentsInChildren<Button>())
-      for (const EventBinding& b : button->onClick.bindings)
-        if (b.operation == "StartGameplay" && button->isActiveAndEnabled()) return button;
-  return nullptr;
-}
-
 }  // namespace
 
 void PlayStarter::BeforeFrame(uint64_t frame) {
   if (_pressed) {
-    const Button* button = StartButton();
-    const RectTransform* rect = button ? button->GetComponent<RectTransform>() : nullptr;
-    Input::PointerUp(kFingerId, rect ? rect->placedScreenRect().center() : Vector2{});
+    Input::PointerUp(kFingerId, _pressedAt);
     _pressed = false;
     _done = true;
     return;
   }
   if (_done || !_startAt || static_cast<long long>(frame) < *_startAt || !WaitsForStart()) return;
-  UISystem* ui = UISystem::Find();
-  if (!ui) {
+  if (!StartButtonTap::FindStartButton()) {
     LevelManager::instance->StartLevelPlay();
     GameManager::Instance->StartGameplay();
     _done = true;
     return;
   }
-  Button* button = StartButton();
-  const RectTransform* rect = button ? button->GetComponent<RectTransform>() : nullptr;
-  if (!rect) return;
-  const Vector2 centre = rect->placedScreenRect().center();
-  if (ui->ButtonAt(centre) != button) return;  // covered (the splash), or not laid out yet
-  Input::PointerDown(kFingerId, centre);
+  // Covered (the splash, a panel), hidden or not laid out yet: try again next frame.
+  const std::optional<Vector2> centre = StartButtonTap::TappablePoint();
+  if (!centre) return;
+  Input::PointerDown(kFingerId, *centre);
+  _pressedAt = *centre;
   _pressed = true;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/engine/math.h"
+
 namespace kb::app {
 
 class PlayStarter {
@@ -26,6 +28,7 @@ class PlayStarter {
   std::optional<long long> _startAt;
   std::optional<uint64_t> _startFrame;
   bool _pressed = false;  // the start button is held, to be released before the next frame
+  Vector2 _pressedAt;
   bool _done = false;
 };
 

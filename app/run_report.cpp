@@ -12,6 +12,7 @@
 #include "gun/GunController.h"
 #include "platform/engine.h"
 #include "platform/services/ads/simulated_ad_network.h"
+#include "ui/StartButtonTap.h"
 #include "ui/UIManager.h"
 
 namespace kb::app {
@@ -91,6 +92,8 @@ std::string BuildReport(const RunFacts& facts) {
   report["kills"] = ThugCharacterHandler::KillsSinceLaunch();
   report["cash_per_level"] = UIManager::Instance ? UIManager::Instance->cashPerLevel : 0;
   report["multiplier"] = levels ? levels->completedMultiplier() : 0;
+  const std::optional<std::string> panel = OpenPanelName();
+  report["panel"] = panel ? ordered_json(*panel) : ordered_json(nullptr);
   return report.dump(2) + "\n";
 }
 

@@ -44,7 +44,10 @@ Percentiles Measure(std::vector<double> ms) {
   return {at(0.5), at(0.99)};
 }
 
-void WindowFrame(benchmark::State& state, bool finish) {
+enum class Mode { Drawn, DrawnAndFinished, NotDrawn };
+
+void WindowFrame(benchmark::State& state, Mode mode) {
+  const bool finish = mode == Mode::DrawnAndFinished;
   kb::render::WindowOptions options;
   options.offscreen = true;
   options.vsync = false;
@@ -67,6 +70,7 @@ void WindowFrame(benchmark::State& state, bool finish) {
     kb::Screen::SetSize(options.width, options.height);
     kb::render::Renderer renderer(engine, font);
     renderer.SetViewport({options.width, options.height});
+    renderer.SetDrawing(mode != Mode::NotDrawn);
     if (!engine.LoadSceneNow(0).ok()) {
       state.SkipWithError("the shipped scene does not load");
       return;
@@ -100,7 +104,7 @@ void WindowFrame(benchmark::State& state, bool finish) {
   state.counters["cpu_p99_of_budget"] = result.p99 / kBudgetMs;
   state.counters["wall_median_of_budget"] = wall.median / kBudgetMs;
   state.counters["wall_p99_of_budget"] = wall.p99 / kBudgetMs;
-  const char* what = finish ? "frame + GL finish" : "frame";
+  const char* what = mode == Mode::NotDrawn ? "frame, nothing drawn" : finish ? "frame + GL finish" : "frame";
   std::printf("%s, main-thread CPU: median %.3f ms = %.3f of the 16.7 ms budget, p99 %.3f ms = %.3f\n", what,
               result.median, result.median / kBudgetMs, result.p99, result.p99 / kBudgetMs);
   std::printf("%s, wall clock:      median %.3f ms = %.3f of the 16.7 ms budget, p99 %.3f ms = %.3f\n", what,
@@ -109,14 +113,19 @@ void WindowFrame(benchmark::State& state, bool finish) {
 }
 
 void BM_WindowFrameCpu(benchmark::State& state) {
-  WindowFrame(state, false);
+  WindowFrame(state, Mode::Drawn);
 }
 void BM_WindowFrameWithGlFinish(benchmark::State& state) {
-  WindowFrame(state, true);
+  WindowFrame(state, Mode::DrawnAndFinished);
+}
+// The same frames with the renderer idle: the game and engine's own share of the figures above.
+void BM_WindowFrameNothingDrawn(benchmark::State& state) {
+  WindowFrame(state, Mode::NotDrawn);
 }
 
 }  // namespace
 
 BENCHMARK(BM_WindowFrameCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrameWithGlFinish)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrameNothingDrawn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

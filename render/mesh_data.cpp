@@ -1,13 +1,17 @@
 #include "render/mesh_data.h"
 
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
 
 namespace kb::render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kRoundSegments = 24;  // around the y axis
-constexpr int kRings = 16;          // pole to pole of a sphere
+constexpr int kRoundSegments = 20;  // around the y axis
+constexpr int kRings = 12;          // pole to pole of a sphere
 
 struct V3 {
   float x, y, z;
@@ -139,6 +143,23 @@ std::vector<Vertex> BuildPrimitive(PrimitiveMesh mesh) {
       break;
   }
   DropDegenerate(out);
+  return out;
+}
+
+IndexedMesh Index(const std::vector<Vertex>& triangles) {
+  IndexedMesh out;
+  std::map<std::string, uint16_t> seen;
+  out.indices.reserve(triangles.size());
+  for (const Vertex& v : triangles) {
+    std::string key(sizeof(Vertex), '\0');
+    std::memcpy(key.data(), &v, sizeof(Vertex));
+    auto [at, added] = seen.emplace(key, static_cast<uint16_t>(out.vertices.size()));
+    if (added) {
+      if (out.vertices.size() >= 0xFFFF) throw std::length_error("a built-in mesh has too many vertices");
+      out.vertices.push_back(v);
+    }
+    out.indices.push_back(at->second);
+  }
   return out;
 }
 

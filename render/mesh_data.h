@@ -3,6 +3,7 @@
 // Triangles wind counter-clockwise seen from outside (cross(b - a, c - a) points out); the
 // sizes are those the looks header promises: unit cube, sphere and cylinder of diameter 1,
 // capsule of diameter 1 and height 2, a 1 x 1 plane facing +y.
+#include <cstdint>
 #include <vector>
 
 #include "platform/graphics/looks.h"
@@ -17,6 +18,14 @@ struct Vertex {
 
 // Unindexed triangle list, three vertices a triangle.
 std::vector<Vertex> BuildPrimitive(PrimitiveMesh mesh);
+
+// The same triangles with each distinct vertex stored once: far fewer vertices for the GL to
+// shade (software GL shades vertices on the drawing thread).
+struct IndexedMesh {
+  std::vector<Vertex> vertices;
+  std::vector<uint16_t> indices;  // three a triangle, in the list's order
+};
+IndexedMesh Index(const std::vector<Vertex>& triangles);
 
 // The unit quad (two triangles, -0.5..0.5 in x and y, facing -z) that text, particles and marks
 // are drawn on.

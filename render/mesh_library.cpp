@@ -20,15 +20,19 @@ const void* Offset(size_t bytes) {
 
 MeshLibrary::MeshLibrary() : _instances(MakeBuffer()) {
   for (int i = 0; i < 5; ++i) {
-    const std::vector<Vertex> vertices = BuildPrimitive(static_cast<PrimitiveMesh>(i));
+    const IndexedMesh mesh = Index(BuildPrimitive(static_cast<PrimitiveMesh>(i)));
     Gpu& gpu = _meshes[static_cast<size_t>(i)];
     gpu.vao = MakeVertexArray();
     gpu.vertices = MakeBuffer();
-    gpu.vertexCount = static_cast<GLsizei>(vertices.size());
+    gpu.indices = MakeBuffer();
+    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
     glBindVertexArray(gpu.vao.id());
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.id());  // kept by the vertex array
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
@@ -76,7 +80,8 @@ void MeshLibrary::Draw(PrimitiveMesh mesh, uint32_t first, uint32_t count) {
   Gpu& gpu = _meshes[static_cast<size_t>(mesh)];
   glBindVertexArray(gpu.vao.id());
   PointInstancesAt(first);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, gpu.vertexCount, static_cast<GLsizei>(count));
+  glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                          static_cast<GLsizei>(count));
 }
 
 }  // namespace kb::render

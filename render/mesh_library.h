@@ -22,7 +22,8 @@ class MeshLibrary {
   struct Gpu {
     VertexArray vao;
     Buffer vertices;
-    GLsizei vertexCount = 0;
+    Buffer indices;
+    GLsizei indexCount = 0;
   };
   void PointInstancesAt(uint32_t first);
 

@@ -72,18 +72,20 @@ class Worker {
   void Add(std::shared_ptr<Transfer> t) {
     {
       std::lock_guard lock(_mutex);
+      std::erase_if(_live, [](const std::weak_ptr<Transfer>& w) { return w.expired(); });
+      _live.push_back(t);
       _incoming.push_back(std::move(t));
     }
     curl_multi_wakeup(_multi);
   }
   void Wake() { curl_multi_wakeup(_multi); }
+  // Only the transfers started so far: one started right after (by the next run) goes ahead.
   void AbandonAll() {
     {
       std::lock_guard lock(_mutex);
-      // Only what was asked for before this call: a request queued right after it (the next
-      // run's first) must not be dropped with the old ones.
-      for (auto& t : _incoming) t->abandoned = true;
-      _abandonAll = true;
+      for (const auto& w : _live)
+        if (auto t = w.lock()) t->abandoned = true;
+      _live.clear();
     }
     curl_multi_wakeup(_multi);
   }
@@ -93,15 +95,11 @@ class Worker {
     std::vector<std::unique_ptr<Running>> running;
     for (;;) {
       std::vector<std::shared_ptr<Transfer>> incoming;
-      bool abandonAll = false;
       {
         std::lock_guard lock(_mutex);
         if (_stopping) break;
         incoming.swap(_incoming);
-        abandonAll = std::exchange(_abandonAll, false);
       }
-      if (abandonAll)
-        for (auto& r : running) r->transfer->abandoned = true;
       for (auto& t : incoming)
         if (!t->abandoned) running.push_back(Begin(std::move(t)));
       std::erase_if(running, [this](const std::unique_ptr<Running>& r) {
@@ -158,8 +156,8 @@ class Worker {
 
   std::mutex _mutex;
   std::vector<std::shared_ptr<Transfer>> _incoming;
+  std::vector<std::weak_ptr<Transfer>> _live;  // started and not yet gone
   bool _stopping = false;
-  bool _abandonAll = false;
   CURLM* _multi = nullptr;
   std::thread _thread;
 };

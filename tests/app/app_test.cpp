@@ -182,6 +182,7 @@ TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
   EXPECT_TRUE(r["kills"].is_number_integer());
   EXPECT_TRUE(r["cash_per_level"].is_number_integer());
   EXPECT_EQ(r["multiplier"], 0) << "no multiplier block struck";
+  EXPECT_TRUE(r["panel"].is_null()) << "no panel open while playing";
 }
 
 TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "render/mesh_data.h"
@@ -66,5 +67,26 @@ INSTANTIATE_TEST_SUITE_P(Primitives, BuiltInMesh,
                                            MeshCase{PrimitiveMesh::Capsule, "Capsule", 0.5f, 1.0f, 0.5f},
                                            MeshCase{PrimitiveMesh::Plane, "Plane", 0.5f, 0.0f, 0.5f}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(IndexedMesh, StoresEachVertexOnceAndGivesBackTheSameTriangles) {
+  for (const PrimitiveMesh mesh : {PrimitiveMesh::Cube, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule}) {
+    const std::vector<Vertex> triangles = render::BuildPrimitive(mesh);
+    const render::IndexedMesh indexed = render::Index(triangles);
+    ASSERT_EQ(indexed.indices.size(), triangles.size());
+    EXPECT_LT(indexed.vertices.size(), triangles.size()) << "shared corners stored once";
+    // Round surfaces share each corner among several triangles; a cube's faces keep their own.
+    if (mesh != PrimitiveMesh::Cube) {
+      EXPECT_LT(indexed.vertices.size() * 3, triangles.size());
+    }
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      const Vertex& v = indexed.vertices.at(indexed.indices[i]);
+      ASSERT_EQ(std::memcmp(&v, &triangles[i], sizeof(Vertex)), 0) << "corner " << i;
+    }
+  }
+}
 
 }  // namespace
