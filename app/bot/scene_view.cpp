@@ -108,14 +108,29 @@ void LookAlongTheBarrel(SceneView& view, const std::vector<const Collider*>& col
   }
 }
 
-// The solid colliders of the scene that a shot or a fall can meet.
+// The solid colliders of the scene that a shot or a fall can meet. The whole scene is searched
+// a few times a second (as pieces come and go); in between, the ones found are looked at where
+// they stand now.
 std::vector<const Collider*> SolidColliders() {
+  constexpr uint64_t kSearchEveryFrames = 10;
+  static std::vector<Ref<Collider>> known;
+  static const Scene* knownScene = nullptr;
+  static uint64_t searchedAt = 0;
   std::vector<const Collider*> found;
   Engine* engine = Engine::CurrentOrNull();
   if (!engine) return found;
-  for (const GameObject* root : engine->activeScene().rootObjects())
-    for (const Collider* c : root->GetComponentsInChildren<Collider>())
-      if (c->enabled() && !c->isTrigger()) found.push_back(c);
+  const uint64_t frame = engine->clock().frameCount;
+  if (knownScene != &engine->activeScene() || frame >= searchedAt + kSearchEveryFrames ||
+      frame < searchedAt) {
+    known.clear();
+    for (const GameObject* root : engine->activeScene().rootObjects())
+      for (Collider* c : root->GetComponentsInChildren<Collider>()) known.emplace_back(c);
+    knownScene = &engine->activeScene();
+    searchedAt = frame;
+  }
+  for (const Ref<Collider>& c : known)
+    if (const Collider* live = c.Get(); live && live->isActiveAndEnabled() && !live->isTrigger())
+      found.push_back(live);
   return found;
 }
 
