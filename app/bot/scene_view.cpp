@@ -1,6 +1,8 @@
 #include "app/bot/scene_view.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/LevelEnder.h"
 #include "game/MultiplierReporter.h"
@@ -20,23 +22,116 @@ constexpr int kGunLayer = 6;
 constexpr float kSightRange = 60.0f;  // about as far as a bullet flies before it is retired
 constexpr float kNoGround = 1000.0f;
 
-void LookAlongTheBarrel(SceneView& view, Vector3 muzzle) {
+// The bot looks, it does not ask the physics world: a ray cast between frames brings the
+// world's bounds up to date, which changes how the next step goes, so a run with the bot would
+// not replay without it. Each collider is taken as the box it fills in its own space.
+struct Seen {
+  float distance = 0;
+  const Collider* collider = nullptr;
+};
+
+bool LocalBox(const Collider& c, Vector3& lo, Vector3& hi) {
+  Vector3 centre, half;
+  if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+    centre = box->center();
+    half = box->size() * 0.5f;
+  } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
+    centre = capsule->center();
+    half = {capsule->radius(), capsule->radius(), capsule->radius()};
+    const float along = std::max(capsule->height() * 0.5f, capsule->radius());
+    (capsule->direction() == 0 ? half.x : capsule->direction() == 1 ? half.y : half.z) = along;
+  } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+    centre = sphere->center();
+    half = {sphere->radius(), sphere->radius(), sphere->radius()};
+  } else {
+    return false;
+  }
+  lo = centre - half;
+  hi = centre + half;
+  return true;
+}
+
+// Where the ray first enters the collider's box, as a world distance; negative: it does not.
+float RayIntoBox(const Collider& c, Vector3 origin, Vector3 direction, float range) {
+  Vector3 lo, hi;
+  if (!LocalBox(c, lo, hi)) return -1;
+  const Transform& t = c.transform();
+  const Vector3 o = t.InverseTransformPoint(origin);
+  const Vector3 d = t.InverseTransformPoint(origin + direction * range) - o;  // the whole ray
+  float enter = 0, leave = 1;
+  const float os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z}, los[3] = {lo.x, lo.y, lo.z},
+              his[3] = {hi.x, hi.y, hi.z};
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::fabs(ds[axis]) < 1e-9f) {
+      if (os[axis] < los[axis] || os[axis] > his[axis]) return -1;
+      continue;
+    }
+    float a = (los[axis] - os[axis]) / ds[axis], b = (his[axis] - os[axis]) / ds[axis];
+    if (a > b) std::swap(a, b);
+    enter = std::max(enter, a);
+    leave = std::min(leave, b);
+    if (enter > leave) return -1;
+  }
+  return enter * range;
+}
+
+Seen FirstAlong(const std::vector<const Collider*>& colliders, Vector3 origin, Vector3 direction, float range,
+                LayerMask layers) {
+  Seen seen;
+  seen.distance = range;
+  for (const Collider* c : colliders) {
+    if (!layers.Has(c->gameObject().layer())) continue;
+    const float d = RayIntoBox(*c, origin, direction, range);
+    if (d >= 0 && d < seen.distance) seen = {d, c};
+  }
+  return seen;
+}
+
+LayerMask Solid() {
   LayerMask solid = LayerMask::Everything();
   solid.value &= ~((1u << kBulletLayer) | (1u << kGunLayer));
-  RaycastHit hit;
-  if (!Physics::Raycast(muzzle, view.barrel, hit, kSightRange, solid, QueryTriggerInteraction::Ignore))
-    return;
+  return solid;
+}
+
+void LookAlongTheBarrel(SceneView& view, const std::vector<const Collider*>& colliders, Vector3 muzzle) {
+  const Seen hit = FirstAlong(colliders, muzzle, view.barrel, kSightRange, Solid());
+  if (!hit.collider) return;
   view.sightDistance = hit.distance;
-  const GameObject* seen = hit.gameObject();
-  if (!seen) return;
-  if (const auto* block = seen->GetComponentInParent<MultiplierReporter>()) {
+  const GameObject& seen = hit.collider->gameObject();
+  if (const auto* block = seen.GetComponentInParent<MultiplierReporter>()) {
     view.inSight = InSight::Multiplier;
     view.multiplierInSight = block->multiplier;
-  } else if (seen->layer() == kEnemyLayer || seen->layer() == kBreakableLayer) {
+  } else if (seen.layer() == kEnemyLayer || seen.layer() == kBreakableLayer) {
     view.inSight = InSight::Target;
   } else {
     view.inSight = InSight::Course;
   }
+}
+
+// The solid colliders of the scene that a shot or a fall can meet. The whole scene is searched
+// a few times a second (as pieces come and go); in between, the ones found are looked at where
+// they stand now.
+std::vector<const Collider*> SolidColliders() {
+  constexpr uint64_t kSearchEveryFrames = 10;
+  static std::vector<Ref<Collider>> known;
+  static const Scene* knownScene = nullptr;
+  static uint64_t searchedAt = 0;
+  std::vector<const Collider*> found;
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine) return found;
+  const uint64_t frame = engine->clock().frameCount;
+  if (knownScene != &engine->activeScene() || frame >= searchedAt + kSearchEveryFrames ||
+      frame < searchedAt) {
+    known.clear();
+    for (const GameObject* root : engine->activeScene().rootObjects())
+      for (Collider* c : root->GetComponentsInChildren<Collider>()) known.emplace_back(c);
+    knownScene = &engine->activeScene();
+    searchedAt = frame;
+  }
+  for (const Ref<Collider>& c : known)
+    if (const Collider* live = c.Get(); live && live->isActiveAndEnabled() && !live->isTrigger())
+      found.push_back(live);
+  return found;
 }
 
 void LookAtTheCourse(SceneView& view) {
@@ -73,11 +168,12 @@ SceneView LookAtScene() {
   view.gunPosition = gun->gunTr->position();
   view.barrel = gun->firingPoint->forward().normalized();
   view.kick = (gun->gunTr->forward() * -1.0f).normalized();
-  RaycastHit ground;
-  view.overGround = Physics::Raycast(view.gunPosition, {0, -1, 0}, ground, kNoGround,
-                                     LayerMask::Of(kPlatformLayer), QueryTriggerInteraction::Ignore);
+  const std::vector<const Collider*> colliders = SolidColliders();
+  const Seen ground =
+      FirstAlong(colliders, view.gunPosition, {0, -1, 0}, kNoGround, LayerMask::Of(kPlatformLayer));
+  view.overGround = ground.collider != nullptr;
   view.height = view.overGround ? ground.distance : kNoGround;
-  LookAlongTheBarrel(view, gun->firingPoint->position());
+  LookAlongTheBarrel(view, colliders, gun->firingPoint->position());
   return view;
 }
 
