@@ -2,9 +2,9 @@
 
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
-#include "platform/input.h"
 #include "platform/ui.h"
 #include "platform/ui/ui_system.h"
+#include "ui/StartButtonTap.h"
 #include "ui/UIManager.h"
 
 namespace kb::app {
@@ -16,15 +16,6 @@ bool WaitsForStart() {
   GameManager* session = GameManager::Instance.Get();
   return levels && session && session->currentGunController &&
          levels->currentLevelState == LevelState::ToBeStarted;
-}
-
-// The start button of the pre-play menu: an active button bound to "StartGameplay".
-Button* StartButton() {
-  for (GameObject* root : Engine::Current().activeScene().rootObjects())
-    for (Button* button : root->GetComponentsInChildren<Button>())
-      for (const EventBinding& b : button->onClick.bindings)
-        if (b.operation == "StartGameplay" && button->isActiveAndEnabled()) return button;
-  return nullptr;
 }
 
 }  // namespace
@@ -41,31 +32,20 @@ bool StartPlayDirectly() {
 }
 
 void PlayStarter::BeforeFrame(uint64_t frame) {
-  if (_pressed) {
-    const Button* button = StartButton();
-    const RectTransform* rect = button ? button->GetComponent<RectTransform>() : nullptr;
-    Input::PointerUp(kFingerId, rect ? rect->placedScreenRect().center() : Vector2{});
-    _pressed = false;
-    _done = true;
+  if (_done || !_startAt) return;
+  // With an interface the start is a player's tap on the start button; it waits while anything
+  // (the splash) covers the button.
+  if (UISystem::Find() && StartButtonTap::FindStartButton()) {
+    _tap.BeforeFrame(static_cast<long long>(frame));
     return;
   }
-  if (_done || !_startAt || static_cast<long long>(frame) < *_startAt || !WaitsForStart()) return;
-  UISystem* ui = UISystem::Find();
-  if (!ui) {
-    StartPlayDirectly();
-    _done = true;
-    return;
-  }
-  Button* button = StartButton();
-  const RectTransform* rect = button ? button->GetComponent<RectTransform>() : nullptr;
-  if (!rect) return;
-  const Vector2 centre = rect->placedScreenRect().center();
-  if (ui->ButtonAt(centre) != button) return;  // covered (the splash), or not laid out yet
-  Input::PointerDown(kFingerId, centre);
-  _pressed = true;
+  if (static_cast<long long>(frame) < *_startAt || !WaitsForStart()) return;
+  StartPlayDirectly();
+  _done = true;
 }
 
 void PlayStarter::AfterFrame(uint64_t frame) {
+  _tap.AfterFrame(static_cast<long long>(frame));  // once started, it taps no more
   if (_startFrame || !LevelManager::instance) return;
   if (LevelManager::instance->currentLevelState != LevelState::ToBeStarted) _startFrame = frame;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/StartButtonTap.h"
+
 namespace kb::app {
 
 // What the start button calls, called straight away when the level waits for its start (scenes
@@ -15,7 +17,7 @@ bool StartPlayDirectly();
 
 class PlayStarter {
  public:
-  explicit PlayStarter(std::optional<long long> startAt) : _startAt(startAt) {}
+  explicit PlayStarter(std::optional<long long> startAt) : _startAt(startAt), _tap(startAt.value_or(0)) {}
 
   // Before frame `frame` runs.
   void BeforeFrame(uint64_t frame);
@@ -23,14 +25,11 @@ class PlayStarter {
   void AfterFrame(uint64_t frame);
   std::optional<uint64_t> startFrame() const { return _startFrame; }
 
-  // The finger of the start tap, apart from the tap script's.
-  static constexpr int kFingerId = 7;
-
  private:
   std::optional<long long> _startAt;
   std::optional<uint64_t> _startFrame;
-  bool _pressed = false;  // the start button is held, to be released before the next frame
-  bool _done = false;
+  StartButtonTap _tap;  // the start with an interface
+  bool _done = false;   // started directly
 };
 
 }  // namespace kb::app
