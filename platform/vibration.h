@@ -25,7 +25,8 @@ class Vibration {
   Vibration() = delete;
   static void Vibrate(int64_t milliseconds, int32_t amplitude = -1, bool cancel = false);
 
-  // Every request to this engine since it started (or since ClearRequests).
+  // The requests to this engine since it started (or since ClearRequests), oldest first; at
+  // most the latest 1,024 (the oldest half goes when the record is full).
   static const std::vector<VibrationRequest>& Requests();
   static void ClearRequests();
 

@@ -17,8 +17,15 @@ KB_REGISTER(HapticsManager, s) {
 
 namespace {
 
+// Only the latest requests are kept, so a long run does not grow with every shot.
+constexpr size_t kKeptRequests = 1024;
+
 std::vector<HapticsManager::Request>& RequestLog() {
-  static std::vector<HapticsManager::Request> log;
+  static std::vector<HapticsManager::Request> log = [] {
+    std::vector<HapticsManager::Request> reserved;
+    reserved.reserve(kKeptRequests);
+    return reserved;
+  }();
   return log;
 }
 
@@ -41,7 +48,9 @@ void HapticsManager::Awake() {
 }
 
 void HapticsManager::PlayHaptics(HapticsType hapticsType, int64_t intensity) {
-  RequestLog().push_back({hapticsType, intensity});
+  std::vector<Request>& log = RequestLog();
+  if (log.size() == kKeptRequests) log.erase(log.begin(), log.begin() + kKeptRequests / 2);
+  log.push_back({hapticsType, intensity});
   if (!UIManager::HapticsAllowed) return;
   HapticsManager* self = inst.Get();
   if (!self) {

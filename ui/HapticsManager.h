@@ -26,7 +26,8 @@ class HapticsManager : public kb::Component {
   // The only entry point. Off (the player's setting) means silent; a kind outside the
   // enumeration throws std::out_of_range naming it.
   static void PlayHaptics(HapticsType hapticsType, int64_t intensity);
-  // Every request since start-up, in order, whether it vibrated or not.
+  // The requests since start-up (or since ClearRequests), in order, whether they vibrated or
+  // not; at most the latest 1,024.
   static const std::vector<Request>& Requests();
   static void ClearRequests();
 

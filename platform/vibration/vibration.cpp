@@ -6,10 +6,13 @@ namespace kb {
 
 namespace {
 
-// Kept per engine, so one test's requests never show in another's.
+// Kept per engine, so one test's requests never show in another's. Only the latest are kept, so
+// a long run (a phone left playing for hours) does not grow with every shot.
+constexpr size_t kKeptRequests = 1024;
+
 class VibrationRecord final : public EngineSystem {
  public:
-  VibrationRecord() { requests.reserve(256); }
+  VibrationRecord() { requests.reserve(kKeptRequests); }
   std::vector<VibrationRequest> requests;
   Vibration::Listener listener;
 };
@@ -30,7 +33,9 @@ void Vibration::Vibrate(int64_t milliseconds, int32_t amplitude, bool cancel) {
   Engine& engine = Engine::Current();
   const VibrationRequest request{milliseconds, amplitude, cancel, engine.clock().time,
                                  engine.clock().realtime};
-  record->requests.push_back(request);
+  std::vector<VibrationRequest>& kept = record->requests;
+  if (kept.size() == kKeptRequests) kept.erase(kept.begin(), kept.begin() + kKeptRequests / 2);
+  kept.push_back(request);
   if (milliseconds > 0 && record->listener) record->listener(request);
 }
 

@@ -38,3 +38,13 @@ TEST(VibrationStandIn, EachEngineKeepsItsOwnRecord) {
   test::HeadlessGame second;
   EXPECT_TRUE(Vibration::Requests().empty());
 }
+
+TEST(VibrationStandIn, ALongRunKeepsOnlyTheLatestRequests) {
+  test::HeadlessGame game;
+  for (int64_t ms = 1; ms <= 5000; ++ms) Vibration::Vibrate(ms);
+  const std::vector<VibrationRequest>& kept = Vibration::Requests();
+  ASSERT_LE(kept.size(), 1024u);
+  ASSERT_GE(kept.size(), 512u);
+  EXPECT_EQ(kept.back().milliseconds, 5000);
+  for (size_t i = 1; i < kept.size(); ++i) ASSERT_EQ(kept[i].milliseconds, kept[i - 1].milliseconds + 1);
+}
