@@ -6,6 +6,31 @@
 
 namespace kb::render {
 
+namespace {
+
+// Cuts an axis-aligned quad to a mask's rectangle, texture coordinates with it. False when
+// nothing of it is left. Turned quads are drawn whole: masks in this game hold bars, not
+// rotated art.
+bool ClipQuad(const UIDrawItem& item, Vector3 corners[4], float uv[4]) {
+  for (int i = 0; i < 4; ++i) corners[i] = item.corners[i];
+  uv[0] = 0, uv[1] = 0, uv[2] = 1, uv[3] = 1;
+  if (!item.clipped) return true;
+  const Vector3 lo = item.corners[0], hi = item.corners[2];
+  const bool axisAligned = item.corners[1].y == lo.y && item.corners[1].x == hi.x &&
+                           item.corners[3].x == lo.x && item.corners[3].y == hi.y;
+  if (!axisAligned || hi.x <= lo.x || hi.y <= lo.y) return true;
+  const float x0 = std::max(lo.x, item.clip.x), x1 = std::min(hi.x, item.clip.x + item.clip.width);
+  const float y0 = std::max(lo.y, item.clip.y), y1 = std::min(hi.y, item.clip.y + item.clip.height);
+  if (x1 <= x0 || y1 <= y0) return false;
+  uv[0] = (x0 - lo.x) / (hi.x - lo.x), uv[2] = (x1 - lo.x) / (hi.x - lo.x);
+  uv[1] = (y0 - lo.y) / (hi.y - lo.y), uv[3] = (y1 - lo.y) / (hi.y - lo.y);
+  corners[0] = {x0, y0, lo.z}, corners[1] = {x1, y0, lo.z}, corners[2] = {x1, y1, lo.z},
+  corners[3] = {x0, y1, lo.z};
+  return true;
+}
+
+}  // namespace
+
 void UIRenderer::Draw(Engine& engine, QuadBatch& quads, TextRenderer& text, TextureCache& textures,
                       Viewport viewport) {
   _items.clear();
@@ -16,11 +41,14 @@ void UIRenderer::Draw(Engine& engine, QuadBatch& quads, TextRenderer& text, Text
   for (const UIDrawItem& item : _items) {
     if (item.color.a <= 0.0f) continue;
     if (item.kind == UIDrawItem::Kind::Image) {
+      Vector3 corners[4];
+      float uv[4];
+      if (!ClipQuad(item, corners, uv)) continue;
       if (item.sprite && !item.sprite->empty())
-        quads.Add(QuadMode::Rgba, textures.Get(engine.assets(), *item.sprite), item.corners, 0, 0, 1, 1,
-                  item.color);
+        quads.Add(QuadMode::Rgba, textures.Get(engine.assets(), *item.sprite), corners, uv[0], uv[1], uv[2],
+                  uv[3], item.color);
       else
-        quads.Add(QuadMode::Solid, 0, item.corners, 0, 0, 1, 1, item.color);
+        quads.Add(QuadMode::Solid, 0, corners, uv[0], uv[1], uv[2], uv[3], item.color);
     } else if (item.text && !item.text->empty() && item.fontPixels > 0) {
       float box[4] = {item.corners[0].x, item.corners[0].y, item.corners[0].x, item.corners[0].y};
       for (const Vector3& c : item.corners) {
