@@ -1,6 +1,7 @@
 // The simulated ad network on its own: its settings file, loads and their failures, shows.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/ads.h"
@@ -36,6 +37,10 @@ struct BadFile {
   const char* text;
   const char* error;
 };
+
+void PrintTo(const BadFile& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AdSettingsErrors : public ::testing::TestWithParam<BadFile> {};
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <thread>
 
 #include "ads_fixture.h"
@@ -107,6 +108,10 @@ struct ResumeCase {
   float secondsAway;
   bool offered;
 };
+
+void PrintTo(const ResumeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AppOpen : public AdsTest, public ::testing::WithParamInterface<ResumeCase> {};
 
@@ -233,6 +238,10 @@ struct BrokenCase {
   const char* name;
   BrokenServer::Mode mode;
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BrokenPage : public AdsTest, public ::testing::WithParamInterface<BrokenCase> {};
 

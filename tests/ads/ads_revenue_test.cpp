@@ -1,6 +1,8 @@
 // The impression report and the watch milestones.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ads_fixture.h"
 #include "analytics/AppsFlyerManager.h"
 #include "platform/prefs.h"
@@ -45,6 +47,10 @@ struct RevenueText {
   const char* text;
 };
 
+void PrintTo(const RevenueText& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RevenueValue : public AdsTest, public ::testing::WithParamInterface<RevenueText> {};
 
 // Nothing earned is reported like anything else; tiny amounts keep their digits.
@@ -74,6 +80,10 @@ struct WatchFormat {
   const char* counter;
   const char* milestone;  // followed by the watch and "_times"
 };
+
+void PrintTo(const WatchFormat& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Milestones : public ::testing::TestWithParam<WatchFormat> {};
 

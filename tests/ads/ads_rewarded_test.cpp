@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "ads_fixture.h"
@@ -61,6 +62,10 @@ struct CloseCase {
   int quarterSeconds;  // after the request, in frames of a quarter second (exact in binary)
   bool earned;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EarlyClose : public AdsTest, public ::testing::WithParamInterface<CloseCase> {};
 

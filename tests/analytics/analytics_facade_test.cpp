@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <ostream>
+
 #include "ads/AdsManager.h"
 #include "analytics/Analytics.h"
 #include "analytics_fixture.h"
@@ -134,6 +136,10 @@ struct CrossPromoCase {
   std::optional<int> stored;  // "CrossPromoIsOn" afterwards (it starts at 7)
   bool read;                  // the remote value was asked for
 };
+
+void PrintTo(const CrossPromoCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CrossPromoTest : public AnalyticsTest, public ::testing::WithParamInterface<CrossPromoCase> {};
 

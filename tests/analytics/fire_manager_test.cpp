@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <ostream>
 #include <thread>
 
 #include "analytics/FireManager.h"
@@ -121,6 +122,10 @@ struct MilestoneCase {
   const char* counter;
   std::vector<std::pair<int, std::string>> sent;
 };
+
+void PrintTo(const MilestoneCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MilestoneTest : public FireManagerTest, public ::testing::WithParamInterface<MilestoneCase> {};
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ struct Corruption {
   // Spoils the copy; returns the message the game must print.
   std::function<std::string(const ShippedCopy&)> apply;
 };
+
+void PrintTo(const Corruption& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const std::string kProject = "settings/project.json";
 const std::string kScene = "scenes/game.json";

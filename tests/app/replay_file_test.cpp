@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -83,6 +84,10 @@ struct BadCase {
   std::string text;
   const char* says;  // the place and the problem, after the file name
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string With(const std::string& fields) {
   return R"({"format": "kickback-replay", "version": 1, "seed": 1, "frames": 100)" + fields + "}";

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "common/NumberLocale.h"
@@ -16,6 +17,10 @@ struct GroupCase {
   long long value;
   std::string shown;
 };
+
+void PrintTo(const GroupCase& c, std::ostream* os) {
+  *os << c.value << " in " << (c.locale.empty() ? "no locale" : c.locale);
+}
 
 class GroupedNumbers : public ::testing::TestWithParam<GroupCase> {};
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "diagnostics/GarbageManager.h"
@@ -46,6 +47,10 @@ struct PaceCase {
   float timeScale;
   uint64_t budget;  // of each slice at 60 frames per second of real time
 };
+
+void PrintTo(const PaceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CollectionPace : public GarbageManagerTest, public ::testing::WithParamInterface<PaceCase> {};
 
@@ -125,6 +130,10 @@ struct DelayCase {
   int32_t milliseconds;
   bool warned;
 };
+
+void PrintTo(const DelayCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CollectionWait : public GarbageManagerTest, public ::testing::WithParamInterface<DelayCase> {};
 

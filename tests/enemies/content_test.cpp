@@ -1,4 +1,5 @@
 // The shipped enemies and props: every kind loads, has its looks, its ragdoll and its weapon.
+#include <ostream>
 #include <set>
 
 #include "enemies/SetIk.h"
@@ -14,6 +15,10 @@ struct Kind {
   const char* weapon;  // "" for none
   bool breakableWeapon;
 };
+
+void PrintTo(const Kind& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ShippedThug : public EnemyTest, public ::testing::WithParamInterface<Kind> {};
 

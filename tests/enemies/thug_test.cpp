@@ -1,6 +1,7 @@
 // Enemy characters: their looks, reactions to the gun, death, sinking, and the blocks that place
 // them.
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "common/Debugger.h"
@@ -120,6 +121,10 @@ struct Reaction {
   const char* kind;
   bool attacks;
 };
+
+void PrintTo(const Reaction& c, std::ostream* os) {
+  *os << c.kind;
+}
 class GunReaction : public GunPass, public ::testing::WithParamInterface<Reaction> {};
 
 TEST_P(GunReaction, OnlyArmedKindsAttackAndGoBackToTheirReadyPoseAfter) {
@@ -165,6 +170,10 @@ struct Disarming {
   const char* kind;
   void (*disarm)(ThugCharacterHandler&);
 };
+
+void PrintTo(const Disarming& c, std::ostream* os) {
+  *os << c.name;
+}
 class Disarmed : public GunPass, public ::testing::WithParamInterface<Disarming> {};
 
 TEST_P(Disarmed, ArmedCharactersStopReactingOnceTheWeaponIsGone) {
@@ -215,6 +224,10 @@ struct Placing {
   int templates;
   int expected;  // characters placed
 };
+
+void PrintTo(const Placing& c, std::ostream* os) {
+  *os << c.name;
+}
 class BlockPlacing : public EnemyTest, public ::testing::WithParamInterface<Placing> {};
 
 TEST_P(BlockPlacing, PutsOneRandomCharacterOnTheMarker) {

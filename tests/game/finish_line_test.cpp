@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 
 #include "game/LevelEnder.h"
@@ -135,6 +136,10 @@ struct BrokenTemplate {
   bool label, reporter, bar;
   const char* missing;
 };
+
+void PrintTo(const BrokenTemplate& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BrokenTemplateTest : public StackTest, public ::testing::WithParamInterface<BrokenTemplate> {};
 

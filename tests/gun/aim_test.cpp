@@ -2,6 +2,7 @@
 // ray's first hit is a target the camera can see.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "game/GameManager.h"
@@ -19,6 +20,10 @@ struct AimCase {
   bool inViewport;
   bool aimed;
 };
+
+void PrintTo(const AimCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Aim : public GunTest, public ::testing::WithParamInterface<AimCase> {};
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "enemies/ThugCharacterHandler.h"
@@ -87,6 +88,10 @@ struct RangeCase {
   float beyond;  // how far past the limit the bullet is put
   bool returned;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BulletRange : public Bullets, public ::testing::WithParamInterface<RangeCase> {};
 

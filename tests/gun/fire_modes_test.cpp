@@ -1,6 +1,7 @@
 // Taps become shots by the fire mode: the frame routine, its count-down and the ammunition.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -38,6 +39,10 @@ struct ModeCase {
   std::vector<std::pair<int, int>> taps;  // pressed before frame first, released before second
   std::vector<int> shotFrames;            // frames (from 1 after the opening shot) with a shot
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FireModes : public GunTest, public ::testing::WithParamInterface<ModeCase> {
  protected:
@@ -122,6 +127,10 @@ struct AmmoCase {
   int tapsThatFire;  // of five taps after the opening shot
   int left;
 };
+
+void PrintTo(const AmmoCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Ammunition : public GunTest, public ::testing::WithParamInterface<AmmoCase> {};
 

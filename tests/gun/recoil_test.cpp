@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "gun_fixture.h"
@@ -34,6 +35,10 @@ struct RecoilCase {
   float t;       // height fraction
   float forceY;  // after the rule that removes an upward part above maxY
 };
+
+void PrintTo(const RecoilCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Recoil : public GunTest, public ::testing::WithParamInterface<RecoilCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "render/mesh_data.h"
@@ -18,6 +19,10 @@ struct MeshCase {
   const char* name;
   float halfX, halfY, halfZ;
 };
+
+void PrintTo(const MeshCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BuiltInMesh : public ::testing::TestWithParam<MeshCase> {};
 

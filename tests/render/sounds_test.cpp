@@ -3,12 +3,20 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "render/sound_player.h"
 #include "render/sound_synth.h"
 
 using namespace kb::render;
+
+namespace kb::render {
+// Found by argument-dependent lookup, so the sound's name shows instead of its bytes.
+static void PrintTo(GameSound sound, std::ostream* os) {
+  *os << SoundName(sound);
+}
+}  // namespace kb::render
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Panels built in code on a real canvas: entrance timings, the splash, the pause, closing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ struct LateCase {
   float openDelay;
   double lateStarts;
 };
+
+void PrintTo(const LateCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LateElement : public Panels, public ::testing::WithParamInterface<LateCase> {};
 

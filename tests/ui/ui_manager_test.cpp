@@ -1,6 +1,7 @@
 // The interface controller on the shipped scene: settings at start, splash rule, reward, HUD.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ using AddOns::Prefs;
 struct StoredSettings {
   bool sound, music, haptics;
 };
+
+void PrintTo(const StoredSettings& c, std::ostream* os) {
+  *os << "sound " << (c.sound ? "on" : "off") << ", music " << (c.music ? "on" : "off") << ", haptics "
+      << (c.haptics ? "on" : "off");
+}
 
 class SettingsAtStart : public ShippedInterface, public ::testing::WithParamInterface<StoredSettings> {};
 

@@ -1,4 +1,5 @@
 // Order and presence of component hooks.
+#include <ostream>
 #include <stdexcept>
 
 #include "engine_fixture.h"
@@ -61,6 +62,10 @@ struct Dormant {
   bool disabled, inactive, parentInactive;
   Lines whileDormant, onceAllowed;
 };
+
+void PrintTo(const Dormant& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DormantHooks : public kbtest::EngineTest, public ::testing::WithParamInterface<Dormant> {};
 

@@ -1,4 +1,5 @@
 // Routines: waits in frames, game and real time, nesting, and their end with the owner.
+#include <ostream>
 #include <thread>
 
 #include "engine_fixture.h"
@@ -120,6 +121,10 @@ struct Ending {
   std::function<void(Recorder&)> act;
   bool stops;
 };
+
+void PrintTo(const Ending& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RoutineEnds : public kbtest::EngineTest, public ::testing::WithParamInterface<Ending> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct BadScript {
   const char* text;
   const char* message;
 };
+
+void PrintTo(const BadScript& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TapScriptErrors : public ::testing::TestWithParam<BadScript> {};
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ struct DestroyWay {
   const char* name;
   void (*destroy)(Tracked& victim);
 };
+
+void PrintTo(const DestroyWay& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const DestroyWay kWays[] = {
     {"DeferredObject", [](Tracked& v) { Object::Destroy(v.gameObject()); }},

@@ -1,4 +1,6 @@
 // Contact and trigger begin / end, who hears them, and colliders coming and going.
+#include <ostream>
+
 #include "physics_fixture.h"
 
 namespace kb::testing {
@@ -12,6 +14,10 @@ struct RestCase {
   const char* name;
   float startHeight;  // of the box's centre; 0.5 rests on the ground
 };
+
+void PrintTo(const RestCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RestingBox : public Contacts, public ::testing::WithParamInterface<RestCase> {};
 
@@ -118,6 +124,10 @@ struct DestroyCase {
   bool immediateFromHook;
 };
 
+void PrintTo(const DestroyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class DestroyedOtherSide : public Contacts, public ::testing::WithParamInterface<DestroyCase> {};
 
 TEST_P(DestroyedOtherSide, EndsTheContactWithARefThatSaysDestroyed) {
@@ -212,6 +222,10 @@ struct LeaveCase {
   void (*takeAway)(GameObject& ground);
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class LeavingTheWorld : public Contacts, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(LeavingTheWorld, DropsWhatRestedOnIt) {
@@ -241,6 +255,10 @@ struct ShapeCase {
   void (*build)(GameObject& go);
   float restingHeight;  // of the object's origin
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ShapesAtScale : public Contacts, public ::testing::WithParamInterface<ShapeCase> {};
 

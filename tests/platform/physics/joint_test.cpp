@@ -1,6 +1,7 @@
 // Joints: bodies held to each other or to the world, with limits, built and dropped as their
 // bodies come and go.
 #include <cmath>
+#include <ostream>
 
 #include "physics_fixture.h"
 
@@ -41,6 +42,10 @@ struct LimitCase {
   bool cone;
   float limit;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class JointLimits : public Joints, public ::testing::WithParamInterface<LimitCase> {};
 

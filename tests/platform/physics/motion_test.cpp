@@ -1,6 +1,7 @@
 // How bodies move: gravity, the force modes, torque, drag, frozen axes, swept collision, and a
 // run that repeats itself exactly.
 #include <cmath>
+#include <ostream>
 
 #include "physics_fixture.h"
 
@@ -68,6 +69,10 @@ struct ForceCase {
   Vector3 (*expected)(Vector3 value, float mass, float step);
 };
 
+void PrintTo(const ForceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ForceModes : public Motion, public ::testing::WithParamInterface<ForceCase> {};
 
 TEST_P(ForceModes, ChangeTheVelocityOnceAtTheNextStep) {
@@ -117,6 +122,10 @@ struct TorqueCase {
   Vector3 torque;
   Vector3 expectedSpin;  // for a 1 x 2 x 3 box of mass 2
 };
+
+void PrintTo(const TorqueCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TorqueModes : public Motion, public ::testing::WithParamInterface<TorqueCase> {};
 
@@ -229,6 +238,11 @@ struct SweepCase {
   CollisionDetectionMode mode;
   bool stopsAtWall;
 };
+
+void PrintTo(const SweepCase& c, std::ostream* os) {
+  *os << (c.mode == CollisionDetectionMode::Continuous ? "Continuous" : "Discrete")
+      << (c.stopsAtWall ? "StopsAtTheWall" : "PassesTheWall");
+}
 
 class SweptCollision : public Motion, public ::testing::WithParamInterface<SweepCase> {};
 

@@ -1,4 +1,6 @@
 // Ray casts: the nearest collider within the length, by layer mask and trigger choice.
+#include <ostream>
+
 #include "physics_fixture.h"
 
 namespace kb::testing {
@@ -37,6 +39,10 @@ struct RayCase {
   const char* expectedObject;  // nullptr: no hit
   float expectedDistance;
 };
+
+void PrintTo(const RayCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RaycastCases : public Raycasts, public ::testing::WithParamInterface<RayCase> {};
 
@@ -109,6 +115,10 @@ struct MovedCase {
   bool kinematic;
   void (*move)(Rigidbody& body);
 };
+
+void PrintTo(const MovedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MovedBodies : public PhysicsFixture, public ::testing::WithParamInterface<MovedCase> {};
 

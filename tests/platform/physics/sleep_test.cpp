@@ -1,4 +1,6 @@
 // Resting bodies sleep, and wake when something happens to them.
+#include <ostream>
+
 #include "physics_fixture.h"
 
 namespace kb::testing {
@@ -36,6 +38,10 @@ struct WakeCase {
   const char* name;
   void (*poke)(Rigidbody&);
 };
+
+void PrintTo(const WakeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Waking : public Sleep, public ::testing::WithParamInterface<WakeCase> {};
 

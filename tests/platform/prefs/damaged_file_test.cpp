@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct DamageCase {
   std::function<void(const fs::path&)> make;
   const char* reason;  // part of the warning
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DamagedPrefsFile : public ::testing::TestWithParam<DamageCase> {};
 

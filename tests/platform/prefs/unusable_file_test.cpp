@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +79,10 @@ struct UnusableCase {
   const char* reason;  // in the warning
   int savedLevel;      // what UserLevel reads: the saved 7 when the file could be read, else the default
 };
+
+void PrintTo(const UnusableCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UnusablePrefsFile : public ::testing::TestWithParam<UnusableCase> {};
 
