@@ -3,36 +3,18 @@
 // of the engine's frames while the level is in play (the bot's own looking around not counted).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "app/autoplay/level_watch.h"
 #include "app/bot/autoplay_bot.h"
 #include "app/headless_session.h"
+#include "counting_allocator.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "run_folder.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocator (see bench_frame.cpp for the GCC 12 note).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+using kb::bench::allocations;
 
 namespace {
 

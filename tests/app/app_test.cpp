@@ -1,6 +1,5 @@
 // The real kickback binary, run as a player or a script would run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,44 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "kickback_process.h"
 #include "support/local_http_server.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kb::test::Outcome;
 using kb::test::ReadFile;
+using kb::test::RunKickback;
+using kb::test::ShellQuote;
 using kb::test::TempDir;
 using kb::test::WriteFile;
-
-struct Outcome {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-};
-
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// `environment` is put in front of the command: "XDG_DATA_HOME=/tmp/x".
-Outcome RunKickback(const std::vector<std::string>& args, const std::string& environment = "") {
-  std::string command = environment + " " + Quote(KB_APP_PATH);
-  for (const std::string& arg : args) command += " " + Quote(arg);
-  command += " 2>&1";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) {
-    ADD_FAILURE() << "cannot run " << command;
-    return outcome;
-  }
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.output.append(buffer, n);
-  const int status = pclose(pipe);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
 
 TEST(HeadlessRunner, RunsTheShippedSceneAndQuitsCleanly) {
   TempDir data;
@@ -214,13 +188,14 @@ TEST(HeadlessRunner, AReportThatCannotBeWrittenFailsTheRun) {
 TEST(HeadlessRunner, DataFolderDefaultsToTheXdgDataHome) {
   TempDir home;
   const Outcome xdg =
-      RunKickback({"headless", "--frames", "1"}, "XDG_DATA_HOME=" + Quote((home / "xdg").string()));
+      RunKickback({"headless", "--frames", "1"}, "XDG_DATA_HOME=" + ShellQuote((home / "xdg").string()));
   EXPECT_EQ(xdg.exitCode, 0) << xdg.output;
   EXPECT_TRUE(fs::is_directory(home / "xdg" / "kickback"));
 
   // Unset, or not an absolute path: under the home folder.
-  const Outcome relative = RunKickback(
-      {"headless", "--frames", "1"}, "HOME=" + Quote(home.path().string()) + " XDG_DATA_HOME=relative/path");
+  const Outcome relative =
+      RunKickback({"headless", "--frames", "1"},
+                  "HOME=" + ShellQuote(home.path().string()) + " XDG_DATA_HOME=relative/path");
   EXPECT_EQ(relative.exitCode, 0) << relative.output;
   EXPECT_TRUE(fs::is_directory(home / ".local" / "share" / "kickback"));
   EXPECT_FALSE(fs::exists("relative/path"));
@@ -229,7 +204,7 @@ TEST(HeadlessRunner, DataFolderDefaultsToTheXdgDataHome) {
 TEST(Kickback, WithoutADisplaySaysSoInOneLineAndPlaysTheDemo) {
   TempDir home;
   const Outcome run = RunKickback({}, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" +
-                                          Quote(home.path().string()));
+                                          ShellQuote(home.path().string()));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const size_t said = run.output.find("cannot open its window (no display");
   ASSERT_NE(said, std::string::npos) << run.output;
