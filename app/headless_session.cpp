@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "ads/AdsManager.h"
 #include "app/headless_runner.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
@@ -23,6 +24,9 @@ EngineOptions HeadlessEngineOptions(const std::filesystem::path& assetsRoot,
 }
 
 HeadlessSession::HeadlessSession(const SessionOptions& options) {
+  // The ad controller's shared values outlive an engine (on a phone they live as long as the
+  // app); a second run in this process starts from them afresh, as a new launch would.
+  AdsManager::ResetRun();
   _engine =
       std::make_unique<Engine>(HeadlessEngineOptions(options.assetsRoot, options.dataDir, options.seed));
   _seed = Random::LastSeed();
