@@ -16,7 +16,8 @@
 namespace kb::app {
 namespace {
 
-const std::filesystem::path kSolutionsFile = std::filesystem::path(__FILE__).parent_path() / "data" / "solutions.json";
+const std::filesystem::path kSolutionsFile =
+    std::filesystem::path(__FILE__).parent_path() / "data" / "solutions.json";
 
 const SolutionsLoad& Solutions() {
   static const SolutionsLoad loaded = LoadSolutions(kSolutionsFile);
@@ -40,24 +41,26 @@ TEST_P(CommittedSolution, StillWinsItsLevelWithItsMultiplier) {
   ASSERT_NE(solution, nullptr) << "no solution for level " << GetParam() << " in " << kSolutionsFile;
   size_t nextHash = 0;
   int struck = 0;
-  const Playback played =
-      PlayBack(solution->replay, KB_ASSETS_DIR, [&](uint64_t frame, Engine& engine) {
-        const std::vector<StateHash>& hashes = solution->replay.hashes;
-        if (nextHash < hashes.size() && hashes[nextHash].frame == frame) {
-          EXPECT_EQ(HashGameState(engine), hashes[nextHash].hash) << "the run parts from the recording at frame " << frame;
-          ++nextHash;
-        }
-        if (LevelManager* levels = LevelManager::instance.Get();
-            levels && levels->currentLevelState == LevelState::Ended)
-          struck = levels->completedMultiplier();
-        return struck == 0;
-      });
+  const Playback played = PlayBack(solution->replay, KB_ASSETS_DIR, [&](uint64_t frame, Engine& engine) {
+    const std::vector<StateHash>& hashes = solution->replay.hashes;
+    if (nextHash < hashes.size() && hashes[nextHash].frame == frame) {
+      EXPECT_EQ(HashGameState(engine), hashes[nextHash].hash)
+          << "the run parts from the recording at frame " << frame;
+      ++nextHash;
+    }
+    if (LevelManager* levels = LevelManager::instance.Get();
+        levels && levels->currentLevelState == LevelState::Ended)
+      struck = levels->completedMultiplier();
+    return struck == 0;
+  });
   ASSERT_TRUE(played.error.empty()) << played.error;
   EXPECT_EQ(struck, solution->multiplier) << "level " << GetParam() << " was not won as recorded";
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, CommittedSolution, ::testing::Range(1, 25),
-                         [](const ::testing::TestParamInfo<int>& level) { return "Level" + std::to_string(level.param); });
+                         [](const ::testing::TestParamInfo<int>& level) {
+                           return "Level" + std::to_string(level.param);
+                         });
 
 }  // namespace
 }  // namespace kb::app
