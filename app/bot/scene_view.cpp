@@ -134,10 +134,24 @@ std::vector<const Collider*> SolidColliders() {
   return found;
 }
 
+// The level's finish, found once per level: a new level is a new object, and the old one's
+// reference dies with it.
+const LevelEnder* FindTheFinish(GameObject*& level) {
+  static Ref<GameObject> knownLevel;
+  static Ref<LevelEnder> knownEnder;
+  level = knownLevel.Get();
+  const LevelEnder* ender = knownEnder.Get();
+  if (level && ender && level->activeInHierarchy() && ender->gameObject().activeInHierarchy()) return ender;
+  level = GameObject::FindWithTag("Level");
+  ender = level ? level->GetComponentInChildren<LevelEnder>() : nullptr;
+  knownLevel = level;
+  knownEnder = ender;
+  return ender;
+}
+
 void LookAtTheCourse(SceneView& view) {
-  GameObject* level = GameObject::FindWithTag("Level");
-  if (!level) return;
-  const LevelEnder* ender = level->GetComponentInChildren<LevelEnder>();
+  GameObject* level = nullptr;
+  const LevelEnder* ender = FindTheFinish(level);
   if (!ender) return;
   view.hasCourse = true;
   view.startZ = level->transform().position().z;

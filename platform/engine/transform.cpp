@@ -40,12 +40,20 @@ void Transform::SetLocalScale(Vector3 s) {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
-  return _parent ? _parent->localToWorldMatrix() * local : local;
+  if (_matrixStamp != _changeStamp) {
+    Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+    _localToWorld = _parent ? _parent->localToWorldMatrix() * local : local;
+    _matrixStamp = _changeStamp;
+  }
+  return _localToWorld;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {
-  return localToWorldMatrix().inverse();
+  if (_inverseStamp != _changeStamp) {
+    _worldToLocal = localToWorldMatrix().inverse();
+    _inverseStamp = _changeStamp;
+  }
+  return _worldToLocal;
 }
 
 Vector3 Transform::position() const {
@@ -58,7 +66,12 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-  return _parent ? _parent->rotation() * _localRotation : _localRotation;
+  if (!_parent) return _localRotation;
+  if (_rotationStamp != _changeStamp) {
+    _worldRotation = _parent->rotation() * _localRotation;
+    _rotationStamp = _changeStamp;
+  }
+  return _worldRotation;
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -67,7 +80,12 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 Vector3 Transform::lossyScale() const {
-  return _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
+  if (!_parent) return _localScale;
+  if (_scaleStamp != _changeStamp) {
+    _worldScale = Vector3::Scale(_parent->lossyScale(), _localScale);
+    _scaleStamp = _changeStamp;
+  }
+  return _worldScale;
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {

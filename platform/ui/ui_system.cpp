@@ -46,8 +46,12 @@ Rect Intersect(Rect a, Rect b) {
 void UISystem::Gather(const Transform& t, bool clipped, Rect clip, std::vector<Gathered>& out) {
   const GameObject& go = t.gameObject();
   if (!go.activeSelf()) return;
+  // The registered type answers "is it a graphic" without dynamic_cast's walk of type names,
+  // which a tap's hit test pays for every component of the interface.
+  static const TypeInfo& graphicType = Graphic::StaticType();
   for (const auto& c : go.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.push_back({g, clipped, clip});
+    if (c->Type().IsA(graphicType) && c->enabled())
+      out.push_back({static_cast<Graphic*>(c.get()), clipped, clip});
   if (const auto* mask = go.GetComponent<RectMask>(); mask && mask->enabled()) {
     if (const auto* rt = go.GetComponent<RectTransform>()) {
       const Rect own = rt->placedScreenRect();
