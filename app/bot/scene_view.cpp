@@ -195,13 +195,15 @@ std::vector<ButtonView> TappableButtons() {
   std::vector<ButtonView> buttons;
   UISystem* ui = UISystem::Find();
   if (!ui) return buttons;
+  // The screen as it stands: laid out once, then every button's centre tried on it.
+  ui->LayoutAll();
   for (Canvas* canvas : ui->canvases()) {
     if (!canvas || !canvas->gameObject().activeInHierarchy()) continue;
     for (Button* button : canvas->GetComponentsInChildren<Button>()) {
       const auto* rect = button->GetComponent<RectTransform>();
       if (!rect || !button->interactable) continue;
-      const Vector2 centre = rect->screenRect().center();
-      if (ui->ButtonAt(centre) == button) buttons.push_back({button->gameObject().name(), centre});
+      const Vector2 centre = rect->placedScreenRect().center();
+      if (ui->ButtonAtAsLaidOut(centre) == button) buttons.push_back({button->gameObject().name(), centre});
     }
   }
   return buttons;
