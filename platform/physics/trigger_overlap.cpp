@@ -13,8 +13,9 @@ namespace {
 // Shapes that overlap: one point between their centres is all a trigger needs to hear of it.
 class OverlapIsEnough final : public btConvexPenetrationDepthSolver {
  public:
-  bool calcPenDepth(btSimplexSolverInterface&, const btConvexShape*, const btConvexShape*, const btTransform& a,
-                    const btTransform& b, btVector3& v, btVector3& pa, btVector3& pb, btIDebugDraw*) override {
+  bool calcPenDepth(btSimplexSolverInterface&, const btConvexShape*, const btConvexShape*,
+                    const btTransform& a, const btTransform& b, btVector3& v, btVector3& pa, btVector3& pb,
+                    btIDebugDraw*) override {
     pa = a.getOrigin();
     pb = b.getOrigin();
     v = pb - pa;
@@ -45,7 +46,8 @@ class TriggerOverlapAlgorithm final : public btActivatingCollisionAlgorithm {
     OverlapIsEnough depth;
     btGjkPairDetector gjk(shapeA, shapeB, &simplex, &depth);
     btGjkPairDetector::ClosestPointInput input;
-    const btScalar reach = shapeA->getMargin() + shapeB->getMargin() + _manifold->getContactBreakingThreshold();
+    const btScalar reach =
+        shapeA->getMargin() + shapeB->getMargin() + _manifold->getContactBreakingThreshold();
     input.m_maximumDistanceSquared = reach * reach;
     input.m_transformA = a->getWorldTransform();
     input.m_transformB = b->getWorldTransform();
@@ -71,7 +73,8 @@ bool IsTrigger(const btCollisionObjectWrapper* w) {
 
 }  // namespace
 
-btCollisionAlgorithm* Dispatcher::findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+btCollisionAlgorithm* Dispatcher::findAlgorithm(const btCollisionObjectWrapper* a,
+                                                const btCollisionObjectWrapper* b,
                                                 btPersistentManifold* sharedManifold,
                                                 ebtDispatcherQueryType queryType) {
   // A compound's children share one manifold: those pairs keep the general path.
