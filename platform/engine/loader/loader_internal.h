@@ -116,6 +116,8 @@ struct AssetDatabase::Impl {
   std::map<std::string, int, std::less<>> templateHeights;  // levels of objects in each template
   std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> assets;
   std::vector<std::string> loading;  // files being built, outermost first (cycle check)
+  // Every file parsed so far (a file that failed to parse is not kept: it is read again).
+  std::map<std::string, std::unique_ptr<const loader::Json>, std::less<>> documents;
 
   Impl(Engine& e, std::filesystem::path assetsRoot);
 
@@ -125,6 +127,10 @@ struct AssetDatabase::Impl {
   }
   // The file's text, or the document raising where `from` names it (or on its own).
   std::string ReadOrRaise(const loader::AssetPath& path, const loader::Where* from) const;
+  // The file's parsed document, read the first time it is asked for; raises as ReadOrRaise and
+  // ParseJson do, an error inside the file also saying where `includedFrom` names it.
+  const loader::Json& Document(const loader::AssetPath& path, const loader::Where* from,
+                               const loader::Where* includedFrom);
 
   // Loaded (or cached) template root / data asset; raises on any error. `from` is the place
   // that names the file (nullptr when game code asks): a refused path, a missing file or a
@@ -135,7 +141,7 @@ struct AssetDatabase::Impl {
 
  private:
   // Checks the path and that it is not already being built; returns the document.
-  loader::Json Open(const std::string& assetPath, const loader::Where* from, loader::AssetPath& path);
+  const loader::Json& Open(const std::string& assetPath, const loader::Where* from, loader::AssetPath& path);
   GameObject& BuildTemplate(const loader::AssetPath& path, const loader::Json& doc);
   DataAsset& BuildAsset(const loader::AssetPath& path, const loader::Json& doc);
 };

@@ -53,7 +53,9 @@ std::string QuickCheck(const fs::path& file) {
   sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* check = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
-  std::string answer = sqlite3_step(check) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "no answer";
+  std::string answer = sqlite3_step(check) == SQLITE_ROW
+                           ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0))
+                           : "no answer";
   sqlite3_finalize(check);
   sqlite3_close(db);
   return answer;
