@@ -60,6 +60,16 @@ auto Within(const Where* from, F&& build) -> decltype(build()) {
 
 AssetDatabase::Impl::Impl(Engine& e, fs::path assetsRoot) : engine(e), files(std::move(assetsRoot)) {}
 
+bool AssetDatabase::Impl::Locate(const std::string& assetPath, AssetPath& out, std::string& reason) const {
+  if (auto it = located.find(assetPath); it != located.end()) {
+    out = it->second;
+    return true;
+  }
+  if (!files.Locate(assetPath, out, reason)) return false;
+  located.emplace(assetPath, out);
+  return true;
+}
+
 std::string AssetDatabase::Impl::ReadOrRaise(const AssetPath& path, const Where* from) const {
   std::string reason;
   std::optional<std::string> text = files.Read(path, reason);

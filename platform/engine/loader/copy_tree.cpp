@@ -81,10 +81,21 @@ struct Copier {
   }
 };
 
+// Components of the tree, Transforms included.
+size_t ComponentsIn(const GameObject& object) {
+  size_t n = object.components().size();
+  for (const Transform* child : object.transform().children()) n += ComponentsIn(child->gameObject());
+  return n;
+}
+
 }  // namespace
 
 GameObject& CopyTree(const GameObject& original, Scene& scene) {
   Copier copier{scene, {}, {}};
+  // An enemy is a hundred objects and more components: sized once, not grown on the way.
+  const size_t components = ComponentsIn(original);
+  copier.map.reserve(components + components / 2);
+  copier.copies.reserve(components);
   GameObject& root = copier.Copy(original, nullptr);
   for (Component* c : copier.copies)
     for (const FieldInfo& field : c->Type().fields)
