@@ -127,8 +127,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                parent->name() + "'");
     return;
   }
-  Vector3 worldPosition = position(), worldScale = lossyScale();
-  Quaternion worldRotation = rotation();
+  // The world placement is worked out only when it is to be kept (a copy being assembled keeps
+  // its local values, and asks for none of it).
+  Vector3 worldPosition, worldScale;
+  Quaternion worldRotation;
+  if (worldPositionStays) {
+    worldPosition = position();
+    worldScale = lossyScale();
+    worldRotation = rotation();
+  }
   bool wasActive = object._activeInHierarchy && Core::IsLive(object);
   Scene* scene = parent ? parent->gameObject()._scene : object._scene;
 
