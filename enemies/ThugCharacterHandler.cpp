@@ -25,6 +25,15 @@ constexpr int LivingEnemyLayer = 10;
 constexpr float SinkDelay = 5.0f;     // game seconds from death to the sink
 constexpr float SinkDuration = 5.0f;  // game seconds of the sink
 constexpr float SunkY = -2.0f;
+
+// The active rigid bodies of `object` and its descendants, depth-first in child order.
+void AppendActiveBodies(const kb::GameObject& object, std::vector<kb::Rigidbody*>& out) {
+  if (!object.activeInHierarchy()) return;
+  for (const auto& c : object.components())
+    if (auto* body = kb::detail::ComponentAs<kb::Rigidbody>(c.get())) out.push_back(body);
+  for (const kb::Transform* child : object.transform().children())
+    AppendActiveBodies(child->gameObject(), out);
+}
 }  // namespace
 
 int ThugCharacterHandler::CountDeadInScene() {
@@ -64,7 +73,9 @@ void ThugCharacterHandler::AssignLayersAndTagsToInteractions(const std::string& 
 }
 
 void ThugCharacterHandler::SetEnableRagdoll(bool enable) {
-  for (kb::Rigidbody* body : GetComponentsInChildren<kb::Rigidbody>()) body->SetIsKinematic(!enable);
+  _limbs.clear();
+  AppendActiveBodies(gameObject(), _limbs);
+  for (kb::Rigidbody* body : _limbs) body->SetIsKinematic(!enable);
 }
 
 void ThugCharacterHandler::BulletHit() {
