@@ -67,6 +67,8 @@ class ThugCharacterHandler : public kb::Component {
   kb::Ref<kb::CapsuleCollider> _characterCollider;
   // Dead is a disabled animation controller; this also marks a character that has none.
   bool _dead = false;
-  // The limbs' rigid bodies, gathered afresh for every switch into a list kept between them.
+  // The limbs' rigid bodies and colliders, gathered afresh for every use into lists kept
+  // between uses.
   std::vector<kb::Rigidbody*> _limbs;
+  std::vector<kb::Collider*> _limbColliders;
 };
