@@ -90,6 +90,10 @@ void AwakenSubtrees(const std::vector<GameObject*>& roots) {
   Core::Activate(roots);
 }
 
+void AwakenSubtree(GameObject& root) {
+  Core::Activate(root);
+}
+
 void DiscardSilently(GameObject& root) {
   Engine::Internals& state = Core::State();
   const FreeingAtOnce atOnce(state);

@@ -6,7 +6,9 @@
 // points into the original tree is turned to the matching copy; references to anything
 // outside stay as they are. Listeners that code added to an event list at run time belong to
 // the original and are not copied; the authored bindings are.
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/engine_internals.h"
 
@@ -14,12 +16,20 @@ namespace kb::internal {
 
 namespace {
 
-using CopyMap = std::unordered_map<const Object*, Object*>;
+// Original to copy, sorted by original once the tree is copied.
+using CopyMap = std::vector<std::pair<const Object*, Object*>>;
+
+// The lists of a copy, kept for the next one: copying a template in play allocates only the copy.
+struct CopyLists {
+  CopyMap map;
+  std::vector<Component*> copies;  // components whose fields need remapping
+  bool inUse = false;
+};
 
 struct Copier {
   Scene& scene;
-  CopyMap map;
-  std::vector<Component*> copies;  // components whose fields need remapping
+  CopyMap& map;
+  std::vector<Component*>& copies;
 
   GameObject& Copy(const GameObject& original, Transform* parent) {
     GameObject& copy = CreateObjectSilently(scene, original.name());
@@ -32,15 +42,15 @@ struct Copier {
     to.SetLocalPosition(from.localPosition());
     to.SetLocalRotation(from.localRotation());
     to.SetLocalScale(from.localScale());
-    map[&original] = &copy;
-    map[&from] = &to;
+    map.emplace_back(&original, &copy);
+    map.emplace_back(&from, &to);
     for (const auto& c : original.components()) {
       if (c.get() == &from) continue;
       Component& made = AddComponentSilently(copy, c->Type());
       for (const FieldInfo& field : c->Type().fields)
         field.copy(static_cast<const Object*>(c.get()), static_cast<Object*>(&made));
       SetEnabledSilently(made, c->enabled());
-      map[c.get()] = &made;
+      map.emplace_back(c.get(), &made);
       copies.push_back(&made);
     }
     for (const Transform* child : from.children()) Copy(child->gameObject(), &to);
@@ -48,8 +58,11 @@ struct Copier {
   }
 
   void Remap(RefBase& ref) const {
-    if (Object* target = ref.GetObject())
-      if (auto it = map.find(target); it != map.end()) ref.ResetTo(it->second);
+    Object* target = ref.GetObject();
+    if (!target) return;
+    auto it = std::lower_bound(map.begin(), map.end(), target,
+                               [](const CopyMap::value_type& e, const Object* key) { return e.first < key; });
+    if (it != map.end() && it->first == target) ref.ResetTo(it->second);
   }
 
   void Remap(const FieldType& type, void* value) const {
@@ -81,11 +94,36 @@ struct Copier {
   }
 };
 
+// The kept lists, or fresh ones when a copy is already using them.
+class ListsInUse {
+ public:
+  ListsInUse() : _lists(Kept().inUse ? _own : Kept()) {
+    _lists.inUse = true;
+    _lists.map.clear();
+    _lists.copies.clear();
+  }
+  ~ListsInUse() { _lists.inUse = false; }
+  ListsInUse(const ListsInUse&) = delete;
+  ListsInUse& operator=(const ListsInUse&) = delete;
+  CopyLists& operator*() { return _lists; }
+
+ private:
+  static CopyLists& Kept() {
+    static thread_local CopyLists kept;
+    return kept;
+  }
+  CopyLists _own;
+  CopyLists& _lists;
+};
+
 }  // namespace
 
 GameObject& CopyTree(const GameObject& original, Scene& scene) {
-  Copier copier{scene, {}, {}};
+  ListsInUse lists;
+  Copier copier{scene, (*lists).map, (*lists).copies};
   GameObject& root = copier.Copy(original, nullptr);
+  std::sort(copier.map.begin(), copier.map.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   for (Component* c : copier.copies)
     for (const FieldInfo& field : c->Type().fields)
       copier.Remap(field.type, field.address(static_cast<Object*>(c)));
@@ -114,7 +152,7 @@ GameObject& CopyInWorldPlacement(const GameObject& original, const Transform* pa
 }
 
 GameObject& Awakened(GameObject& copy) {
-  internal::AwakenSubtrees({&copy});
+  internal::AwakenSubtree(copy);
   return copy;
 }
 
