@@ -16,8 +16,27 @@ namespace kb::internal {
 
 namespace {
 
-// Original to copy, sorted by original once the tree is copied.
-using CopyMap = std::vector<std::pair<const Object*, Object*>>;
+// Original → copy, for every object and component of the tree. Filled in tree order, sorted
+// once before the remapping: one allocation where a hash map made one per entry.
+class CopyMap {
+ public:
+  void reserve(size_t n) { _pairs.reserve(n); }
+  void clear() { _pairs.clear(); }
+  void Add(const Object* original, Object* copy) { _pairs.emplace_back(original, copy); }
+  void Seal() {
+    std::sort(_pairs.begin(), _pairs.end(), [](const Pair& a, const Pair& b) { return a.first < b.first; });
+  }
+  // The copy of `original`; nullptr when it is not part of the tree.
+  Object* Find(const Object* original) const {
+    auto it = std::lower_bound(_pairs.begin(), _pairs.end(), original,
+                               [](const Pair& p, const Object* o) { return p.first < o; });
+    return it != _pairs.end() && it->first == original ? it->second : nullptr;
+  }
+
+ private:
+  using Pair = std::pair<const Object*, Object*>;
+  std::vector<Pair> _pairs;
+};
 
 // The lists of a copy, kept for the next one: copying a template in play allocates only the copy.
 struct CopyLists {
@@ -42,15 +61,15 @@ struct Copier {
     to.SetLocalPosition(from.localPosition());
     to.SetLocalRotation(from.localRotation());
     to.SetLocalScale(from.localScale());
-    map.emplace_back(&original, &copy);
-    map.emplace_back(&from, &to);
+    map.Add(&original, &copy);
+    map.Add(&from, &to);
     for (const auto& c : original.components()) {
       if (c.get() == &from) continue;
       Component& made = AddComponentSilently(copy, c->Type());
       for (const FieldInfo& field : c->Type().fields)
         field.copy(static_cast<const Object*>(c.get()), static_cast<Object*>(&made));
       SetEnabledSilently(made, c->enabled());
-      map.emplace_back(c.get(), &made);
+      map.Add(c.get(), &made);
       copies.push_back(&made);
     }
     for (const Transform* child : from.children()) Copy(child->gameObject(), &to);
@@ -58,11 +77,8 @@ struct Copier {
   }
 
   void Remap(RefBase& ref) const {
-    Object* target = ref.GetObject();
-    if (!target) return;
-    auto it = std::lower_bound(map.begin(), map.end(), target,
-                               [](const CopyMap::value_type& e, const Object* key) { return e.first < key; });
-    if (it != map.end() && it->first == target) ref.ResetTo(it->second);
+    if (Object* target = ref.GetObject())
+      if (Object* copy = map.Find(target)) ref.ResetTo(copy);
   }
 
   void Remap(const FieldType& type, void* value) const {
@@ -94,6 +110,15 @@ struct Copier {
   }
 };
 
+// Components of the tree, Transforms included; `objects` counts the objects.
+size_t ComponentsIn(const GameObject& object, size_t& objects) {
+  ++objects;
+  size_t n = object.components().size();
+  for (const Transform* child : object.transform().children())
+    n += ComponentsIn(child->gameObject(), objects);
+  return n;
+}
+
 // The kept lists, or fresh ones when a copy is already using them.
 class ListsInUse {
  public:
@@ -121,9 +146,13 @@ class ListsInUse {
 GameObject& CopyTree(const GameObject& original, Scene& scene) {
   ListsInUse lists;
   Copier copier{scene, (*lists).map, (*lists).copies};
+  // An enemy is a hundred objects and more components: sized once, not grown on the way.
+  size_t objects = 0;
+  const size_t components = ComponentsIn(original, objects);
+  copier.map.reserve(objects + components);
+  copier.copies.reserve(components);
   GameObject& root = copier.Copy(original, nullptr);
-  std::sort(copier.map.begin(), copier.map.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  copier.map.Seal();
   for (Component* c : copier.copies)
     for (const FieldInfo& field : c->Type().fields)
       copier.Remap(field.type, field.address(static_cast<Object*>(c)));
