@@ -47,9 +47,9 @@ MeshLibrary::MeshLibrary() : _instances(MakeBuffer()) {
   glBindVertexArray(0);
 }
 
-void MeshLibrary::UploadInstances(const std::vector<MeshItem>& items) {
-  _staging.resize(items.size());
-  for (size_t i = 0; i < items.size(); ++i) _staging[i] = items[i].instance;
+void MeshLibrary::UploadInstances(const std::vector<MeshItem>& items, const std::vector<uint32_t>& order) {
+  _staging.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) _staging[i] = items[order[i]].instance;
   glBindBuffer(GL_ARRAY_BUFFER, _instances.id());
   const size_t bytes = _staging.size() * sizeof(MeshInstance);
   if (_staging.size() > _capacity) _capacity = std::max<size_t>(_staging.size() * 2, 256);

@@ -13,8 +13,8 @@ class MeshLibrary {
  public:
   MeshLibrary();
 
-  // Uploads the frame's instances (all of them, once) before any Draw.
-  void UploadInstances(const std::vector<MeshItem>& items);
+  // Uploads the frame's instances, once, before any Draw: `items[order[0]]`, `items[order[1]]`...
+  void UploadInstances(const std::vector<MeshItem>& items, const std::vector<uint32_t>& order);
   // Draws `count` instances of `mesh` starting at instance `first` of the upload.
   void Draw(PrimitiveMesh mesh, uint32_t first, uint32_t count);
 
