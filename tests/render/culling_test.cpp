@@ -11,8 +11,8 @@
 #include "platform/engine.h"
 #include "platform/graphics.h"
 #include "render/mesh_data.h"
-#include "render/scene_look.h"
 #include "render/offscreen_renderer.h"
+#include "render/scene_look.h"
 #include "support/headless_game.h"
 
 using namespace kb;
@@ -44,9 +44,10 @@ class PassSelection : public ::testing::Test {
 
   void SetUp() override { test::OffscreenRenderer::AddCamera({0, 0, 0}, 0); }  // looking along +z
 
-  static MeshRenderer& Mesh(const std::string& name, PrimitiveMesh mesh, Vector3 at, Vector3 scale = {1, 1, 1},
-                            Color color = Color::white()) {
-    return *test::OffscreenRenderer::AddMesh(name.c_str(), mesh, at, scale, color).GetComponent<MeshRenderer>();
+  static MeshRenderer& Mesh(const std::string& name, PrimitiveMesh mesh, Vector3 at,
+                            Vector3 scale = {1, 1, 1}, Color color = Color::white()) {
+    return *test::OffscreenRenderer::AddMesh(name.c_str(), mesh, at, scale, color)
+                .GetComponent<MeshRenderer>();
   }
 
   Matrix4x4 ClipFromWorld() const { return list.view().projection * list.view().viewMatrix; }
