@@ -31,6 +31,8 @@ class QuadBatch {
   // Draws everything added, with `matrix` taking positions to clip space, then empties.
   void Flush(const Matrix4x4& matrix);
   bool empty() const { return _vertices.empty(); }
+  // What is waiting to be drawn, six vertices a quad.
+  const std::vector<QuadVertex>& vertices() const { return _vertices; }
   int lastDrawCalls() const { return _drawCalls; }
 
  private:
