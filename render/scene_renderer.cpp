@@ -86,7 +86,7 @@ void SceneRenderer::ShadowPass() {
   _shadow.Use();
   SetMatrix(_shadow.Uniform("uLightViewProjection"), _lightViewProjection);
   for (const PassRun& run : _shadowRuns) {
-    _meshes.Draw(run.batch->mesh, run.first, run.count);
+    _meshes.DrawShadow(run.batch->mesh, run.first, run.count);
     ++_drawCalls;
   }
   glCullFace(GL_BACK);
