@@ -1,10 +1,13 @@
 #pragma once
 // The persistent preference store: integers by key, in SQLite in the player's data folder
 // (<data folder>/prefs.sqlite, table prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)).
-// Every Set is committed at once. A damaged file is moved aside (renamed with a time stamp),
-// one engine warning is logged and the store starts empty. A file that cannot be opened, read
-// or written stays as it is and the store lives in memory for the run (with the saved values
-// when they could be read), said in one warning. Main thread only.
+// Every Set that changes a value is committed at once, through SQLite's write-ahead log: it
+// survives the game crashing or being killed right after; a power cut may lose the last few
+// writes, never the file. Setting the value a key already holds writes nothing. A damaged
+// file is moved aside (renamed with a time stamp), one engine warning is logged and the store
+// starts empty. A file that cannot be opened, read or written stays as it is and the store
+// lives in memory for the run (with the saved values when they could be read), said in one
+// warning. Main thread only.
 #include <filesystem>
 #include <memory>
 #include <string>

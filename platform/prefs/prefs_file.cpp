@@ -181,6 +181,17 @@ bool CanWrite(Database& db, std::string& why) {
   return rc == SQLITE_OK;
 }
 
+// The write-ahead log: a write appends to prefs.sqlite-wal and is not synced on its own, so it
+// survives the game being killed at any moment; only a power cut can lose the last few writes
+// (never the file: the log is checked frame by frame when it is played back). Checkpoints and
+// the close sync as usual. Where the log cannot be used (a file system without shared memory),
+// the file stays in rollback-journal mode with every write synced, as before.
+void UseWriteAheadLog(Database& db) {
+  Statement mode(db.get(), "PRAGMA journal_mode=WAL");
+  if (mode.prepareResult() != SQLITE_OK || mode.Step() != SQLITE_ROW || mode.ColumnText(0) != "wal") return;
+  db.Exec("PRAGMA synchronous=NORMAL");
+}
+
 }  // namespace
 
 Database MemoryDatabase() {
@@ -225,6 +236,7 @@ OpenedFile OpenPrefsFile(const fs::path& file) {
       CopyDatabase(opened.db, copy.db);
       return copy;
     }
+    UseWriteAheadLog(opened.db);
     opened.persistent = true;
     return opened;
   }
@@ -238,6 +250,7 @@ OpenedFile OpenPrefsFile(const fs::path& file) {
   probe = TryOpen(file, opened.db);
   if (probe.verdict != Verdict::Ok)
     return InMemory(setAside + ", but a new file fails too (" + probe.reason + ")");
+  UseWriteAheadLog(opened.db);
   opened.persistent = true;
   opened.warning = setAside + " and starting with defaults";
   return opened;

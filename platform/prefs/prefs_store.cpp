@@ -73,6 +73,16 @@ struct PrefsStore::Impl {
     return rc;
   }
 
+  // Whether `key` already holds exactly `value` as a whole number (a real 7.5, text or a blob
+  // is replaced by the write).
+  bool Holds(std::string_view key, int value) {
+    get.BindText(1, key);
+    const bool same =
+        get.Step() == SQLITE_ROW && get.ColumnType(0) == SQLITE_INTEGER && get.ColumnInt(0) == value;
+    get.Reset();
+    return same;
+  }
+
   // The file stopped taking writes (made read-only, disk full, locked): the run goes on with a
   // copy in memory of what the file holds, so the game still reads back what it wrote.
   void MoveToMemory(std::string_view key) {
@@ -121,6 +131,9 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
+  // The game writes the same value again and again (a toggle shown, the level it is on): only
+  // a change reaches the file.
+  if (_impl->Holds(key, value)) return;
   if (_impl->Write(key, value, !_impl->persistent) == SQLITE_DONE || !_impl->persistent) return;
   _impl->MoveToMemory(key);
   _impl->Write(key, value, true);

@@ -1,5 +1,6 @@
 // The asset database: checked paths under assets/, and templates and data assets loaded once
-// and kept for the whole run.
+// and kept for the whole run. The files are read-only game data: each is read and parsed once,
+// and its document kept, so loading a scene again only builds it.
 //
 // Data asset file: {"type": "<registered data-asset type>", "<field>": value, ...}. A data asset
 // has no objects of its own, so it cannot use local ids; it may name templates and other assets
@@ -59,6 +60,16 @@ auto Within(const Where* from, F&& build) -> decltype(build()) {
 
 AssetDatabase::Impl::Impl(Engine& e, fs::path assetsRoot) : engine(e), files(std::move(assetsRoot)) {}
 
+bool AssetDatabase::Impl::Locate(const std::string& assetPath, AssetPath& out, std::string& reason) const {
+  if (auto it = located.find(assetPath); it != located.end()) {
+    out = it->second;
+    return true;
+  }
+  if (!files.Locate(assetPath, out, reason)) return false;
+  located.emplace(assetPath, out);
+  return true;
+}
+
 std::string AssetDatabase::Impl::ReadOrRaise(const AssetPath& path, const Where* from) const {
   std::string reason;
   std::optional<std::string> text = files.Read(path, reason);
@@ -85,7 +96,16 @@ int TreeHeight(const GameObject& root) {
 
 }  // namespace
 
-Json AssetDatabase::Impl::Open(const std::string& assetPath, const Where* from, AssetPath& path) {
+const Json& AssetDatabase::Impl::Document(const AssetPath& path, const Where* from,
+                                          const Where* includedFrom) {
+  if (auto it = documents.find(path.relative); it != documents.end()) return *it->second;
+  const std::string text = ReadOrRaise(path, from);
+  auto doc = std::make_unique<const Json>(
+      Within(includedFrom, [&] { return loader::ParseJson(text, path.display); }));
+  return *documents.emplace(path.relative, std::move(doc)).first->second;
+}
+
+const Json& AssetDatabase::Impl::Open(const std::string& assetPath, const Where* from, AssetPath& path) {
   std::string reason;
   if (!Locate(assetPath, path, reason)) RaiseAt(from, assetPath, reason);
   if (std::find(loading.begin(), loading.end(), path.relative) != loading.end()) {
@@ -102,8 +122,7 @@ Json AssetDatabase::Impl::Open(const std::string& assetPath, const Where* from, 
     if (from) Raise(from->file, from->pointer, what);
     Raise(path.display, "", what);
   }
-  const std::string text = ReadOrRaise(path, from);
-  return Within(from, [&] { return loader::ParseJson(text, path.display); });
+  return Document(path, from, from);
 }
 
 GameObject& AssetDatabase::Impl::Template(const std::string& assetPath, const Where* from) {
@@ -115,7 +134,7 @@ GameObject& AssetDatabase::Impl::Template(const std::string& assetPath, const Wh
       templates.erase(it);  // game code destroyed it: read it again
     }
   }
-  Json doc = Open(assetPath, from, path);
+  const Json& doc = Open(assetPath, from, path);
   LoadingScope scope(loading, path.relative);
   return Within(from, [&]() -> GameObject& { return BuildTemplate(path, doc); });
 }
@@ -131,7 +150,7 @@ DataAsset& AssetDatabase::Impl::Asset(const std::string& assetPath, const Where*
   if (Locate(assetPath, path, reason)) {
     if (auto it = assets.find(path.relative); it != assets.end()) return *it->second;
   }
-  Json doc = Open(assetPath, from, path);
+  const Json& doc = Open(assetPath, from, path);
   LoadingScope scope(loading, path.relative);
   return Within(from, [&]() -> DataAsset& { return BuildAsset(path, doc); });
 }

@@ -6,7 +6,9 @@
 // points into the original tree is turned to the matching copy; references to anything
 // outside stay as they are. Listeners that code added to an event list at run time belong to
 // the original and are not copied; the authored bindings are.
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/engine_internals.h"
 
@@ -14,7 +16,26 @@ namespace kb::internal {
 
 namespace {
 
-using CopyMap = std::unordered_map<const Object*, Object*>;
+// Original → copy, for every object and component of the tree. Filled in tree order, sorted
+// once before the remapping: one allocation where a hash map made one per entry.
+class CopyMap {
+ public:
+  void reserve(size_t n) { _pairs.reserve(n); }
+  void Add(const Object* original, Object* copy) { _pairs.emplace_back(original, copy); }
+  void Seal() {
+    std::sort(_pairs.begin(), _pairs.end(), [](const Pair& a, const Pair& b) { return a.first < b.first; });
+  }
+  // The copy of `original`; nullptr when it is not part of the tree.
+  Object* Find(const Object* original) const {
+    auto it = std::lower_bound(_pairs.begin(), _pairs.end(), original,
+                               [](const Pair& p, const Object* o) { return p.first < o; });
+    return it != _pairs.end() && it->first == original ? it->second : nullptr;
+  }
+
+ private:
+  using Pair = std::pair<const Object*, Object*>;
+  std::vector<Pair> _pairs;
+};
 
 struct Copier {
   Scene& scene;
@@ -32,15 +53,15 @@ struct Copier {
     to.SetLocalPosition(from.localPosition());
     to.SetLocalRotation(from.localRotation());
     to.SetLocalScale(from.localScale());
-    map[&original] = &copy;
-    map[&from] = &to;
+    map.Add(&original, &copy);
+    map.Add(&from, &to);
     for (const auto& c : original.components()) {
       if (c.get() == &from) continue;
       Component& made = AddComponentSilently(copy, c->Type());
       for (const FieldInfo& field : c->Type().fields)
         field.copy(static_cast<const Object*>(c.get()), static_cast<Object*>(&made));
       SetEnabledSilently(made, c->enabled());
-      map[c.get()] = &made;
+      map.Add(c.get(), &made);
       copies.push_back(&made);
     }
     for (const Transform* child : from.children()) Copy(child->gameObject(), &to);
@@ -49,7 +70,7 @@ struct Copier {
 
   void Remap(RefBase& ref) const {
     if (Object* target = ref.GetObject())
-      if (auto it = map.find(target); it != map.end()) ref.ResetTo(it->second);
+      if (Object* copy = map.Find(target)) ref.ResetTo(copy);
   }
 
   void Remap(const FieldType& type, void* value) const {
@@ -81,11 +102,26 @@ struct Copier {
   }
 };
 
+// Components of the tree, Transforms included; `objects` counts the objects.
+size_t ComponentsIn(const GameObject& object, size_t& objects) {
+  ++objects;
+  size_t n = object.components().size();
+  for (const Transform* child : object.transform().children())
+    n += ComponentsIn(child->gameObject(), objects);
+  return n;
+}
+
 }  // namespace
 
 GameObject& CopyTree(const GameObject& original, Scene& scene) {
   Copier copier{scene, {}, {}};
+  // An enemy is a hundred objects and more components: sized once, not grown on the way.
+  size_t objects = 0;
+  const size_t components = ComponentsIn(original, objects);
+  copier.map.reserve(objects + components);
+  copier.copies.reserve(components);
   GameObject& root = copier.Copy(original, nullptr);
+  copier.map.Seal();
   for (Component* c : copier.copies)
     for (const FieldInfo& field : c->Type().fields)
       copier.Remap(field.type, field.address(static_cast<Object*>(c)));

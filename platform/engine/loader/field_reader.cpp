@@ -66,7 +66,14 @@ std::vector<float> ReadNumbers(const std::string& file, const Json& v, const std
                                size_t max, const char* expected) {
   if (!v.is_array() || v.size() < min || v.size() > max) Raise(file, pointer, expected);
   std::vector<float> out;
-  for (size_t i = 0; i < v.size(); ++i) out.push_back(ReadFloat(file, v[i], Element(pointer, i)));
+  out.reserve(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    // The element's pointer is only spelled out for the message of a bad number.
+    const Json& number = v[i];
+    const double d = number.is_number() ? number.get<double>() : 0.0;
+    if (!number.is_number() || !(std::fabs(d) <= FLT_MAX)) ReadFloat(file, number, Element(pointer, i));
+    out.push_back(static_cast<float>(d));
+  }
   return out;
 }
 

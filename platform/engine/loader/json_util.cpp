@@ -17,12 +17,21 @@ Json ParseJson(const std::string& text, const std::string& file) {
 }
 
 std::string Member(const std::string& pointer, const std::string& key) {
-  std::string out = pointer + "/";
-  for (char c : Clip(key)) {
+  // Every field read spells its pointer: a key short enough to stay whole is escaped in one
+  // pass, without a clipped copy first.
+  const std::string clipped = key.size() > kMaxEchoed ? Clip(key) : std::string();
+  const std::string_view text = key.size() > kMaxEchoed ? std::string_view(clipped) : std::string_view(key);
+  std::string out;
+  out.reserve(pointer.size() + 1 + text.size() + 2);
+  out += pointer;
+  out += '/';
+  for (char c : text) {
     if (c == '~')
       out += "~0";
     else if (c == '/')
       out += "~1";
+    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      out += '?';  // as Clip shows it
     else
       out += c;
   }

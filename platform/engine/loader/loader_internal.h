@@ -116,15 +116,22 @@ struct AssetDatabase::Impl {
   std::map<std::string, int, std::less<>> templateHeights;  // levels of objects in each template
   std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> assets;
   std::vector<std::string> loading;  // files being built, outermost first (cycle check)
+  // Paths that passed the check, by the text that named them: assets do not move during a run,
+  // and following every link again for each template instance of a level adds up.
+  mutable std::map<std::string, loader::AssetPath, std::less<>> located;
+  // Every file parsed so far (a file that failed to parse is not kept: it is read again).
+  std::map<std::string, std::unique_ptr<const loader::Json>, std::less<>> documents;
 
   Impl(Engine& e, std::filesystem::path assetsRoot);
 
   // The checked path, or false with the reason it is refused ("path leaves assets/").
-  bool Locate(const std::string& assetPath, loader::AssetPath& out, std::string& reason) const {
-    return files.Locate(assetPath, out, reason);
-  }
+  bool Locate(const std::string& assetPath, loader::AssetPath& out, std::string& reason) const;
   // The file's text, or the document raising where `from` names it (or on its own).
   std::string ReadOrRaise(const loader::AssetPath& path, const loader::Where* from) const;
+  // The file's parsed document, read the first time it is asked for; raises as ReadOrRaise and
+  // ParseJson do, an error inside the file also saying where `includedFrom` names it.
+  const loader::Json& Document(const loader::AssetPath& path, const loader::Where* from,
+                               const loader::Where* includedFrom);
 
   // Loaded (or cached) template root / data asset; raises on any error. `from` is the place
   // that names the file (nullptr when game code asks): a refused path, a missing file or a
@@ -135,7 +142,7 @@ struct AssetDatabase::Impl {
 
  private:
   // Checks the path and that it is not already being built; returns the document.
-  loader::Json Open(const std::string& assetPath, const loader::Where* from, loader::AssetPath& path);
+  const loader::Json& Open(const std::string& assetPath, const loader::Where* from, loader::AssetPath& path);
   GameObject& BuildTemplate(const loader::AssetPath& path, const loader::Json& doc);
   DataAsset& BuildAsset(const loader::AssetPath& path, const loader::Json& doc);
 };

@@ -214,8 +214,7 @@ LoadResult BuildSceneFile(Engine& engine, const std::string& assetPath, Scene& s
       Raise(assetPath.empty() ? "assets/" : Clip(assetPath), "", reason);
     }
     ctx.display = path.display;
-    const std::string text = db.ReadOrRaise(path, from);
-    const Json doc = ParseJson(text, path.display);
+    const Json& doc = db.Document(path, from, nullptr);
     if (!doc.is_object()) Raise(path.display, "", "expected an object with \"objects\"");
     for (const auto& [key, value] : doc.items())
       if (key != "objects") Raise(path.display, Member("", key), "unknown key");

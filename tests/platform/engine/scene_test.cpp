@@ -74,6 +74,25 @@ TEST_F(Scenes, AReloadDestroysEverythingButTheKeptObjects) {
   EXPECT_EQ(Take(), (Lines{"C.Start", "Kept.Update", "C.Update", "Kept.LateUpdate", "C.LateUpdate"}));
 }
 
+TEST_F(Scenes, LoadingTheSameSceneAgainBuildsFreshObjectsFromTheFile) {
+  ASSERT_TRUE(engine->LoadSceneNow(0).ok());
+  Step();
+  Ref<GameObject> a(*engine->activeScene().rootObjects()[0]);
+  a->SetName("Renamed");
+  a->transform().SetLocalPosition({1, 2, 3});
+  engine->activeScene().rootObjects()[1]->SetActive(false);
+  Take();
+  ASSERT_TRUE(engine->LoadSceneNow(0).ok());
+  EXPECT_TRUE(a.IsDestroyed());
+  EXPECT_EQ(RootNames(), (Lines{"A", "B", "Off"}));
+  GameObject& fresh = *engine->activeScene().rootObjects()[0];
+  EXPECT_EQ(fresh.transform().localPosition(), Vector3(0, 0, 0));
+  EXPECT_TRUE(engine->activeScene().rootObjects()[1]->activeSelf());
+  const Lines events = Take();
+  const Lines woke(events.end() - 6, events.end());
+  EXPECT_EQ(woke, (Lines{"A.Awake", "A1.Awake", "B.Awake", "A.OnEnable", "A1.OnEnable", "B.OnEnable"}));
+}
+
 TEST_F(Scenes, ARequestedLoadHappensAtTheEndOfTheFrame) {
   ASSERT_TRUE(engine->LoadSceneNow(0).ok());
   Step();

@@ -284,6 +284,10 @@ const std::vector<BrokenCase>& Cases() {
        {{"scenes/long_key.json", R"({"objects": [{")" + std::string(5000, 'k') + R"(": 1}]})"}},
        "",
        "assets/scenes/long_key.json: /objects/0/" + std::string(80, 'k') + "...: unknown key"},
+      {"an unknown key is escaped in the pointer, a control character shown as '?'",
+       {{"scenes/odd_key.json", "{\"objects\": [{\"a/b~c\\u0001d\": 1}]}"}},
+       "",
+       "assets/scenes/odd_key.json: /objects/0/a~1b~0c?d: unknown key"},
       {"missing scene", {}, "scenes/none.json", "assets/scenes/none.json: file not found"},
       {"scene path leaving assets", {}, "../scenes/base.json", "../scenes/base.json: path leaves assets/"},
   };
