@@ -60,8 +60,8 @@ void SceneReload(benchmark::State& state) {
     const double seconds =
         std::chrono::duration<double>(total).count() / static_cast<double>(state.iterations());
     state.counters["frame_share"] = seconds / kFrameSeconds;
-    // The wall time includes waiting for the disk (preference writes are synced as they are made);
-    // this is the share the processor spends.
+    // The wall time includes any wait for the disk (preference writes go to SQLite's write-ahead
+    // log, synced at its checkpoints); this is the share the processor spends.
     state.counters["cpu_frame_share"] = cpuSeconds / static_cast<double>(state.iterations()) / kFrameSeconds;
     engine.Shutdown();
   }

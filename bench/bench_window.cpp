@@ -1,11 +1,15 @@
-// Frame CPU time in the window: 600 frames of the shipped level in play (the player tapping as
-// a player would), drawn offscreen on this machine's GL, the present/swap left out. Printed as
-// the median and p99 share of the 16.7 ms budget of a 60 Hz frame; the goal is p99 <= 0.15.
+// Frame CPU time in the window: 600 frames of the shipped level in play (the player taps the
+// start button, then shoots every third of a second), drawn offscreen on this machine's GL, the
+// present/swap left out. Printed as the median and p99 share of the 16.7 ms budget of a 60 Hz
+// frame; the goal is p99 <= 0.15.
 //
-// Two clocks: the main thread's own CPU time (the engine, the game and the renderer's work,
-// which is what a GPU-equipped machine pays on its CPU), and the wall time of the frame. With
-// software GL (llvmpipe) the wall time also holds waits for the driver's rasteriser threads,
-// so a second run that waits for every frame to finish (glFinish) shows the pixels' own cost.
+// Two clocks: the main thread's own CPU time (the engine, the game, the renderer's work and
+// what the GL driver does on the calling thread), and the wall time of the frame. Software GL
+// (llvmpipe) shades vertices and sets up and bins triangles on the calling thread, which a GPU
+// does itself, so here the first clock holds more than a GPU-equipped machine pays; the
+// rasterising of pixels runs on the driver's own threads and is in neither clock, except as
+// waits in the wall time, so a second run that waits for every frame to finish (glFinish)
+// shows the pixels' own cost.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -22,10 +26,12 @@
 #include "render/glyph_atlas.h"
 #include "render/renderer.h"
 #include "render/window.h"
+#include "ui/StartButtonTap.h"
 
 namespace {
 
-constexpr int kFrames = 600;
+constexpr size_t kFrames = 600;
+constexpr int kFramesToStart = 600;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
 struct Percentiles {
@@ -80,17 +86,26 @@ void WindowFrame(benchmark::State& state, Mode mode) {
     ms.reserve(kFrames);
     wallMs.reserve(kFrames);
     const kb::Vector2 centre{options.width * 0.5f, options.height * 0.5f};
-    for (int frame = 1; frame <= kFrames + 60; ++frame) {
-      // A tap every third of a second: the start, then shots along the course.
-      if (frame % 20 == 1) kb::Input::PointerDown(0, centre);
-      if (frame % 20 == 3) kb::Input::PointerUp(0, centre);
+    StartButtonTap startTap(1);
+    // The start screen's frames (the splash, the menu) and the first second of play warm up.
+    for (int frame = 1; ms.size() < kFrames; ++frame) {
+      startTap.BeforeFrame(frame);
+      // Once in play, a shot every third of a second along the course.
+      const long long sinceStart = startTap.startFrame() ? frame - *startTap.startFrame() : -1;
+      if (sinceStart >= 0 && sinceStart % 20 == 1) kb::Input::PointerDown(0, centre);
+      if (sinceStart >= 0 && sinceStart % 20 == 3) kb::Input::PointerUp(0, centre);
       const auto start = std::chrono::steady_clock::now();
       const double cpuStart = ThreadCpuMs();
       engine.Frame(1.0f / 60.0f);
       if (finish) glFinish();
       const double cpu = ThreadCpuMs() - cpuStart;
       const auto end = std::chrono::steady_clock::now();
-      if (frame > 60) {
+      startTap.AfterFrame(frame);
+      if (frame == kFramesToStart && !startTap.startFrame()) {
+        state.SkipWithError("the start button could not be tapped: the level did not go into play");
+        return;
+      }
+      if (sinceStart > 60) {
         ms.push_back(cpu);
         wallMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
       }

@@ -4,6 +4,7 @@
 
 #include "enemies/ThugCharacterHandler.h"
 #include "game/GameManager.h"
+#include "platform/memory.h"
 #include "ui/HapticsManager.h"
 
 KB_REGISTER(Breakable, s) {
@@ -46,6 +47,23 @@ void Breakable::Awake() {
   if (singleModel) singleModel->gameObject().SetActive(true);
   if (piecesContainer) piecesContainer->gameObject().SetActive(false);
   _broken = false;
+  ReserveForBreak();
+}
+
+// The break adds a rigid body and a collider to every piece (and a killing prop its volume):
+// their storage is set aside now, so breaking in play allocates none.
+void Breakable::ReserveForBreak() {
+  if (killOnBreak) {
+    kb::Memory::ReserveComponents<kb::BoxCollider>(1);
+    kb::Memory::ReserveComponents<kb::Rigidbody>(1);
+    kb::Memory::ReserveComponentSlots(gameObject(), 2);
+  }
+  if (!piecesContainer) return;
+  const size_t pieces = static_cast<size_t>(piecesContainer->childCount());
+  kb::Memory::ReserveComponents<kb::Rigidbody>(pieces);
+  kb::Memory::ReserveComponents<kb::MeshCollider>(pieces);
+  for (kb::Transform* piece : piecesContainer->children())
+    kb::Memory::ReserveComponentSlots(piece->gameObject(), 2);
 }
 
 void Breakable::OnCollisionEnter(const kb::Collision& collision) {

@@ -31,6 +31,7 @@ class Breakable : public kb::Component {
 
  private:
   void Break();
+  void ReserveForBreak();
   void ActivateTriggerDetection();
   void Scatter(kb::Transform& piece);
 

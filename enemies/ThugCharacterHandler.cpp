@@ -25,6 +25,18 @@ constexpr int LivingEnemyLayer = 10;
 constexpr float SinkDelay = 5.0f;     // game seconds from death to the sink
 constexpr float SinkDuration = 5.0f;  // game seconds of the sink
 constexpr float SunkY = -2.0f;
+
+// The components T of `object` and its descendants, depth-first in child order (as
+// GetComponentsInChildren lists them), into a list the caller keeps between calls.
+template <class T>
+void AppendInSubtree(const kb::GameObject& object, std::vector<T*>& out, bool includeInactive = false) {
+  if (!includeInactive && !object.activeInHierarchy()) return;
+  for (const auto& c : object.components())
+    if (auto* t = kb::detail::ComponentAs<T>(c.get())) out.push_back(t);
+  for (const kb::Transform* child : object.transform().children())
+    AppendInSubtree(child->gameObject(), out, includeInactive);
+}
+
 }  // namespace
 
 int ThugCharacterHandler::CountDeadInScene() {
@@ -39,6 +51,12 @@ void ThugCharacterHandler::Awake() {
   _animator = GetComponentInChildren<kb::Animator>();
   _weaponBroken = false;
   _characterCollider = GetComponent<kb::CapsuleCollider>();
+  // Room for every limb, whichever skin shows: a character that comes into play later fills
+  // the lists without allocating.
+  AppendInSubtree(gameObject(), _limbs, true);
+  AppendInSubtree(gameObject(), _limbColliders, true);
+  _limbs.clear();
+  _limbColliders.clear();
 }
 
 void ThugCharacterHandler::Start() {
@@ -55,7 +73,9 @@ void ThugCharacterHandler::SpawnRandomSkin() {
 }
 
 void ThugCharacterHandler::AssignLayersAndTagsToInteractions(const std::string& tag, int layer) {
-  for (kb::Collider* collider : GetComponentsInChildren<kb::Collider>()) {
+  _limbColliders.clear();
+  AppendInSubtree(gameObject(), _limbColliders);
+  for (kb::Collider* collider : _limbColliders) {
     kb::GameObject& owner = collider->gameObject();
     if (owner.CompareTag("Breakable")) continue;
     owner.SetLayer(layer);
@@ -64,7 +84,9 @@ void ThugCharacterHandler::AssignLayersAndTagsToInteractions(const std::string& 
 }
 
 void ThugCharacterHandler::SetEnableRagdoll(bool enable) {
-  for (kb::Rigidbody* body : GetComponentsInChildren<kb::Rigidbody>()) body->SetIsKinematic(!enable);
+  _limbs.clear();
+  AppendInSubtree(gameObject(), _limbs);
+  for (kb::Rigidbody* body : _limbs) body->SetIsKinematic(!enable);
 }
 
 void ThugCharacterHandler::BulletHit() {

@@ -6,6 +6,8 @@
 // The character's root carries this component, its capsule collider and, for the armed kinds, a
 // trigger volume that the gun flies into. The limbs below carry the ragdoll's colliders, rigid
 // bodies and joints; they stay kinematic (following the animation) while it lives.
+#include <vector>
+
 #include "enemies/ThugType.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
@@ -65,4 +67,8 @@ class ThugCharacterHandler : public kb::Component {
   kb::Ref<kb::CapsuleCollider> _characterCollider;
   // Dead is a disabled animation controller; this also marks a character that has none.
   bool _dead = false;
+  // The limbs' rigid bodies and colliders, gathered afresh for every use into lists kept
+  // between uses.
+  std::vector<kb::Rigidbody*> _limbs;
+  std::vector<kb::Collider*> _limbColliders;
 };

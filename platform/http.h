@@ -32,7 +32,7 @@ struct HttpStandInAnswer {
 class Http {
  public:
   // A time-out of 0 or less waits as long as the transfer takes.
-  static Task<HttpResponse> Get(std::string url, float timeoutSeconds);
+  static Task<HttpResponse> Get(const std::string& url, float timeoutSeconds);
 
   // While set, every URL the stand-in answers never reaches the network (headless runs answer
   // the connectivity page this way). Unset at the end of the engine's run.

@@ -29,6 +29,8 @@
 namespace kb {
 
 class Engine;
+class GameObject;
+struct TypeInfo;
 
 // Counts of what the release queue has done in the current engine.
 struct CollectionStats {
@@ -75,6 +77,17 @@ class Memory {
   // True while some PacedCollection is held.
   static bool pacedCollection();
   static CollectionStats stats();
+
+  // Storage set aside at a level's start for components that play will add (a prop that breaks
+  // gives each piece a rigid body and a collider), so adding them then allocates nothing.
+  // Whatever the scene has not used goes back when it unloads.
+  template <class T>
+  static void ReserveComponents(size_t count) {
+    ReserveComponents(T::StaticType(), sizeof(T), count);
+  }
+  static void ReserveComponents(const TypeInfo& type, size_t bytes, size_t count);
+  // Room in the object's list of components for `more` beyond those it has.
+  static void ReserveComponentSlots(GameObject& object, size_t more);
 };
 
 }  // namespace kb

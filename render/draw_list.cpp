@@ -86,7 +86,9 @@ void DrawList::Walk(const GameObject& object, const Matrix4x4& parentWorld) {
 void DrawList::AddMeshes(const GameObject& object, const Matrix4x4& world) {
   for (const auto& component : object.components()) {
     if (!component->enabled()) continue;
-    if (auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
+    // The looks are final classes: their type records answer without dynamic_cast.
+    Component* look = component.get();
+    if (const MeshRenderer* renderer = detail::ComponentAs<MeshRenderer>(look)) {
       if (renderer->materials.empty()) continue;
       const Material& material = renderer->materials.front();
       if (material.color.a <= 0.0f) continue;
@@ -101,18 +103,18 @@ void DrawList::AddMeshes(const GameObject& object, const Matrix4x4& world) {
       const Color& c = material.color;
       const float rgba[4] = {c.r, c.g, c.b, c.a};
       std::memcpy(item.instance.color, rgba, sizeof(rgba));
-    } else if (auto* light = dynamic_cast<const Light*>(component.get())) {
+    } else if (const Light* light = detail::ComponentAs<Light>(look)) {
       if (_sun.fromScene) continue;  // the first sun found lights the scene
       _sun.direction = Column(world, 2).normalized();
       _sun.color = light->color;
       _sun.intensity = light->intensity;
       _sun.shadows = light->shadows;
       _sun.fromScene = true;
-    } else if (auto* effect = dynamic_cast<const ParticleSystem*>(component.get())) {
+    } else if (const ParticleSystem* effect = detail::ComponentAs<ParticleSystem>(look)) {
       if (effect->visible()) _particles.push_back(effect);
-    } else if (auto* sound = dynamic_cast<const AudioSource*>(component.get())) {
+    } else if (const AudioSource* sound = detail::ComponentAs<AudioSource>(look)) {
       _sounds.push_back(sound);
-    } else if (auto* text = dynamic_cast<const TextMesh*>(component.get())) {
+    } else if (const TextMesh* text = detail::ComponentAs<TextMesh>(look)) {
       if (text->text.empty()) continue;
       _texts.push_back({world, &text->text, text->fontSize, text->color, text->alignment,
                         Vector3::Dot(Position(world) - _view.position, _view.forward)});

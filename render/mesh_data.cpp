@@ -10,8 +10,6 @@ namespace kb::render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kRoundSegments = 20;  // around the y axis
-constexpr int kRings = 12;          // pole to pole of a sphere
 
 struct V3 {
   float x, y, z;
@@ -55,20 +53,20 @@ void AddPlane(std::vector<Vertex>& out) {
 
 // Point on a ring at angle index i (counter-clockwise seen from +y is decreasing angle in this
 // x/z layout, so the order below is chosen for outward winding).
-V3 Around(int i, float radius, float y) {
-  const float a = 2.0f * kPi * static_cast<float>(i) / kRoundSegments;
+V3 Around(int i, int segments, float radius, float y) {
+  const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
   return {radius * std::cos(a), y, radius * std::sin(a)};
 }
 
 // A band of the surface of revolution between heights of two profile points; the normals come
 // from the profile (nr outwards, ny up) of each.
-void AddBand(std::vector<Vertex>& out, float r0, float y0, float nr0, float ny0, float v0, float r1, float y1,
-             float nr1, float ny1, float v1) {
-  for (int i = 0; i < kRoundSegments; ++i) {
+void AddBand(std::vector<Vertex>& out, int segments, float r0, float y0, float nr0, float ny0, float v0,
+             float r1, float y1, float nr1, float ny1, float v1) {
+  for (int i = 0; i < segments; ++i) {
     auto at = [&](int k, float r, float y, float nr, float ny, float v) {
-      V3 p = Around(k, r, y);
-      V3 n = Around(k, nr, ny);
-      return MakeVertex(p, n, static_cast<float>(k) / kRoundSegments, v);
+      V3 p = Around(k, segments, r, y);
+      V3 n = Around(k, segments, nr, ny);
+      return MakeVertex(p, n, static_cast<float>(k) / static_cast<float>(segments), v);
     };
     // Seen from outside, going up the profile and round with decreasing angle is counter-clockwise.
     AddQuad(out, at(i + 1, r0, y0, nr0, ny0, v0), at(i, r0, y0, nr0, ny0, v0), at(i, r1, y1, nr1, ny1, v1),
@@ -76,11 +74,11 @@ void AddBand(std::vector<Vertex>& out, float r0, float y0, float nr0, float ny0,
   }
 }
 
-void AddDisc(std::vector<Vertex>& out, float radius, float y, bool facingUp) {
+void AddDisc(std::vector<Vertex>& out, int segments, float radius, float y, bool facingUp) {
   const V3 n{0, facingUp ? 1.0f : -1.0f, 0};
   const Vertex centre = MakeVertex({0, y, 0}, n, 0.5f, 0.5f);
-  for (int i = 0; i < kRoundSegments; ++i) {
-    V3 a = Around(i, radius, y), b = Around(i + 1, radius, y);
+  for (int i = 0; i < segments; ++i) {
+    V3 a = Around(i, segments, radius, y), b = Around(i + 1, segments, radius, y);
     const Vertex va = MakeVertex(a, n, 0.5f + a.x, 0.5f + a.z), vb = MakeVertex(b, n, 0.5f + b.x, 0.5f + b.z);
     if (facingUp)
       for (const Vertex* v : {&centre, &vb, &va}) out.push_back(*v);
@@ -91,11 +89,12 @@ void AddDisc(std::vector<Vertex>& out, float radius, float y, bool facingUp) {
 
 // Rings of a half sphere of radius r centred at height cy, from latitude lat0 to lat1 (radians,
 // -pi/2 at the bottom pole).
-void AddSphereRings(std::vector<Vertex>& out, float r, float cy, float lat0, float lat1, int rings) {
+void AddSphereRings(std::vector<Vertex>& out, int segments, float r, float cy, float lat0, float lat1,
+                    int rings) {
   for (int k = 0; k < rings; ++k) {
     const float a0 = lat0 + (lat1 - lat0) * static_cast<float>(k) / rings;
     const float a1 = lat0 + (lat1 - lat0) * static_cast<float>(k + 1) / rings;
-    AddBand(out, r * std::cos(a0), cy + r * std::sin(a0), std::cos(a0), std::sin(a0),
+    AddBand(out, segments, r * std::cos(a0), cy + r * std::sin(a0), std::cos(a0), std::sin(a0),
             0.5f + std::sin(a0) * 0.5f, r * std::cos(a1), cy + r * std::sin(a1), std::cos(a1), std::sin(a1),
             0.5f + std::sin(a1) * 0.5f);
   }
@@ -119,7 +118,8 @@ void DropDegenerate(std::vector<Vertex>& out) {
 
 }  // namespace
 
-std::vector<Vertex> BuildPrimitive(PrimitiveMesh mesh) {
+std::vector<Vertex> BuildPrimitive(PrimitiveMesh mesh, Roundness round) {
+  const int segments = round.segments, rings = round.rings;
   std::vector<Vertex> out;
   switch (mesh) {
     case PrimitiveMesh::Cube:
@@ -129,17 +129,17 @@ std::vector<Vertex> BuildPrimitive(PrimitiveMesh mesh) {
       AddPlane(out);
       break;
     case PrimitiveMesh::Sphere:
-      AddSphereRings(out, 0.5f, 0.0f, -kPi / 2, kPi / 2, kRings);
+      AddSphereRings(out, segments, 0.5f, 0.0f, -kPi / 2, kPi / 2, rings);
       break;
     case PrimitiveMesh::Cylinder:
-      AddBand(out, 0.5f, -0.5f, 1, 0, 0, 0.5f, 0.5f, 1, 0, 1);
-      AddDisc(out, 0.5f, 0.5f, true);
-      AddDisc(out, 0.5f, -0.5f, false);
+      AddBand(out, segments, 0.5f, -0.5f, 1, 0, 0, 0.5f, 0.5f, 1, 0, 1);
+      AddDisc(out, segments, 0.5f, 0.5f, true);
+      AddDisc(out, segments, 0.5f, -0.5f, false);
       break;
     case PrimitiveMesh::Capsule:
-      AddSphereRings(out, 0.5f, -0.5f, -kPi / 2, 0, kRings / 2);
-      AddBand(out, 0.5f, -0.5f, 1, 0, 0.25f, 0.5f, 0.5f, 1, 0, 0.75f);
-      AddSphereRings(out, 0.5f, 0.5f, 0, kPi / 2, kRings / 2);
+      AddSphereRings(out, segments, 0.5f, -0.5f, -kPi / 2, 0, rings / 2);
+      AddBand(out, segments, 0.5f, -0.5f, 1, 0, 0.25f, 0.5f, 0.5f, 1, 0, 0.75f);
+      AddSphereRings(out, segments, 0.5f, 0.5f, 0, kPi / 2, rings / 2);
       break;
   }
   DropDegenerate(out);

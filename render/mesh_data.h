@@ -16,8 +16,19 @@ struct Vertex {
   float uv[2];
 };
 
+// How finely the round meshes are cut: segments around the axis, rings from pole to pole.
+struct Roundness {
+  int segments = 20;
+  int rings = 12;
+};
+
+// The shadow map's round meshes: their outline moves by about a hundredth of their radius (a few
+// millimetres for the thugs' limbs and heads), far less than a shadow-map texel (about 5 cm),
+// for less than half the triangles, which software GL sets up one by one on the drawing thread.
+inline constexpr Roundness kShadowRoundness{12, 8};
+
 // Unindexed triangle list, three vertices a triangle.
-std::vector<Vertex> BuildPrimitive(PrimitiveMesh mesh);
+std::vector<Vertex> BuildPrimitive(PrimitiveMesh mesh, Roundness round = {});
 
 // The same triangles with each distinct vertex stored once: far fewer vertices for the GL to
 // shade (software GL shades vertices on the drawing thread).

@@ -20,36 +20,42 @@ const void* Offset(size_t bytes) {
 
 MeshLibrary::MeshLibrary() : _instances(MakeBuffer()) {
   for (int i = 0; i < 5; ++i) {
-    const IndexedMesh mesh = Index(BuildPrimitive(static_cast<PrimitiveMesh>(i)));
-    Gpu& gpu = _meshes[static_cast<size_t>(i)];
-    gpu.vao = MakeVertexArray();
-    gpu.vertices = MakeBuffer();
-    gpu.indices = MakeBuffer();
-    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
-    glBindVertexArray(gpu.vao.id());
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
-                 mesh.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.id());  // kept by the vertex array
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, uv)));
-    for (GLuint a = kModelLocation; a <= kColorLocation; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribDivisor(a, 1);
-    }
+    const auto mesh = static_cast<PrimitiveMesh>(i);
+    _meshes[static_cast<size_t>(i)] = Upload(Index(BuildPrimitive(mesh)));
+    _shadowMeshes[static_cast<size_t>(i)] = Upload(Index(BuildPrimitive(mesh, kShadowRoundness)));
   }
   glBindVertexArray(0);
 }
 
-void MeshLibrary::UploadInstances(const std::vector<MeshItem>& items) {
-  _staging.resize(items.size());
-  for (size_t i = 0; i < items.size(); ++i) _staging[i] = items[i].instance;
+MeshLibrary::Gpu MeshLibrary::Upload(const IndexedMesh& mesh) {
+  Gpu gpu;
+  gpu.vao = MakeVertexArray();
+  gpu.vertices = MakeBuffer();
+  gpu.indices = MakeBuffer();
+  gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+  glBindVertexArray(gpu.vao.id());
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+               mesh.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.id());  // kept by the vertex array
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)),
+               mesh.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, uv)));
+  for (GLuint a = kModelLocation; a <= kColorLocation; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  return gpu;
+}
+
+void MeshLibrary::UploadInstances(const std::vector<MeshItem>& items, const std::vector<uint32_t>& order) {
+  _staging.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) _staging[i] = items[order[i]].instance;
   glBindBuffer(GL_ARRAY_BUFFER, _instances.id());
   const size_t bytes = _staging.size() * sizeof(MeshInstance);
   if (_staging.size() > _capacity) _capacity = std::max<size_t>(_staging.size() * 2, 256);
@@ -76,8 +82,15 @@ void MeshLibrary::PointInstancesAt(uint32_t first) {
 }
 
 void MeshLibrary::Draw(PrimitiveMesh mesh, uint32_t first, uint32_t count) {
+  DrawInstances(_meshes[static_cast<size_t>(mesh)], first, count);
+}
+
+void MeshLibrary::DrawShadow(PrimitiveMesh mesh, uint32_t first, uint32_t count) {
+  DrawInstances(_shadowMeshes[static_cast<size_t>(mesh)], first, count);
+}
+
+void MeshLibrary::DrawInstances(Gpu& gpu, uint32_t first, uint32_t count) {
   if (count == 0) return;
-  Gpu& gpu = _meshes[static_cast<size_t>(mesh)];
   glBindVertexArray(gpu.vao.id());
   PointInstancesAt(first);
   glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr,

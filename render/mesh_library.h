@@ -6,6 +6,7 @@
 
 #include "render/draw_list.h"
 #include "render/gl_objects.h"
+#include "render/mesh_data.h"
 
 namespace kb::render {
 
@@ -13,10 +14,12 @@ class MeshLibrary {
  public:
   MeshLibrary();
 
-  // Uploads the frame's instances (all of them, once) before any Draw.
-  void UploadInstances(const std::vector<MeshItem>& items);
+  // Uploads the frame's instances, once, before any Draw: `items[order[0]]`, `items[order[1]]`...
+  void UploadInstances(const std::vector<MeshItem>& items, const std::vector<uint32_t>& order);
   // Draws `count` instances of `mesh` starting at instance `first` of the upload.
   void Draw(PrimitiveMesh mesh, uint32_t first, uint32_t count);
+  // The same into the shadow map, with round meshes cut as kShadowRoundness says.
+  void DrawShadow(PrimitiveMesh mesh, uint32_t first, uint32_t count);
 
  private:
   struct Gpu {
@@ -25,9 +28,11 @@ class MeshLibrary {
     Buffer indices;
     GLsizei indexCount = 0;
   };
+  static Gpu Upload(const IndexedMesh& mesh);
   void PointInstancesAt(uint32_t first);
+  void DrawInstances(Gpu& gpu, uint32_t first, uint32_t count);
 
-  std::array<Gpu, 5> _meshes;
+  std::array<Gpu, 5> _meshes, _shadowMeshes;
   Buffer _instances;
   std::vector<MeshInstance> _staging;
   size_t _capacity = 0;

@@ -25,6 +25,8 @@ QuadBatch::QuadBatch()
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), Offset(offsetof(QuadVertex, uv)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), Offset(offsetof(QuadVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribIPointer(3, 1, GL_INT, sizeof(QuadVertex), Offset(offsetof(QuadVertex, mode)));
   glBindVertexArray(0);
   _vertices.reserve(6 * 512);
   _runs.reserve(64);
@@ -33,13 +35,18 @@ QuadBatch::QuadBatch()
 void QuadBatch::Add(QuadMode mode, GLuint texture, const Vector3 corners[4], float u0, float v0, float u1,
                     float v1, Color color) {
   if (mode == QuadMode::Solid) texture = 0;
-  if (_runs.empty() || _runs.back().mode != mode || _runs.back().texture != texture)
-    _runs.push_back({mode, texture, _vertices.size(), 0});
+  if (_runs.empty() || (texture != 0 && _runs.back().texture != 0 && _runs.back().texture != texture))
+    _runs.push_back({texture, _vertices.size(), 0});
+  else if (texture != 0)
+    _runs.back().texture = texture;
   const float uvs[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   const int order[6] = {0, 1, 2, 0, 2, 3};
   for (int i : order) {
     const Vector3& p = corners[i];
-    _vertices.push_back({{p.x, p.y, p.z}, {uvs[i][0], uvs[i][1]}, {color.r, color.g, color.b, color.a}});
+    _vertices.push_back({{p.x, p.y, p.z},
+                         {uvs[i][0], uvs[i][1]},
+                         {color.r, color.g, color.b, color.a},
+                         static_cast<int32_t>(mode)});
   }
   _runs.back().vertexCount += 6;
 }
@@ -57,11 +64,9 @@ void QuadBatch::Flush(const Matrix4x4& matrix) {
   _program.Use();
   glUniformMatrix4fv(_program.Uniform("uMatrix"), 1, GL_FALSE, &matrix.m[0][0]);
   glUniform1i(_program.Uniform("uTexture"), 0);
-  const GLint mode = _program.Uniform("uMode");
   glActiveTexture(GL_TEXTURE0);
   for (const Run& run : _runs) {
-    glUniform1i(mode, static_cast<int>(run.mode));
-    glBindTexture(GL_TEXTURE_2D, run.texture);
+    if (run.texture != 0) glBindTexture(GL_TEXTURE_2D, run.texture);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.firstVertex), static_cast<GLsizei>(run.vertexCount));
     ++_drawCalls;
   }

@@ -1,6 +1,10 @@
 #pragma once
 // Coloured, optionally textured quads collected on the CPU and drawn in as few calls as their
 // textures allow: world text, particles, impact marks and the whole interface go through it.
+// Each vertex carries its quad's mode, so only a change of texture starts a new draw call (plain
+// colour quads join whatever call they fall in): every call is a change of the GL's state, which
+// software GL pays dearly for.
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -14,6 +18,7 @@ struct QuadVertex {
   float position[3];
   float uv[2];
   float color[4];
+  int32_t mode;  // a QuadMode
 };
 
 class QuadBatch {
@@ -26,12 +31,13 @@ class QuadBatch {
   // Draws everything added, with `matrix` taking positions to clip space, then empties.
   void Flush(const Matrix4x4& matrix);
   bool empty() const { return _vertices.empty(); }
+  // What is waiting to be drawn, six vertices a quad.
+  const std::vector<QuadVertex>& vertices() const { return _vertices; }
   int lastDrawCalls() const { return _drawCalls; }
 
  private:
   struct Run {
-    QuadMode mode;
-    GLuint texture;
+    GLuint texture;  // 0 while the run holds only plain colour quads
     size_t firstVertex;
     size_t vertexCount;
   };

@@ -50,11 +50,18 @@ void SceneRenderer::Draw(const DrawList& list, AssetDatabase& assets, Viewport v
   _viewProjection = view.projection * view.viewMatrix;
   const SceneLook look = ComputeLook(view, list.sun());
   _lightViewProjection = LightViewProjection(view, list.sun(), kShadowMapSize);
-  _meshes.UploadInstances(list.items());
+  _shadowsDrawn = list.sun().shadows && view.hasCamera;
+  _instanceOrder.clear();
+  SelectForPass(list, _viewProjection, PassKind::Lit, _instanceOrder, _litRuns);
+  if (_shadowsDrawn)
+    SelectForPass(list, _lightViewProjection, PassKind::Shadow, _instanceOrder, _shadowRuns);
+  else
+    _shadowRuns.clear();
+  _meshes.UploadInstances(list.items(), _instanceOrder);
 
   // Both the camera's and the light's views mirror z, so outward faces wind clockwise on screen.
   glFrontFace(GL_CW);
-  ShadowPass(list);
+  ShadowPass();
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, viewport.width, viewport.height);
@@ -62,11 +69,10 @@ void SceneRenderer::Draw(const DrawList& list, AssetDatabase& assets, Viewport v
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!view.hasCamera) return;
   SkyPass(look);
-  LitPass(list, look, assets);
+  LitPass(view, look, assets);
 }
 
-void SceneRenderer::ShadowPass(const DrawList& list) {
-  _shadowsDrawn = list.sun().shadows && list.view().hasCamera;
+void SceneRenderer::ShadowPass() {
   if (!_shadowsDrawn) return;
   glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer.id());
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -79,9 +85,8 @@ void SceneRenderer::ShadowPass(const DrawList& list) {
   glCullFace(GL_FRONT);
   _shadow.Use();
   SetMatrix(_shadow.Uniform("uLightViewProjection"), _lightViewProjection);
-  for (const Batch& batch : list.batches()) {
-    if (!batch.castShadows || batch.transparent) continue;
-    _meshes.Draw(batch.mesh, batch.first, batch.count);
+  for (const PassRun& run : _shadowRuns) {
+    _meshes.DrawShadow(run.batch->mesh, run.first, run.count);
     ++_drawCalls;
   }
   glCullFace(GL_BACK);
@@ -101,15 +106,17 @@ void SceneRenderer::SkyPass(const SceneLook& look) {
   ++_drawCalls;
 }
 
-void SceneRenderer::LitPass(const DrawList& list, const SceneLook& look, AssetDatabase& assets) {
-  const View& view = list.view();
+void SceneRenderer::LitPass(const View& view, const SceneLook& look, AssetDatabase& assets) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   // Planes are one-sided on purpose (ground, decals) but look wrong vanishing from below, so
-  // faces are kept and the shader turns the normal of a back face.
+  // their faces are kept and the shader turns the normal of a back face. Closed meshes seen from
+  // outside skip their hidden back faces (see the runs).
   glDisable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  bool culling = false;
   _lit.Use();
   SetMatrix(_lit.Uniform("uViewProjection"), _viewProjection);
   SetMatrix(_lit.Uniform("uLightViewProjection"), _lightViewProjection);
@@ -129,19 +136,29 @@ void SceneRenderer::LitPass(const DrawList& list, const SceneLook& look, AssetDa
   glActiveTexture(GL_TEXTURE0);
   const GLint textured = _lit.Uniform("uTextured");
   bool blending = false;
-  for (const Batch& batch : list.batches()) {
+  const Batch* bound = nullptr;
+  for (const PassRun& run : _litRuns) {
+    const Batch& batch = *run.batch;
     if (batch.transparent && !blending) {
       blending = true;
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      // Only the near side of a glassy object: its back would tint what is behind it twice.
-      glEnable(GL_CULL_FACE);
-      glCullFace(GL_BACK);
     }
-    glUniform1i(textured, batch.texture ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, batch.texture ? _textures.Get(assets, *batch.texture) : _textures.white());
-    _meshes.Draw(batch.mesh, batch.first, batch.count);
+    // Glassy objects show only their near side: their back would tint what is behind it twice.
+    if (run.cullBackFaces != culling) {
+      culling = run.cullBackFaces;
+      if (culling)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
+    }
+    if (&batch != bound) {
+      bound = &batch;
+      glUniform1i(textured, batch.texture ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, batch.texture ? _textures.Get(assets, *batch.texture) : _textures.white());
+    }
+    _meshes.Draw(batch.mesh, run.first, run.count);
     ++_drawCalls;
   }
   glDepthMask(GL_TRUE);

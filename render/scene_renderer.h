@@ -1,6 +1,8 @@
 #pragma once
 // Draws the 3D scene of a draw list: the shadow map from the sun, the sky, then the lit meshes
-// (opaque, then blended far to near), one instanced draw call per batch.
+// (opaque, then blended far to near), one instanced draw call per batch, leaving out what each
+// pass cannot see.
+#include "render/culling.h"
 #include "render/draw_list.h"
 #include "render/gl_objects.h"
 #include "render/mesh_library.h"
@@ -31,9 +33,9 @@ class SceneRenderer {
   int lastDrawCalls() const { return _drawCalls; }
 
  private:
-  void ShadowPass(const DrawList& list);
+  void ShadowPass();
   void SkyPass(const SceneLook& look);
-  void LitPass(const DrawList& list, const SceneLook& look, AssetDatabase& assets);
+  void LitPass(const View& view, const SceneLook& look, AssetDatabase& assets);
 
   TextureCache& _textures;
   MeshLibrary _meshes;
@@ -43,6 +45,8 @@ class SceneRenderer {
   Framebuffer _shadowFramebuffer;
   Matrix4x4 _viewProjection, _lightViewProjection;
   bool _shadowsDrawn = false;
+  std::vector<uint32_t> _instanceOrder;  // the lit pass's instances, then the shadow pass's
+  std::vector<PassRun> _litRuns, _shadowRuns;
   Viewport _viewport;
   int _drawCalls = 0;
 };

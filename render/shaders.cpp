@@ -123,28 +123,31 @@ const char* const kQuadVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in int aMode;
 uniform mat4 uMatrix;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vMode;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vMode = aMode;
   gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 )";
 
-// uMode 0: the colour alone; 1: the colour times a glyph coverage (red channel); 2: the colour
+// Mode 0: the colour alone; 1: the colour times a glyph coverage (red channel); 2: the colour
 // times an RGBA texture.
 const char* const kQuadFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
+flat in int vMode;
 uniform sampler2D uTexture;
-uniform int uMode;
 out vec4 fragColor;
 void main() {
   vec4 c = vColor;
-  if (uMode == 1) c.a *= texture(uTexture, vUv).r;
-  else if (uMode == 2) c *= texture(uTexture, vUv);
+  if (vMode == 1) c.a *= texture(uTexture, vUv).r;
+  else if (vMode == 2) c *= texture(uTexture, vUv);
   if (c.a <= 0.002) discard;
   fragColor = c;
 }

@@ -1,10 +1,14 @@
 #pragma once
 // Text drawing: glyph atlases of the game's font at a few raster sizes (made on first use),
-// laid out into the quad batch, for labels in the world and on the interface.
+// laid out into the quad batch, for labels in the world and on the interface. A text's layout is
+// kept once made: the same labels are drawn frame after frame, and laying one out asks the font
+// for every glyph and kerning pair.
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/engine/math.h"
 #include "render/draw_list.h"
@@ -25,13 +29,24 @@ class TextRenderer {
                       float verticalAlign /*0 bottom, 0.5 middle, 1 top*/, const float box[4], Color color);
 
  private:
+  static constexpr std::array<int, 3> kSizes{24, 48, 96};
+  // Layouts kept per atlas and alignment; emptied when this many are held (text that changes
+  // every frame would otherwise pile up).
+  static constexpr size_t kKeptLayouts = 256;
+
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  using Layouts = std::unordered_map<std::string, TextLayout, TextHash, std::equal_to<>>;
+
   // The atlas whose raster size suits text drawn `pixels` tall.
-  GlyphAtlas& AtlasFor(float pixels);
+  size_t AtlasFor(float pixels);
+  const TextLayout& LaidOut(size_t atlas, std::string_view text, Align align);
 
   std::filesystem::path _fontFile;
-  static constexpr std::array<int, 3> kSizes{24, 48, 96};
   std::array<std::unique_ptr<GlyphAtlas>, 3> _atlases;
-  TextLayout _layout;
+  std::array<std::array<Layouts, 3>, 3> _layouts;  // [atlas][alignment]
 };
 
 Align ToAlign(TextAlignment alignment);

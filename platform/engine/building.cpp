@@ -28,6 +28,10 @@ Component& Core::NewComponent(GameObject& object, const TypeInfo& type) {
   return *component;
 }
 
+void Core::ReserveComponentSlots(GameObject& object, size_t more) {
+  object._components.reserve(object._components.size() + more);
+}
+
 void Core::RemoveFromParentOrScene(GameObject& object) {
   Transform& t = *object._transform;
   if (t._parent) {
@@ -85,6 +89,10 @@ void MoveRootToScene(GameObject& root, Scene& scene) {
 
 void AwakenSubtrees(const std::vector<GameObject*>& roots) {
   Core::Activate(roots);
+}
+
+void AwakenSubtree(GameObject& root) {
+  Core::Activate(root);
 }
 
 void DiscardSilently(GameObject& root) {

@@ -82,6 +82,8 @@ struct Engine::Internals {
   CollectionStats collectionStats;
 
   std::vector<std::unique_ptr<ScheduledCall>> calls;
+  // Finished calls kept for reuse, so planning a call in steady play allocates nothing.
+  std::vector<std::unique_ptr<ScheduledCall>> spareCalls;
   std::vector<std::unique_ptr<RoutineEntry>> routines;
   RoutineId nextRoutineId = 1;
   uint64_t routinePass = 0;
@@ -91,6 +93,7 @@ struct Engine::Internals {
     std::function<void()> fn;
   };
   std::vector<RealTimer> realTimers;
+  std::vector<std::function<void()>> dueRealTimers;  // reused by each pass over realTimers
 
   // Reused lists for activation walks, one per nesting level (hooks activate objects too), so
   // switching pooled objects on and off allocates nothing once warm.
@@ -126,6 +129,7 @@ struct Core {
   // ---- building (no hooks) ----
   static GameObject& NewObject(Scene& scene, std::string name);
   static Component& NewComponent(GameObject& object, const TypeInfo& type);
+  static void ReserveComponentSlots(GameObject& object, size_t more);
   static void RemoveFromParentOrScene(GameObject& object);
   static void SetSceneOfSubtree(GameObject& object, Scene* scene);
   static void RefreshActiveCache(GameObject& top);
@@ -206,6 +210,8 @@ struct Core {
   static void CancelCalls(Component& owner, std::string_view name, bool all);
   static bool HasCalls(const Component& owner, std::string_view name, bool any);
   static void RunDueCalls(Engine::Internals& state);
+  // Keeps the finished calls for reuse and closes their places, in order.
+  static void DropDeadCalls(Engine::Internals& state);
 
   // ---- routines ----
   static RoutineId StartRoutine(Component& owner, Routine routine);

@@ -4,6 +4,7 @@
 #include "platform/engine/loader/asset_files.h"
 #include "platform/engine/loader/json_document.h"
 #include "platform/engine/log.h"
+#include "platform/engine/object_storage.h"
 #include "platform/engine/random.h"
 #include "platform/tasks.h"
 #include "platform/tasks/task_runtime.h"
@@ -114,8 +115,10 @@ void Engine::Shutdown() {
   Core::DestroyScene(*_persistentScene);
   while (!_templateHolder->_roots.empty()) internal::DiscardSilently(*_templateHolder->_roots.back());
   state.releaseQueue.ReleaseAll();  // destructors may still reach the systems released below
+  internal::ObjectStorage::ReleaseUnused();
   Core::DestroyAllRoutines(state);
   state.calls.clear();
+  state.spareCalls.clear();
   state.destroyQueue.clear();
   state.pendingSceneLoad.reset();
   while (!_ownedSystems.empty()) {

@@ -20,6 +20,7 @@ void MoveRootToScene(GameObject& root, Scene& scene);
 // Awake for every component of these subtrees that is active in the hierarchy (all of them
 // before anything else runs), then OnEnable; their Start comes in the next Start phase.
 void AwakenSubtrees(const std::vector<GameObject*>& roots);
+void AwakenSubtree(GameObject& root);
 // Destroys the subtree now without any hook (a half-built scene or template that failed to load).
 void DiscardSilently(GameObject& root);
 

@@ -73,13 +73,17 @@ namespace internal {
 void Core::RunRealTimers(Engine::Internals& state) {
   if (state.realTimers.empty()) return;
   const double now = state.engine.clock().realtime;
-  std::vector<std::function<void()>> due;
+  // Taken out while the due calls run: one of them may add timers of its own.
+  std::vector<std::function<void()>> due = std::move(state.dueRealTimers);
+  due.clear();
   std::erase_if(state.realTimers, [&](Engine::Internals::RealTimer& t) {
     if (t.due > now) return false;
     due.push_back(std::move(t.fn));
     return true;
   });
   for (auto& fn : due) fn();
+  due.clear();
+  state.dueRealTimers = std::move(due);
 }
 
 }  // namespace internal

@@ -2,6 +2,7 @@
 
 #include "platform/engine/core.h"
 #include "platform/engine/log.h"
+#include "platform/engine/object_storage.h"
 
 namespace kb {
 
@@ -48,7 +49,13 @@ Component& GameObject::AddComponent(const TypeInfo& type) {
     Log::Error("AddComponent: '" + _name + "' already has its Transform");
     return *_transform;
   }
-  Component& added = Core::NewComponent(*this, type);
+  Component* made = nullptr;
+  {
+    // Only components added in play take what was set aside for them, never a loader's copies.
+    const internal::ObjectStorage::Offer reserved(type);
+    made = &Core::NewComponent(*this, type);
+  }
+  Component& added = *made;
   if (_activeInHierarchy && Core::IsLive(*this)) Core::Activate(*this);
   return added;
 }

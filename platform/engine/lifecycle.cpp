@@ -152,7 +152,7 @@ void Core::CloseHoles(Engine::Internals& state) {
     std::erase(state.systems, nullptr);
     state.systemHoles = 0;
   }
-  std::erase_if(state.calls, [](const auto& call) { return call->dead; });
+  DropDeadCalls(state);
   std::erase_if(state.routines, [](const auto& r) { return r->dead && !r->running && !r->handle; });
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/core.h"
 #include "platform/engine/engine_internals.h"
 #include "platform/engine/log.h"
+#include "platform/engine/object_storage.h"
 
 namespace kb {
 
@@ -13,8 +14,16 @@ namespace {
 std::atomic<uint64_t> nextInstanceId{1};
 }  // namespace
 
-Object::Object() : _life(std::make_shared<ObjectLife>()), _instanceId(nextInstanceId++) {
+Object::Object() : _life(internal::ObjectStorage::TakeLife(this)), _instanceId(nextInstanceId++) {
   _life->object = this;
+}
+
+void* Object::operator new(std::size_t bytes) {
+  return internal::ObjectStorage::Take(bytes);
+}
+
+void Object::operator delete(void* block) noexcept {
+  internal::ObjectStorage::Give(block);
 }
 
 Object::~Object() {

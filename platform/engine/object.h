@@ -5,6 +5,7 @@
 // Ref<T> keeps that record, never the object: once the object is really destroyed the
 // record says so, and every Ref reports "destroyed". A Ref that was never set is "missing".
 // Raw pointers from Get() are for use inside one call only.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object();
+
+  // Storage comes from what Memory::ReserveComponents set aside, when the type has some waiting.
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* block) noexcept;
 
   // Runtime type of the object, as registered in its schema.
   virtual const TypeInfo& Type() const = 0;

@@ -5,6 +5,7 @@
 #include "platform/engine/core.h"
 #include "platform/engine/engine_internals.h"
 #include "platform/engine/log.h"
+#include "platform/engine/object_storage.h"
 
 namespace kb {
 
@@ -51,6 +52,8 @@ LoadResult Core::LoadScene(Engine& engine, const std::string& assetPath, int bui
   DestroyScene(*engine._activeScene);
   // What the old scene destroyed during play goes now too: the new scene starts with none.
   state.releaseQueue.ReleaseAll();
+  // Storage the old scene set aside for its play and never used: the new one sets aside its own.
+  ObjectStorage::ReleaseUnused();
   engine._activeScene = std::move(staging);
   engine._clock.sceneLoadTime = engine._clock.time;
   std::vector<GameObject*> roots = engine._activeScene->_roots;

@@ -11,7 +11,14 @@ void Core::Schedule(Component& owner, std::string name, float delay, float repea
                     const OperationInfo* operation, std::function<void()> fn) {
   Engine::Internals& state = State();
   if (owner._dying) return;
-  auto call = std::make_unique<ScheduledCall>();
+  std::unique_ptr<ScheduledCall> call;
+  if (state.spareCalls.empty()) {
+    call = std::make_unique<ScheduledCall>();
+  } else {
+    call = std::move(state.spareCalls.back());
+    state.spareCalls.pop_back();
+    call->dead = false;
+  }
   call->owner = &owner;
   call->name = std::move(name);
   call->due = state.engine.clock().time + std::max(0.0f, delay);
@@ -59,6 +66,21 @@ void Core::RunDueCalls(Engine::Internals& state) {
     }
   }
   --state.walking;
+}
+
+void Core::DropDeadCalls(Engine::Internals& state) {
+  size_t kept = 0;
+  for (size_t i = 0; i < state.calls.size(); ++i) {
+    std::unique_ptr<ScheduledCall>& call = state.calls[i];
+    if (call->dead) {
+      call->fn = nullptr;  // what it captured goes now, as with the call itself before
+      state.spareCalls.push_back(std::move(call));
+    } else {
+      if (kept != i) state.calls[kept] = std::move(call);
+      ++kept;
+    }
+  }
+  state.calls.resize(kept);
 }
 
 }  // namespace kb::internal

@@ -44,7 +44,7 @@ void Http::SetStandIn(StandIn standIn) {
   TheStandIn() = std::move(standIn);
 }
 
-Task<HttpResponse> Http::Get(std::string url, float timeoutSeconds) {
+Task<HttpResponse> Http::Get(const std::string& url, float timeoutSeconds) {
   WatchEngineEnd();
   Task<HttpResponse> task;
   if (const StandIn& standIn = TheStandIn()) {
@@ -54,7 +54,7 @@ Task<HttpResponse> Http::Get(std::string url, float timeoutSeconds) {
     }
   }
   auto transfer = std::make_shared<http::Transfer>();
-  transfer->url = std::move(url);
+  transfer->url = url;
   transfer->finished = [task](HttpResponse response) {
     MainThread::Post([task, response = std::move(response)] { task.Complete(response); });
   };

@@ -18,6 +18,7 @@ struct MeshCase {
   PrimitiveMesh mesh;
   const char* name;
   float halfX, halfY, halfZ;
+  render::Roundness round{};
 };
 
 void PrintTo(const MeshCase& c, std::ostream* os) {
@@ -28,7 +29,7 @@ class BuiltInMesh : public ::testing::TestWithParam<MeshCase> {};
 
 TEST_P(BuiltInMesh, HasItsDocumentedSizeAndEveryTriangleFacesOut) {
   const MeshCase c = GetParam();
-  const std::vector<Vertex> v = render::BuildPrimitive(c.mesh);
+  const std::vector<Vertex> v = render::BuildPrimitive(c.mesh, c.round);
   ASSERT_FALSE(v.empty());
   ASSERT_EQ(v.size() % 3, 0u);
   float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
@@ -70,7 +71,14 @@ INSTANTIATE_TEST_SUITE_P(Primitives, BuiltInMesh,
                                            MeshCase{PrimitiveMesh::Sphere, "Sphere", 0.5f, 0.5f, 0.5f},
                                            MeshCase{PrimitiveMesh::Cylinder, "Cylinder", 0.5f, 0.5f, 0.5f},
                                            MeshCase{PrimitiveMesh::Capsule, "Capsule", 0.5f, 1.0f, 0.5f},
-                                           MeshCase{PrimitiveMesh::Plane, "Plane", 0.5f, 0.0f, 0.5f}),
+                                           MeshCase{PrimitiveMesh::Plane, "Plane", 0.5f, 0.0f, 0.5f},
+                                           // The coarser cut the shadow map draws.
+                                           MeshCase{PrimitiveMesh::Sphere, "ShadowSphere", 0.5f, 0.5f, 0.5f,
+                                                    render::kShadowRoundness},
+                                           MeshCase{PrimitiveMesh::Cylinder, "ShadowCylinder", 0.5f, 0.5f,
+                                                    0.5f, render::kShadowRoundness},
+                                           MeshCase{PrimitiveMesh::Capsule, "ShadowCapsule", 0.5f, 1.0f, 0.5f,
+                                                    render::kShadowRoundness}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "render/glyph_atlas.h"
 #include "render/offscreen_renderer.h"
+#include "render/text_renderer.h"
 
 using namespace kb::render;
 
@@ -59,6 +60,28 @@ TEST_F(GlyphLayout, LinesBreakAtNewlinesAndAlignWithinTheWidestLine) {
     EXPECT_NEAR(shift, (wide - alone.width) * c.expectedShift, 0.5f) << static_cast<int>(c.align);
     EXPECT_LT(layout.quads[2].y1, layout.quads[0].y0 + 1) << "the second line is below the first";
   }
+}
+
+// The renderer keeps each text's layout: what it draws must still follow the text and alignment
+// of every call, also once the kept layouts have been emptied.
+TEST_F(GlyphLayout, KeptLayoutsFollowTheTextAndAlignmentOfEachCall) {
+  TextRenderer text(FindFont(nullptr));
+  QuadBatch quads;
+  const float box[4] = {0, 0, 400, 100};
+  const auto draw = [&](std::string_view s, Align align) {
+    quads.Flush(kb::Matrix4x4());
+    const float width = text.AddScreenText(quads, s, 40, align, 0.5f, box, kb::Color::white());
+    return std::pair{width, quads.vertices().empty() ? 0.0f : quads.vertices().front().position[0]};
+  };
+  const auto [oneWidth, oneLeft] = draw("x1", Align::Left);
+  EXPECT_GT(draw("x10", Align::Left).first, oneWidth) << "a changed text is laid out anew";
+  EXPECT_GT(draw("x1", Align::Right).second, oneLeft + 200) << "the same text aligned otherwise";
+  const auto [centredWidth, centredLeft] = draw("x5\nLEVEL 10", Align::Center);
+  const float leftAligned = draw("x5\nLEVEL 10", Align::Left).second;
+  EXPECT_GT(centredLeft, leftAligned + 10) << "the short first line moves to the middle";
+  for (int i = 0; i < 600; ++i) draw("n" + std::to_string(i), Align::Left);
+  EXPECT_EQ(draw("x1", Align::Left), std::pair(oneWidth, oneLeft));
+  EXPECT_EQ(draw("x5\nLEVEL 10", Align::Center), std::pair(centredWidth, centredLeft));
 }
 
 TEST(FontSearch, AMissingFontIsReportedWithThePathsTried) {

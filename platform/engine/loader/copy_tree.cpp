@@ -21,6 +21,7 @@ namespace {
 class CopyMap {
  public:
   void reserve(size_t n) { _pairs.reserve(n); }
+  void clear() { _pairs.clear(); }
   void Add(const Object* original, Object* copy) { _pairs.emplace_back(original, copy); }
   void Seal() {
     std::sort(_pairs.begin(), _pairs.end(), [](const Pair& a, const Pair& b) { return a.first < b.first; });
@@ -37,10 +38,17 @@ class CopyMap {
   std::vector<Pair> _pairs;
 };
 
-struct Copier {
-  Scene& scene;
+// The lists of a copy, kept for the next one: copying a template in play allocates only the copy.
+struct CopyLists {
   CopyMap map;
   std::vector<Component*> copies;  // components whose fields need remapping
+  bool inUse = false;
+};
+
+struct Copier {
+  Scene& scene;
+  CopyMap& map;
+  std::vector<Component*>& copies;
 
   GameObject& Copy(const GameObject& original, Transform* parent) {
     GameObject& copy = CreateObjectSilently(scene, original.name());
@@ -111,10 +119,33 @@ size_t ComponentsIn(const GameObject& object, size_t& objects) {
   return n;
 }
 
+// The kept lists, or fresh ones when a copy is already using them.
+class ListsInUse {
+ public:
+  ListsInUse() : _lists(Kept().inUse ? _own : Kept()) {
+    _lists.inUse = true;
+    _lists.map.clear();
+    _lists.copies.clear();
+  }
+  ~ListsInUse() { _lists.inUse = false; }
+  ListsInUse(const ListsInUse&) = delete;
+  ListsInUse& operator=(const ListsInUse&) = delete;
+  CopyLists& operator*() { return _lists; }
+
+ private:
+  static CopyLists& Kept() {
+    static thread_local CopyLists kept;
+    return kept;
+  }
+  CopyLists _own;
+  CopyLists& _lists;
+};
+
 }  // namespace
 
 GameObject& CopyTree(const GameObject& original, Scene& scene) {
-  Copier copier{scene, {}, {}};
+  ListsInUse lists;
+  Copier copier{scene, (*lists).map, (*lists).copies};
   // An enemy is a hundred objects and more components: sized once, not grown on the way.
   size_t objects = 0;
   const size_t components = ComponentsIn(original, objects);
@@ -150,7 +181,7 @@ GameObject& CopyInWorldPlacement(const GameObject& original, const Transform* pa
 }
 
 GameObject& Awakened(GameObject& copy) {
-  internal::AwakenSubtrees({&copy});
+  internal::AwakenSubtree(copy);
   return copy;
 }
 

@@ -1,4 +1,5 @@
 // Calls scheduled by name or with a function, in game time.
+#include <memory>
 #include <stdexcept>
 
 #include "engine_fixture.h"
@@ -127,6 +128,26 @@ TEST_F(Scheduling, AnOperationThatThrowsAnythingIsAnEngineErrorAndTheFrameGoesOn
   EXPECT_EQ(Logged(LogLevel::Error), (Lines{"Thrower.Odd: unknown exception", "Thrower.Plain: jammed"}));
   EXPECT_TRUE(t.IsInvoking("Plain")) << "a repeating call that threw stays planned";
   EXPECT_FALSE(t.SendMessage("Odd"));
+}
+
+// Finished calls are kept and reused: a reused one carries nothing of the call before it.
+TEST_F(Scheduling, AFinishedCallLetsGoOfItsWorkAndANewCallStartsClean) {
+  Recorder& r = Make("R");
+  auto held = std::make_shared<int>(0);
+  r.Invoke("first", 0.0f, [held] { ++*held; });
+  Step();
+  EXPECT_EQ(*held, 1);
+  EXPECT_EQ(held.use_count(), 1) << "the finished call still holds what it captured";
+  int second = 0;
+  r.Invoke("second", 0.1f, [&] { ++second; });
+  EXPECT_FALSE(r.IsInvoking("first"));
+  EXPECT_TRUE(r.IsInvoking("second"));
+  Step(3);
+  EXPECT_EQ(second, 0) << "the reused call kept the old due time";
+  Step(10);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(*held, 1);
+  EXPECT_FALSE(r.IsInvoking());
 }
 
 }  // namespace

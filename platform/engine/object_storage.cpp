@@ -1,0 +1,117 @@
+#include "platform/engine/object_storage.h"
+
+#include <atomic>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+namespace kb::internal {
+
+namespace {
+
+struct Spare {
+  void* block = nullptr;
+  std::size_t bytes = 0;
+  std::shared_ptr<ObjectLife> life;
+};
+
+struct Reserved {
+  std::mutex lock;  // components are added on the main thread; assets may load elsewhere
+  std::unordered_map<const TypeInfo*, std::vector<Spare>> byType;
+  std::atomic<std::size_t> waiting{0};
+};
+
+Reserved& TheReserved() {
+  static Reserved* reserved = new Reserved;  // outlives every object, statics included
+  return *reserved;
+}
+
+// The reservation on offer to the object being made on this thread, and what it took of it.
+thread_local const TypeInfo* offeredType = nullptr;
+thread_local Spare offered;
+thread_local bool blockTaken = false;
+thread_local const void* takenBlock = nullptr;
+
+void FreeSpare(Spare& spare) {
+  if (spare.block) ::operator delete(spare.block);
+  spare = {};
+}
+
+}  // namespace
+
+ObjectStorage::Offer::Offer(const TypeInfo& type) {
+  Reserved& r = TheReserved();
+  if (offeredType || r.waiting.load(std::memory_order_relaxed) == 0) return;
+  const std::lock_guard hold(r.lock);
+  auto found = r.byType.find(&type);
+  if (found == r.byType.end() || found->second.empty()) return;
+  offered = std::move(found->second.back());
+  found->second.pop_back();
+  r.waiting.fetch_sub(1, std::memory_order_relaxed);
+  offeredType = &type;
+  blockTaken = false;
+}
+
+ObjectStorage::Offer::~Offer() {
+  if (!offeredType) return;
+  if (blockTaken) {
+    offered = {};  // the object has both, or its constructor failed and the block went with it
+  } else {
+    // Not taken (another type was made): it waits for the next one.
+    Reserved& r = TheReserved();
+    const std::lock_guard hold(r.lock);
+    r.byType[offeredType].push_back(std::move(offered));
+    r.waiting.fetch_add(1, std::memory_order_relaxed);
+  }
+  offeredType = nullptr;
+  blockTaken = false;
+  takenBlock = nullptr;
+}
+
+void* ObjectStorage::Take(std::size_t bytes) {
+  if (offeredType && !blockTaken && offered.block && bytes <= offered.bytes) {
+    blockTaken = true;
+    void* block = offered.block;
+    takenBlock = block;
+    offered.block = nullptr;
+    return block;
+  }
+  return ::operator new(bytes);
+}
+
+void ObjectStorage::Give(void* block) noexcept {
+  ::operator delete(block);
+}
+
+std::shared_ptr<ObjectLife> ObjectStorage::TakeLife(const void* block) {
+  if (offeredType && blockTaken && offered.life && block == takenBlock) return std::move(offered.life);
+  return std::make_shared<ObjectLife>();
+}
+
+void ObjectStorage::Reserve(const TypeInfo& type, std::size_t bytes, std::size_t count) {
+  if (count == 0) return;
+  Reserved& r = TheReserved();
+  const std::lock_guard hold(r.lock);
+  std::vector<Spare>& spares = r.byType[&type];
+  spares.reserve(spares.size() + count);
+  for (std::size_t i = 0; i < count; ++i)
+    spares.push_back({::operator new(bytes), bytes, std::make_shared<ObjectLife>()});
+  r.waiting.fetch_add(count, std::memory_order_relaxed);
+}
+
+void ObjectStorage::ReleaseUnused() {
+  Reserved& r = TheReserved();
+  const std::lock_guard hold(r.lock);
+  for (auto& [type, spares] : r.byType) {
+    for (Spare& spare : spares) FreeSpare(spare);
+    spares.clear();
+  }
+  r.waiting.store(0, std::memory_order_relaxed);
+}
+
+std::size_t ObjectStorage::unused() {
+  return TheReserved().waiting.load(std::memory_order_relaxed);
+}
+
+}  // namespace kb::internal

@@ -1,0 +1,42 @@
+#pragma once
+// Storage set aside ahead of play for components that play will add, by type, so adding them
+// then takes no trip to the heap (see Memory::ReserveComponents). A reservation is a block for
+// the component and its life record. Storage always goes back to the system when an object goes:
+// only reservations are ever kept.
+#include <cstddef>
+#include <memory>
+
+#include "platform/engine/object.h"
+
+namespace kb {
+struct TypeInfo;
+}
+
+namespace kb::internal {
+
+class ObjectStorage {
+ public:
+  // While it lives, the next object made takes a reservation of `type` (if one waits and fits).
+  class Offer {
+   public:
+    explicit Offer(const TypeInfo& type);
+    ~Offer();
+    Offer(const Offer&) = delete;
+    Offer& operator=(const Offer&) = delete;
+  };
+
+  // Storage for an object of `bytes`: the offered block if it fits.
+  static void* Take(std::size_t bytes);
+  static void Give(void* block) noexcept;
+  // The life record of the object made in `block`: the offered one if the block was.
+  static std::shared_ptr<ObjectLife> TakeLife(const void* block);
+
+  // Sets aside `count` reservations for components of `type`, `bytes` each.
+  static void Reserve(const TypeInfo& type, std::size_t bytes, std::size_t count);
+  // Gives back every reservation not yet used (a scene unload, the engine's shut-down).
+  static void ReleaseUnused();
+  // Reservations still waiting, of every type.
+  static std::size_t unused();
+};
+
+}  // namespace kb::internal
