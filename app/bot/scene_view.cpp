@@ -134,10 +134,24 @@ std::vector<const Collider*> SolidColliders() {
   return found;
 }
 
+// The level's finish, found once per level: a new level is a new object, and the old one's
+// reference dies with it.
+const LevelEnder* FindTheFinish(GameObject*& level) {
+  static Ref<GameObject> knownLevel;
+  static Ref<LevelEnder> knownEnder;
+  level = knownLevel.Get();
+  const LevelEnder* ender = knownEnder.Get();
+  if (level && ender && level->activeInHierarchy() && ender->gameObject().activeInHierarchy()) return ender;
+  level = GameObject::FindWithTag("Level");
+  ender = level ? level->GetComponentInChildren<LevelEnder>() : nullptr;
+  knownLevel = level;
+  knownEnder = ender;
+  return ender;
+}
+
 void LookAtTheCourse(SceneView& view) {
-  GameObject* level = GameObject::FindWithTag("Level");
-  if (!level) return;
-  const LevelEnder* ender = level->GetComponentInChildren<LevelEnder>();
+  GameObject* level = nullptr;
+  const LevelEnder* ender = FindTheFinish(level);
   if (!ender) return;
   view.hasCourse = true;
   view.startZ = level->transform().position().z;
@@ -181,13 +195,15 @@ std::vector<ButtonView> TappableButtons() {
   std::vector<ButtonView> buttons;
   UISystem* ui = UISystem::Find();
   if (!ui) return buttons;
+  // The screen as it stands: laid out once, then every button's centre tried on it.
+  ui->LayoutAll();
   for (Canvas* canvas : ui->canvases()) {
     if (!canvas || !canvas->gameObject().activeInHierarchy()) continue;
     for (Button* button : canvas->GetComponentsInChildren<Button>()) {
       const auto* rect = button->GetComponent<RectTransform>();
       if (!rect || !button->interactable) continue;
-      const Vector2 centre = rect->screenRect().center();
-      if (ui->ButtonAt(centre) == button) buttons.push_back({button->gameObject().name(), centre});
+      const Vector2 centre = rect->placedScreenRect().center();
+      if (ui->ButtonAtAsLaidOut(centre) == button) buttons.push_back({button->gameObject().name(), centre});
     }
   }
   return buttons;

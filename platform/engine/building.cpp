@@ -37,6 +37,7 @@ void Core::RemoveFromParentOrScene(GameObject& object) {
   if (t._parent) {
     std::erase(t._parent->_children, &t);
     t._parent = nullptr;
+    t.Touch();  // its world placement is now its local one
   } else if (object._scene) {
     std::erase(object._scene->_roots, &object);
   }

@@ -98,6 +98,19 @@ class Transform final : public Component {
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
   uint64_t _changeStamp = 0;
+
+  // World values are derived from the chain of parents; each is kept with the change stamp it
+  // was derived at, so reading them again before anything moves costs nothing. A change here or
+  // above bumps the stamp (Touch), which retires all of them at once.
+  static constexpr uint64_t kNotDerived = ~uint64_t{0};
+  mutable uint64_t _matrixStamp = kNotDerived;
+  mutable uint64_t _inverseStamp = kNotDerived;
+  mutable uint64_t _rotationStamp = kNotDerived;
+  mutable uint64_t _scaleStamp = kNotDerived;
+  mutable Matrix4x4 _localToWorld;
+  mutable Matrix4x4 _worldToLocal;
+  mutable Quaternion _worldRotation;
+  mutable Vector3 _worldScale;
 };
 
 class GameObject final : public Object {

@@ -40,12 +40,20 @@ void Transform::SetLocalScale(Vector3 s) {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
-  return _parent ? _parent->localToWorldMatrix() * local : local;
+  if (_matrixStamp != _changeStamp) {
+    Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+    _localToWorld = _parent ? _parent->localToWorldMatrix() * local : local;
+    _matrixStamp = _changeStamp;
+  }
+  return _localToWorld;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {
-  return localToWorldMatrix().inverse();
+  if (_inverseStamp != _changeStamp) {
+    _worldToLocal = localToWorldMatrix().inverse();
+    _inverseStamp = _changeStamp;
+  }
+  return _worldToLocal;
 }
 
 Vector3 Transform::position() const {
@@ -58,7 +66,12 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-  return _parent ? _parent->rotation() * _localRotation : _localRotation;
+  if (!_parent) return _localRotation;
+  if (_rotationStamp != _changeStamp) {
+    _worldRotation = _parent->rotation() * _localRotation;
+    _rotationStamp = _changeStamp;
+  }
+  return _worldRotation;
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -67,7 +80,12 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 Vector3 Transform::lossyScale() const {
-  return _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
+  if (!_parent) return _localScale;
+  if (_scaleStamp != _changeStamp) {
+    _worldScale = Vector3::Scale(_parent->lossyScale(), _localScale);
+    _scaleStamp = _changeStamp;
+  }
+  return _worldScale;
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
@@ -109,8 +127,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                parent->name() + "'");
     return;
   }
-  Vector3 worldPosition = position(), worldScale = lossyScale();
-  Quaternion worldRotation = rotation();
+  // The world placement is worked out only when it is to be kept (a copy being assembled keeps
+  // its local values, and asks for none of it).
+  Vector3 worldPosition, worldScale;
+  Quaternion worldRotation;
+  if (worldPositionStays) {
+    worldPosition = position();
+    worldScale = lossyScale();
+    worldRotation = rotation();
+  }
   bool wasActive = object._activeInHierarchy && Core::IsLive(object);
   Scene* scene = parent ? parent->gameObject()._scene : object._scene;
 

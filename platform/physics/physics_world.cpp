@@ -65,11 +65,23 @@ SideKind KindOf(const ProxyTag& tag) {
   return k;
 }
 
+const Transform& TransformOf(const ProxyTag& tag) {
+  return tag.body ? tag.body->component->transform() : tag.collider->component->transform();
+}
+
+// A trigger volume does not report what hangs beneath it in the hierarchy. A character's sight
+// volume holds all of its own limbs: telling each of them apart from the volume every step (a
+// shape deep inside a box is the dearest test of the narrow phase) cost more than the rest of
+// the step together, and nothing listens to a volume for its own parts.
+bool BeneathTrigger(const ProxyTag& trigger, const ProxyTag& other) {
+  return TransformOf(other).IsChildOf(TransformOf(trigger));
+}
+
 }  // namespace
 
 // Layers first (group = the object's layer bits, mask = the layers they collide with); then
 // what can touch: solid pairs need a dynamic body on one side, trigger pairs a body of any
-// kind, and the colliders of one body never meet each other.
+// kind and nothing beneath the volume, and the colliders of one body never meet each other.
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
   if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
       !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
@@ -80,7 +92,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
   SideKind ka = KindOf(*ta), kb = KindOf(*tb);
   if (ka.body && ka.body == kb.body) return false;
   if (!ka.trigger && !kb.trigger) return ka.dynamic || kb.dynamic;
-  return ka.body || kb.body;
+  if (!ka.body && !kb.body) return false;
+  if (ka.trigger && BeneathTrigger(*ta, *tb)) return false;
+  return !(kb.trigger && BeneathTrigger(*tb, *ta));
 }
 
 WorldImpl::WorldImpl(Engine& e)

@@ -12,6 +12,7 @@
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_queries.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/trigger_overlap.h"
 
 namespace kb::physics_detail {
 
@@ -247,7 +248,7 @@ struct WorldImpl {
 
   Engine& engine;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher;
+  Dispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   DynamicsWorld world;

@@ -22,10 +22,20 @@ bool IsRoot(const Canvas& canvas) {
   return !parent || !parent->gameObject().GetComponent<RectTransform>();
 }
 
-void LayOutChildren(const Transform& t) {
+// Top down, each element placed in its parent's rectangle as worked out one level up, so a
+// whole tree costs one visit per element.
+void LayOutChildren(const Transform& t, const RectTransform* own, const Rect& ownRect) {
   for (const Transform* child : t.children()) {
-    if (const auto* rt = child->gameObject().GetComponent<RectTransform>()) rt->Place();
-    LayOutChildren(*child);
+    const auto* rt = child->gameObject().GetComponent<RectTransform>();
+    Rect childRect{};
+    if (rt && own) {
+      rt->PlaceIn(ownRect);
+      childRect = rt->RectIn(ownRect);
+    } else if (rt) {
+      rt->Place();
+      childRect = rt->rect();
+    }
+    LayOutChildren(*child, rt, childRect);
   }
 }
 
@@ -58,7 +68,8 @@ void Canvas::PlaceOnScreen() {
 
 void Canvas::Layout() {
   PlaceOnScreen();
-  LayOutChildren(transform());
+  const auto* rt = GetComponent<RectTransform>();
+  LayOutChildren(transform(), rt, rt ? rt->rect() : Rect{});
 }
 
 void Canvas::Awake() {

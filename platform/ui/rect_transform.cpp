@@ -44,7 +44,10 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-  const Rect parent = parentRect();
+  return RectIn(parentRect());
+}
+
+Rect RectTransform::RectIn(const Rect& parent) const {
   const float w = parent.width * (anchorMax.x - anchorMin.x) + sizeDelta.x;
   const float h = parent.height * (anchorMax.y - anchorMin.y) + sizeDelta.y;
   return Rect{-pivot.x * w, -pivot.y * h, w, h};
@@ -56,7 +59,10 @@ void RectTransform::Place() const {
     return;
   }
   if (!ParentRectOf(transform())) return;
-  const Rect parent = parentRect();
+  PlaceIn(parentRect());
+}
+
+void RectTransform::PlaceIn(const Rect& parent) const {
   const float x = parent.x + parent.width * Mix(anchorMin.x, anchorMax.x, pivot.x) + anchoredPosition.x;
   const float y = parent.y + parent.height * Mix(anchorMin.y, anchorMax.y, pivot.y) + anchoredPosition.y;
   Transform& t = transform();
@@ -65,8 +71,17 @@ void RectTransform::Place() const {
 }
 
 void RectTransform::PlaceChain() const {
-  if (const RectTransform* parent = ParentRectOf(transform())) parent->PlaceChain();
+  PlaceChainAndMeasure();
+}
+
+Rect RectTransform::PlaceChainAndMeasure() const {
+  if (const RectTransform* parent = ParentRectOf(transform())) {
+    const Rect parentRect = parent->PlaceChainAndMeasure();
+    PlaceIn(parentRect);
+    return RectIn(parentRect);
+  }
   Place();
+  return rect();
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 p) {

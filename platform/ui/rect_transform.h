@@ -44,6 +44,8 @@ class RectTransform final : public Component {
 
   // The rectangle in its own local space (the pivot at the origin).
   Rect rect() const;
+  // The same, given the rectangle of the parent element (what parentRect() would find).
+  Rect RectIn(const Rect& parent) const;
   // The rectangle of the parent element this one is laid out in (an empty one at the origin
   // when the parent is not an interface element).
   Rect parentRect() const;
@@ -66,9 +68,16 @@ class RectTransform final : public Component {
   void PlaceChain() const;
   // This one only, assuming its parent is placed.
   void Place() const;
+  // This one only, inside a parent element whose rectangle the caller has at hand (a layout
+  // walking down a tree gives each child its parent's rectangle instead of finding it again).
+  void PlaceIn(const Rect& parent) const;
 
  protected:
   void Awake() override;
+
+ private:
+  // PlaceChain, handing back this element's rectangle as the walk works it out.
+  Rect PlaceChainAndMeasure() const;
 };
 
 }  // namespace kb

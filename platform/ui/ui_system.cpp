@@ -46,8 +46,12 @@ Rect Intersect(Rect a, Rect b) {
 void UISystem::Gather(const Transform& t, bool clipped, Rect clip, std::vector<Gathered>& out) {
   const GameObject& go = t.gameObject();
   if (!go.activeSelf()) return;
+  // The registered type answers "is it a graphic" without dynamic_cast's walk of type names,
+  // which a tap's hit test pays for every component of the interface.
+  static const TypeInfo& graphicType = Graphic::StaticType();
   for (const auto& c : go.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.push_back({g, clipped, clip});
+    if (c->Type().IsA(graphicType) && c->enabled())
+      out.push_back({static_cast<Graphic*>(c.get()), clipped, clip});
   if (const auto* mask = go.GetComponent<RectMask>(); mask && mask->enabled()) {
     if (const auto* rt = go.GetComponent<RectTransform>()) {
       const Rect own = rt->placedScreenRect();
@@ -124,10 +128,25 @@ void UISystem::SceneUnloading() {
   _presses.clear();
 }
 
+namespace {
+
+// The enabled button on the graphic or above it.
+Button* ButtonAbove(const Graphic* hit) {
+  for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+    if (auto* b = t->gameObject().GetComponent<Button>(); b && b->isActiveAndEnabled()) return b;
+  return nullptr;
+}
+
+}  // namespace
+
 Graphic* UISystem::Raycast(Vector2 screenPoint) {
+  LayoutAll();
+  return RaycastAsLaidOut(screenPoint);
+}
+
+Graphic* UISystem::RaycastAsLaidOut(Vector2 screenPoint) {
   const std::vector<Canvas*>& order = canvases();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    (*it)->Layout();
     _scratch.clear();
     Gather((*it)->transform(), false, Rect{}, _scratch);
     for (auto g = _scratch.rbegin(); g != _scratch.rend(); ++g) {
@@ -144,16 +163,18 @@ Graphic* UISystem::Raycast(Vector2 screenPoint) {
 }
 
 Button* UISystem::ButtonAt(Vector2 screenPoint) {
-  Graphic* hit = Raycast(screenPoint);
-  for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
-    if (auto* b = t->gameObject().GetComponent<Button>(); b && b->isActiveAndEnabled()) return b;
-  return nullptr;
+  return ButtonAbove(Raycast(screenPoint));
+}
+
+Button* UISystem::ButtonAtAsLaidOut(Vector2 screenPoint) {
+  return ButtonAbove(RaycastAsLaidOut(screenPoint));
 }
 
 bool UISystem::PointerDown(int fingerId, Vector2 screenPoint) {
   std::erase_if(_presses, [&](const Press& p) { return p.fingerId == fingerId; });
-  if (!Raycast(screenPoint)) return false;
-  _presses.push_back({fingerId, Ref<Button>(ButtonAt(screenPoint))});
+  const Graphic* hit = Raycast(screenPoint);
+  if (!hit) return false;
+  _presses.push_back({fingerId, Ref<Button>(ButtonAbove(hit))});
   return true;
 }
 

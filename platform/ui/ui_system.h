@@ -65,6 +65,10 @@ class UISystem final : public EngineSystem {
   bool IsOverInterface(Vector2 screenPoint) { return Raycast(screenPoint) != nullptr; }
   // The button a tap at this point would press, or nullptr.
   Button* ButtonAt(Vector2 screenPoint);
+  // The same two for a caller that has just laid everything out (LayoutAll) and asks about
+  // many points: the layout is not done again for each.
+  Graphic* RaycastAsLaidOut(Vector2 screenPoint);
+  Button* ButtonAtAsLaidOut(Vector2 screenPoint);
 
   // A finger touches the screen: true when the interface takes the tap.
   bool PointerDown(int fingerId, Vector2 screenPoint);

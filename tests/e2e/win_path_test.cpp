@@ -86,8 +86,8 @@ TEST(WinPath, LevelOneIsWonPaidOnceAndTheNextLevelLoads) {
   const auto first = std::find(events.begin(), events.end(), "launch_first_time");
   ASSERT_NE(first, events.end());
   EXPECT_EQ(std::count(events.begin(), events.end(), "launch_first_time"), 1);
-  EXPECT_LT(first - events.begin(), std::find(events.begin(), events.end(), levels[1]) - events.begin())
-      << "a first launch is told before the first win";
+  EXPECT_LT(first - events.begin(), std::find(events.begin(), events.end(), levels[0]) - events.begin())
+      << "a first launch is told before its first level starts";
 
   const std::vector<std::string> progression = play.Events("game_analytics", "progression_event");
   EXPECT_EQ(progression, (std::vector<std::string>{"start 0/1", "complete 0/1", "start 1/2"}));

@@ -69,6 +69,63 @@ TEST_F(Transforms, ReparentingKeepsTheWorldPlacementOrTheLocalValues) {
   }
 }
 
+// World values are kept between reads: each change above an object must still reach it, and a
+// read in between must not leave a stale value behind.
+struct ChangeAbove {
+  const char* name;
+  void (*change)(Transform& grandparent, Transform& parent);
+  Vector3 grandchildWorld;
+};
+
+TEST_F(Transforms, WorldValuesReadEarlierFollowEveryChangeAbove) {
+  const ChangeAbove cases[] = {
+      {"grandparent moved",
+       [](Transform& g, Transform&) {
+         g.SetLocalPosition({0, 5, 0});
+       },
+       {1, 5, 0}},
+      {"grandparent turned",
+       [](Transform& g, Transform&) {
+         g.SetLocalEulerAngles({0, 90, 0});
+       },
+       {0, 0, 3}},
+      {"grandparent scaled",
+       [](Transform& g, Transform&) {
+         g.SetLocalScale({3, 3, 3});
+       },
+       {3, 0, 4}},
+      {"parent moved",
+       [](Transform&, Transform& p) {
+         p.SetPosition({0, 0, 2});
+       },
+       {1, 0, 2}},
+      {"parent taken out, keeping its local values",
+       [](Transform&, Transform& p) { p.SetParent(nullptr, false); },
+       {1, 0, 0}},
+  };
+  for (const ChangeAbove& c : cases) {
+    GameObject& grandparent = GameObject::Create("grandparent");
+    GameObject& parent = GameObject::Create("parent");
+    GameObject& grandchild = GameObject::Create("grandchild");
+    grandparent.transform().SetLocalPosition({0, 0, 4});
+    parent.transform().SetParent(&grandparent.transform(), false);
+    grandchild.transform().SetParent(&parent.transform(), false);
+    grandchild.transform().SetLocalPosition({1, 0, 0});
+    // Read every derived value once so that each is kept.
+    ExpectNear(grandchild.transform().position(), {1, 0, 4}, c.name);
+    (void)grandchild.transform().rotation();
+    (void)grandchild.transform().lossyScale();
+    (void)grandchild.transform().worldToLocalMatrix();
+    c.change(grandparent.transform(), parent.transform());
+    ExpectNear(grandchild.transform().position(), c.grandchildWorld, c.name);
+    ExpectNear(grandchild.transform().TransformPoint({0, 0, 0}), c.grandchildWorld, c.name);
+    ExpectNear(grandchild.transform().InverseTransformPoint(c.grandchildWorld), {0, 0, 0}, c.name);
+    const Vector3 worldX =
+        grandchild.transform().rotation() * Vector3::right() * grandchild.transform().lossyScale().x;
+    ExpectNear(grandchild.transform().TransformPoint({1, 0, 0}) - c.grandchildWorld, worldX, c.name);
+  }
+}
+
 TEST_F(Transforms, ChildrenKeepAnOrderThatCanBeChanged) {
   GameObject& parent = GameObject::Create("parent");
   std::vector<Transform*> kids;

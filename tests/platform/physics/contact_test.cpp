@@ -108,6 +108,32 @@ TEST_F(Contacts, AKinematicBodysTriggerFindsAStaticColliderAlreadyInside) {
   EXPECT_EQ(propHeard.records.size(), 1u) << "a resting overlap raises nothing more";
 }
 
+// A character's sight volume on its root holds its own limbs (kinematic bodies below it): the
+// volume hears a body that comes in from outside its hierarchy, never its own parts, and a body
+// deep inside it is heard once, however long it stays, and once more when it leaves.
+TEST_F(Contacts, ATriggerHearsBodiesFromOutsideItsHierarchyNotItsOwnParts) {
+  GameObject& character = Object("Character", {0, 0, 0});
+  BoxCollider& sight = AddBox(character, {6, 6, 6});
+  sight.SetIsTrigger(true);
+  ContactRecorder& heard = Record(character);
+  GameObject& limb = Object("Limb", {0.5f, 0, 0}, &character);
+  limb.AddComponent<CapsuleCollider>();
+  limb.AddComponent<Rigidbody>().SetIsKinematic(true);
+  GameObject& visitor = Object("Visitor", {-0.5f, 0, 0});
+  visitor.AddComponent<CapsuleCollider>();
+  auto& visitorBody = visitor.AddComponent<Rigidbody>();
+  visitorBody.SetIsKinematic(true);
+  Steps(30);
+  ASSERT_EQ(heard.records.size(), 1u) << "only the visitor, once";
+  EXPECT_EQ(heard.records[0].kind, Kind::TriggerEnter);
+  EXPECT_EQ(heard.records[0].other.Get(), &visitor);
+  visitorBody.MovePosition({-10, 0, 0});
+  Steps(2);
+  ASSERT_EQ(heard.records.size(), 2u);
+  EXPECT_EQ(heard.records[1].kind, Kind::TriggerExit);
+  EXPECT_EQ(heard.records[1].other.Get(), &visitor);
+}
+
 // Destroys the other side of its first collision at once, from inside the hook.
 class DestroyOnContact final : public Component {
   KB_COMPONENT(DestroyOnContact)
