@@ -110,6 +110,21 @@ WorldImpl::WorldImpl(Engine& e)
   g_childMatrix = &matrix;
   gCompoundChildShapePairCallback = &ChildPairAllowed;
   gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
+  ReserveContactRoom();
+}
+
+// Room for a busy level's contacts from the start: a course's first pile of broken pieces would
+// otherwise grow these lists in the middle of play. They only ever grow beyond it.
+void WorldImpl::ReserveContactRoom() {
+  constexpr size_t kPairs = 256, kEvents = 64, kPointsPerPair = 4, kPointsPerCollision = 16;
+  pairs.reserve(kPairs);
+  nextPairs.reserve(kPairs);
+  entries.reserve(kPairs * kPointsPerPair);
+  eventOrder.reserve(kEvents);
+  events.resize(kEvents);
+  for (PendingEvent& e : events) e.points.reserve(kPointsPerPair);
+  toLo.contacts.reserve(kPointsPerCollision);
+  toHi.contacts.reserve(kPointsPerCollision);
 }
 
 WorldImpl::~WorldImpl() {

@@ -245,6 +245,7 @@ struct WorldImpl {
   btTransform BodyFrame(const BodySlot& slot) const;
   ColliderSlot* Resolve(const btCollisionObject* object, int childIndex) const;
   void GroupAndMask(const ColliderSlot& c, int& group, int& mask) const;
+  void ReserveContactRoom();
 
   Engine& engine;
   btDefaultCollisionConfiguration config;
