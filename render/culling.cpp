@@ -1,5 +1,6 @@
 #include "render/culling.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kb::render {
@@ -62,6 +63,33 @@ ClipSide Classify(const Matrix4x4& clipFromWorld, const MeshInstance& instance, 
   return reachesNear ? ClipSide::Across : ClipSide::Beyond;
 }
 
+float ScreenShare(const Matrix4x4& clipFromWorld, const MeshInstance& instance, PrimitiveMesh mesh) {
+  const Matrix4x4 m = clipFromWorld * ModelMatrix(instance);
+  const Vector3 h = MeshHalfExtents(mesh);
+  float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+  for (int corner = 0; corner < 8; ++corner) {
+    const float x = corner & 1 ? h.x : -h.x, y = corner & 2 ? h.y : -h.y, z = corner & 4 ? h.z : -h.z;
+    float clip[4];
+    for (int r = 0; r < 4; ++r) clip[r] = m.m[0][r] * x + m.m[1][r] * y + m.m[2][r] * z + m.m[3][r];
+    if (clip[3] <= 0) return 1.0f;  // not wholly in front of the eye: as large as can be
+    for (int axis = 0; axis < 2; ++axis) {
+      const float ndc = clip[axis] / clip[3];
+      lo[axis] = std::min(lo[axis], ndc);
+      hi[axis] = std::max(hi[axis], ndc);
+    }
+  }
+  // Normalised device coordinates span 2 across the screen.
+  return std::max(hi[0] - lo[0], hi[1] - lo[1]) * 0.5f;
+}
+
+namespace {
+
+bool Round(PrimitiveMesh mesh) {
+  return mesh == PrimitiveMesh::Sphere || mesh == PrimitiveMesh::Capsule || mesh == PrimitiveMesh::Cylinder;
+}
+
+}  // namespace
+
 void SelectForPass(const DrawList& list, const Matrix4x4& clipFromWorld, PassKind kind,
                    std::vector<uint32_t>& order, std::vector<PassRun>& runs) {
   runs.clear();
@@ -77,8 +105,11 @@ void SelectForPass(const DrawList& list, const Matrix4x4& clipFromWorld, PassKin
       if (side == ClipSide::Outside) continue;
       const bool cull = kind == PassKind::Lit &&
                         (batch.transparent || (closed && side == ClipSide::Beyond && !Mirrored(instance)));
-      if (runs.empty() || runs.back().batch != &batch || runs.back().cullBackFaces != cull)
-        runs.push_back({&batch, static_cast<uint32_t>(order.size()), 0, cull});
+      const bool coarse = kind == PassKind::Lit && Round(batch.mesh) && side == ClipSide::Beyond &&
+                          ScreenShare(clipFromWorld, instance, batch.mesh) < kCoarseBelowShare;
+      if (runs.empty() || runs.back().batch != &batch || runs.back().cullBackFaces != cull ||
+          runs.back().coarse != coarse)
+        runs.push_back({&batch, static_cast<uint32_t>(order.size()), 0, cull, coarse});
       order.push_back(i);
       ++runs.back().count;
     }

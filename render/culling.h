@@ -25,16 +25,27 @@ Vector3 MeshHalfExtents(PrimitiveMesh mesh);
 // mesh to the world.
 ClipSide Classify(const Matrix4x4& clipFromWorld, const MeshInstance& instance, PrimitiveMesh mesh);
 
+// The largest share of the screen's width or height that the instance's box covers (1: all of
+// it), for an instance wholly beyond the near side (ClipSide::Beyond).
+float ScreenShare(const Matrix4x4& clipFromWorld, const MeshInstance& instance, PrimitiveMesh mesh);
+
+// Below this share of the screen a round mesh (sphere, capsule, cylinder) is drawn with the
+// coarse cut the shadow map uses: at a few dozen pixels across, its outline moves by less than
+// a pixel, and it costs the drawing thread less than half the triangles.
+inline constexpr float kCoarseBelowShare = 0.04f;
+
 // One draw of a pass: `count` instances of one batch, from `first` of the pass order.
 struct PassRun {
   const Batch* batch;
   uint32_t first;
   uint32_t count;
   bool cullBackFaces;
+  bool coarse = false;  // drawn with the coarse cut of its mesh
 };
 
 enum class PassKind {
-  Lit,     // every batch; back faces of opaque closed meshes seen from outside are skipped
+  Lit,     // every batch; back faces of opaque closed meshes seen from outside are skipped, and
+           // small round meshes take their coarse cut
   Shadow,  // opaque shadow casters only; the pass chooses its own face culling
 };
 

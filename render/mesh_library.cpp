@@ -22,7 +22,7 @@ MeshLibrary::MeshLibrary() : _instances(MakeBuffer()) {
   for (int i = 0; i < 5; ++i) {
     const auto mesh = static_cast<PrimitiveMesh>(i);
     _meshes[static_cast<size_t>(i)] = Upload(Index(BuildPrimitive(mesh)));
-    _shadowMeshes[static_cast<size_t>(i)] = Upload(Index(BuildPrimitive(mesh, kShadowRoundness)));
+    _coarseMeshes[static_cast<size_t>(i)] = Upload(Index(BuildPrimitive(mesh, kShadowRoundness)));
   }
   glBindVertexArray(0);
 }
@@ -85,8 +85,8 @@ void MeshLibrary::Draw(PrimitiveMesh mesh, uint32_t first, uint32_t count) {
   DrawInstances(_meshes[static_cast<size_t>(mesh)], first, count);
 }
 
-void MeshLibrary::DrawShadow(PrimitiveMesh mesh, uint32_t first, uint32_t count) {
-  DrawInstances(_shadowMeshes[static_cast<size_t>(mesh)], first, count);
+void MeshLibrary::DrawCoarse(PrimitiveMesh mesh, uint32_t first, uint32_t count) {
+  DrawInstances(_coarseMeshes[static_cast<size_t>(mesh)], first, count);
 }
 
 void MeshLibrary::DrawInstances(Gpu& gpu, uint32_t first, uint32_t count) {

@@ -18,8 +18,9 @@ class MeshLibrary {
   void UploadInstances(const std::vector<MeshItem>& items, const std::vector<uint32_t>& order);
   // Draws `count` instances of `mesh` starting at instance `first` of the upload.
   void Draw(PrimitiveMesh mesh, uint32_t first, uint32_t count);
-  // The same into the shadow map, with round meshes cut as kShadowRoundness says.
-  void DrawShadow(PrimitiveMesh mesh, uint32_t first, uint32_t count);
+  // The same with round meshes cut as kShadowRoundness says: the shadow map's, and small
+  // round meshes in view.
+  void DrawCoarse(PrimitiveMesh mesh, uint32_t first, uint32_t count);
 
  private:
   struct Gpu {
@@ -32,7 +33,7 @@ class MeshLibrary {
   void PointInstancesAt(uint32_t first);
   void DrawInstances(Gpu& gpu, uint32_t first, uint32_t count);
 
-  std::array<Gpu, 5> _meshes, _shadowMeshes;
+  std::array<Gpu, 5> _meshes, _coarseMeshes;
   Buffer _instances;
   std::vector<MeshInstance> _staging;
   size_t _capacity = 0;

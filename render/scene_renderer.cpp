@@ -86,7 +86,7 @@ void SceneRenderer::ShadowPass() {
   _shadow.Use();
   SetMatrix(_shadow.Uniform("uLightViewProjection"), _lightViewProjection);
   for (const PassRun& run : _shadowRuns) {
-    _meshes.DrawShadow(run.batch->mesh, run.first, run.count);
+    _meshes.DrawCoarse(run.batch->mesh, run.first, run.count);
     ++_drawCalls;
   }
   glCullFace(GL_BACK);
@@ -158,7 +158,10 @@ void SceneRenderer::LitPass(const View& view, const SceneLook& look, AssetDataba
       glUniform1i(textured, batch.texture ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, batch.texture ? _textures.Get(assets, *batch.texture) : _textures.white());
     }
-    _meshes.Draw(batch.mesh, run.first, run.count);
+    if (run.coarse)
+      _meshes.DrawCoarse(batch.mesh, run.first, run.count);
+    else
+      _meshes.Draw(batch.mesh, run.first, run.count);
     ++_drawCalls;
   }
   glDepthMask(GL_TRUE);

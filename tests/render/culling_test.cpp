@@ -135,6 +135,50 @@ TEST_F(PassSelection, TheLitPassKeepsOrderAndSkipsOnlyBackFacesThatCannotShow) {
   EXPECT_TRUE(runs.back().batch->transparent);
 }
 
+// Small round meshes far off take the coarse cut; near ones, boxes and anything the near side
+// cuts keep the fine one.
+TEST_F(PassSelection, OnlySmallRoundMeshesInViewTakeTheCoarseCut) {
+  struct DetailCase {
+    const char* name;
+    PrimitiveMesh mesh;
+    Vector3 at, scale;
+    bool coarse;
+  };
+  const DetailCase cases[] = {
+      {"a head far off", PrimitiveMesh::Sphere, {0, 0, 40}, {0.3f, 0.3f, 0.3f}, true},
+      {"a limb far off", PrimitiveMesh::Capsule, {1, 0, 40}, {0.2f, 0.4f, 0.2f}, true},
+      {"a barrel far off", PrimitiveMesh::Cylinder, {-1, 0, 60}, {0.8f, 1.1f, 0.8f}, true},
+      {"a head close up", PrimitiveMesh::Sphere, {0, 0, 3}, {0.3f, 0.3f, 0.3f}, false},
+      {"a big ball far off", PrimitiveMesh::Sphere, {0, 0, 40}, {8, 8, 8}, false},
+      {"a crate far off", PrimitiveMesh::Cube, {0, 0, 40}, {0.3f, 0.3f, 0.3f}, false},
+      {"a ball the near side cuts", PrimitiveMesh::Sphere, {0.1f, 0, 0.4f}, {0.5f, 0.5f, 0.5f}, false},
+  };
+  for (const DetailCase& c : cases) {
+    MeshRenderer& mesh = Mesh(c.name, c.mesh, c.at, c.scale);
+    list.Gather(game.engine());
+    std::vector<uint32_t> order;
+    std::vector<PassRun> runs;
+    render::SelectForPass(list, ClipFromWorld(), PassKind::Lit, order, runs);
+    ASSERT_EQ(runs.size(), 1u) << c.name;
+    EXPECT_EQ(runs[0].coarse, c.coarse) << c.name;
+    mesh.gameObject().SetActive(false);
+  }
+}
+
+TEST_F(PassSelection, TheScreenShareIsTheLargerSideOfTheBoxOnScreen) {
+  Mesh("ball", PrimitiveMesh::Sphere, {0, 0, 10});
+  list.Gather(game.engine());
+  const render::MeshItem& item = list.items().front();
+  const float near = render::ScreenShare(ClipFromWorld(), item.instance, item.mesh);
+  Mesh("twice as far", PrimitiveMesh::Sphere, {0, 0, 20});
+  list.Gather(game.engine());
+  const render::MeshItem& far = list.items().back();
+  const float halfAsLarge = render::ScreenShare(ClipFromWorld(), far.instance, far.mesh);
+  EXPECT_GT(near, 0.0f);
+  EXPECT_LT(near, 1.0f);
+  EXPECT_NEAR(halfAsLarge / near, 0.5f, 0.05f) << "the share falls with the distance";
+}
+
 TEST_F(PassSelection, TheShadowPassTakesOnlyOpaqueCastersInItsOwnViewAfterTheLitOnes) {
   Mesh("caster", PrimitiveMesh::Cube, {0, 0, 10});
   Mesh("no shadow", PrimitiveMesh::Cube, {1, 0, 10}).castShadows = false;
