@@ -40,17 +40,32 @@ Vector3 MeshHalfExtents(PrimitiveMesh mesh) {
   return {0.5f, 0.0f, 0.5f};
 }
 
-ClipSide Classify(const Matrix4x4& clipFromWorld, const MeshInstance& instance, PrimitiveMesh mesh) {
+namespace {
+
+// The eight corners of the instance's box in clip space, worked out once for every question a
+// pass asks of it.
+struct ClipBox {
+  float corners[8][4];
+};
+
+ClipBox CornersInClip(const Matrix4x4& clipFromWorld, const MeshInstance& instance, PrimitiveMesh mesh) {
   const Matrix4x4 m = clipFromWorld * ModelMatrix(instance);
   const Vector3 h = MeshHalfExtents(mesh);
+  ClipBox box;
+  for (int corner = 0; corner < 8; ++corner) {
+    const float x = corner & 1 ? h.x : -h.x, y = corner & 2 ? h.y : -h.y, z = corner & 4 ? h.z : -h.z;
+    for (int r = 0; r < 4; ++r)
+      box.corners[corner][r] = m.m[0][r] * x + m.m[1][r] * y + m.m[2][r] * z + m.m[3][r];
+  }
+  return box;
+}
+
+ClipSide SideOf(const ClipBox& box) {
   // Corners outside each side (-x, +x, -y, +y, near, far), and whether any lies on or before
   // the near side.
   int outside[6] = {0, 0, 0, 0, 0, 0};
   bool reachesNear = false;
-  for (int corner = 0; corner < 8; ++corner) {
-    const float x = corner & 1 ? h.x : -h.x, y = corner & 2 ? h.y : -h.y, z = corner & 4 ? h.z : -h.z;
-    float clip[4];
-    for (int r = 0; r < 4; ++r) clip[r] = m.m[0][r] * x + m.m[1][r] * y + m.m[2][r] * z + m.m[3][r];
+  for (const auto& clip : box.corners) {
     const float w = clip[3], slack = kSlack * (std::fabs(w) + 1.0f);
     for (int axis = 0; axis < 3; ++axis) {
       if (clip[axis] + w < -slack) ++outside[axis * 2];
@@ -63,14 +78,9 @@ ClipSide Classify(const Matrix4x4& clipFromWorld, const MeshInstance& instance, 
   return reachesNear ? ClipSide::Across : ClipSide::Beyond;
 }
 
-float ScreenShare(const Matrix4x4& clipFromWorld, const MeshInstance& instance, PrimitiveMesh mesh) {
-  const Matrix4x4 m = clipFromWorld * ModelMatrix(instance);
-  const Vector3 h = MeshHalfExtents(mesh);
+float ShareOf(const ClipBox& box) {
   float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
-  for (int corner = 0; corner < 8; ++corner) {
-    const float x = corner & 1 ? h.x : -h.x, y = corner & 2 ? h.y : -h.y, z = corner & 4 ? h.z : -h.z;
-    float clip[4];
-    for (int r = 0; r < 4; ++r) clip[r] = m.m[0][r] * x + m.m[1][r] * y + m.m[2][r] * z + m.m[3][r];
+  for (const auto& clip : box.corners) {
     if (clip[3] <= 0) return 1.0f;  // not wholly in front of the eye: as large as can be
     for (int axis = 0; axis < 2; ++axis) {
       const float ndc = clip[axis] / clip[3];
@@ -82,13 +92,19 @@ float ScreenShare(const Matrix4x4& clipFromWorld, const MeshInstance& instance, 
   return std::max(hi[0] - lo[0], hi[1] - lo[1]) * 0.5f;
 }
 
-namespace {
-
 bool Round(PrimitiveMesh mesh) {
   return mesh == PrimitiveMesh::Sphere || mesh == PrimitiveMesh::Capsule || mesh == PrimitiveMesh::Cylinder;
 }
 
 }  // namespace
+
+ClipSide Classify(const Matrix4x4& clipFromWorld, const MeshInstance& instance, PrimitiveMesh mesh) {
+  return SideOf(CornersInClip(clipFromWorld, instance, mesh));
+}
+
+float ScreenShare(const Matrix4x4& clipFromWorld, const MeshInstance& instance, PrimitiveMesh mesh) {
+  return ShareOf(CornersInClip(clipFromWorld, instance, mesh));
+}
 
 void SelectForPass(const DrawList& list, const Matrix4x4& clipFromWorld, PassKind kind,
                    std::vector<uint32_t>& order, std::vector<PassRun>& runs) {
@@ -101,12 +117,13 @@ void SelectForPass(const DrawList& list, const Matrix4x4& clipFromWorld, PassKin
     const bool closed = batch.mesh != PrimitiveMesh::Plane;
     for (uint32_t i = batch.first; i < batch.first + batch.count; ++i) {
       const MeshInstance& instance = items[i].instance;
-      const ClipSide side = Classify(clipFromWorld, instance, batch.mesh);
+      const ClipBox box = CornersInClip(clipFromWorld, instance, batch.mesh);
+      const ClipSide side = SideOf(box);
       if (side == ClipSide::Outside) continue;
       const bool cull = kind == PassKind::Lit &&
                         (batch.transparent || (closed && side == ClipSide::Beyond && !Mirrored(instance)));
       const bool coarse = kind == PassKind::Lit && Round(batch.mesh) && side == ClipSide::Beyond &&
-                          ScreenShare(clipFromWorld, instance, batch.mesh) < kCoarseBelowShare;
+                          ShareOf(box) < kCoarseBelowShare;
       if (runs.empty() || runs.back().batch != &batch || runs.back().cullBackFaces != cull ||
           runs.back().coarse != coarse)
         runs.push_back({&batch, static_cast<uint32_t>(order.size()), 0, cull, coarse});
