@@ -22,10 +22,11 @@ struct Roundness {
   int rings = 12;
 };
 
-// The shadow map's round meshes: their outline moves by about a hundredth of their radius (a few
-// millimetres for the thugs' limbs and heads), far less than a shadow-map texel (about 5 cm),
-// for less than half the triangles, which software GL sets up one by one on the drawing thread.
-inline constexpr Roundness kShadowRoundness{12, 8};
+// The coarse cut of the round meshes, for the shadow map and for small meshes in view: their
+// outline moves by about a hundredth of their radius (a few millimetres for the thugs' limbs and
+// heads), less than a shadow-map texel (about 5 cm) or a pixel on screen, for less than half the
+// triangles, which software GL sets up one by one on the drawing thread.
+inline constexpr Roundness kCoarseRoundness{12, 8};
 
 // Unindexed triangle list, three vertices a triangle.
 std::vector<Vertex> BuildPrimitive(PrimitiveMesh mesh, Roundness round = {});

@@ -22,7 +22,7 @@ MeshLibrary::MeshLibrary() : _instances(MakeBuffer()) {
   for (int i = 0; i < 5; ++i) {
     const auto mesh = static_cast<PrimitiveMesh>(i);
     _meshes[static_cast<size_t>(i)] = Upload(Index(BuildPrimitive(mesh)));
-    _coarseMeshes[static_cast<size_t>(i)] = Upload(Index(BuildPrimitive(mesh, kShadowRoundness)));
+    _coarseMeshes[static_cast<size_t>(i)] = Upload(Index(BuildPrimitive(mesh, kCoarseRoundness)));
   }
   glBindVertexArray(0);
 }

@@ -18,7 +18,7 @@ class MeshLibrary {
   void UploadInstances(const std::vector<MeshItem>& items, const std::vector<uint32_t>& order);
   // Draws `count` instances of `mesh` starting at instance `first` of the upload.
   void Draw(PrimitiveMesh mesh, uint32_t first, uint32_t count);
-  // The same with round meshes cut as kShadowRoundness says: the shadow map's, and small
+  // The same with round meshes cut as kCoarseRoundness says: the shadow map's, and small
   // round meshes in view.
   void DrawCoarse(PrimitiveMesh mesh, uint32_t first, uint32_t count);
 

@@ -74,11 +74,11 @@ INSTANTIATE_TEST_SUITE_P(Primitives, BuiltInMesh,
                                            MeshCase{PrimitiveMesh::Plane, "Plane", 0.5f, 0.0f, 0.5f},
                                            // The coarser cut the shadow map draws.
                                            MeshCase{PrimitiveMesh::Sphere, "ShadowSphere", 0.5f, 0.5f, 0.5f,
-                                                    render::kShadowRoundness},
+                                                    render::kCoarseRoundness},
                                            MeshCase{PrimitiveMesh::Cylinder, "ShadowCylinder", 0.5f, 0.5f,
-                                                    0.5f, render::kShadowRoundness},
+                                                    0.5f, render::kCoarseRoundness},
                                            MeshCase{PrimitiveMesh::Capsule, "ShadowCapsule", 0.5f, 1.0f, 0.5f,
-                                                    render::kShadowRoundness}),
+                                                    render::kCoarseRoundness}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
