@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "game/LevelEnder.h"
@@ -164,10 +165,16 @@ void LookAtTheCourse(SceneView& view) {
 // A point low on the screen, off the gun and clear of the interface, as a thumb would tap.
 std::optional<Vector2> FreeScreenPoint() {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const Vector2 candidates[] = {Vector2{w * 0.5f, h * 0.3f}, Vector2{w * 0.5f, h * 0.5f},
+                                Vector2{w * 0.25f, h * 0.4f}, Vector2{w * 0.75f, h * 0.4f}};
   UISystem* ui = UISystem::Find();
-  for (const Vector2 candidate : {Vector2{w * 0.5f, h * 0.3f}, Vector2{w * 0.5f, h * 0.5f},
-                                  Vector2{w * 0.25f, h * 0.4f}, Vector2{w * 0.75f, h * 0.4f}})
-    if (!ui || !ui->IsOverInterface(candidate)) return candidate;
+  if (!ui) return candidates[0];
+  // The screen as it stands: laid out once, then every candidate tried on it.
+  ui->LayoutAll();
+  Graphic* hits[std::size(candidates)] = {};
+  ui->RaycastAsLaidOut(candidates, hits);
+  for (size_t i = 0; i < std::size(candidates); ++i)
+    if (!hits[i]) return candidates[i];
   return std::nullopt;
 }
 
@@ -195,17 +202,24 @@ std::vector<ButtonView> TappableButtons() {
   std::vector<ButtonView> buttons;
   UISystem* ui = UISystem::Find();
   if (!ui) return buttons;
-  // The screen as it stands: laid out once, then every button's centre tried on it.
+  // The screen as it stands: laid out once, then every button's centre tried on it at once.
   ui->LayoutAll();
+  std::vector<const Button*> candidates;
+  std::vector<Vector2> centres;
   for (Canvas* canvas : ui->canvases()) {
     if (!canvas || !canvas->gameObject().activeInHierarchy()) continue;
     for (Button* button : canvas->GetComponentsInChildren<Button>()) {
       const auto* rect = button->GetComponent<RectTransform>();
       if (!rect || !button->interactable) continue;
-      const Vector2 centre = rect->placedScreenRect().center();
-      if (ui->ButtonAtAsLaidOut(centre) == button) buttons.push_back({button->gameObject().name(), centre});
+      candidates.push_back(button);
+      centres.push_back(rect->placedScreenRect().center());
     }
   }
+  std::vector<Graphic*> hits(centres.size());
+  ui->RaycastAsLaidOut(centres, hits);
+  for (size_t i = 0; i < candidates.size(); ++i)
+    if (UISystem::ButtonAbove(hits[i]) == candidates[i])
+      buttons.push_back({candidates[i]->gameObject().name(), centres[i]});
   return buttons;
 }
 
