@@ -64,9 +64,9 @@ bool LocalBox(const Collider& c, Vector3& lo, Vector3& hi) {
 float RayIntoBox(const Collider& c, Vector3 origin, Vector3 direction, float range) {
   Vector3 lo, hi;
   if (!LocalBox(c, lo, hi)) return -1;
-  const Transform& t = c.transform();
-  const Vector3 o = t.InverseTransformPoint(origin);
-  const Vector3 d = t.InverseTransformPoint(origin + direction * range) - o;  // the whole ray
+  const Matrix4x4 toLocal = c.transform().worldToLocalMatrix();
+  const Vector3 o = toLocal.MultiplyPoint3x4(origin);
+  const Vector3 d = toLocal.MultiplyPoint3x4(origin + direction * range) - o;  // the whole ray
   float enter = 0, leave = 1;
   const float os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z}, los[3] = {lo.x, lo.y, lo.z},
               his[3] = {hi.x, hi.y, hi.z};

@@ -47,40 +47,71 @@ Rect Intersect(Rect a, Rect b) {
 // parents up again; one pass over an object's components finds what the walk needs.
 void UISystem::Gather(const Transform& t, const Rect* parentRect, bool clipped, Rect clip,
                       std::vector<Gathered>& out) {
-  const GameObject& go = t.gameObject();
-  if (!go.activeSelf()) return;
+  if (!t.gameObject().activeSelf()) return;
+  const RectTransform* rt = Canvas::RectOf(t.gameObject());
+  // An element's rectangle in its own space: laid out in its parent's, or in an empty one at the
+  // origin when the parent is not an interface element (as RectTransform::rect() has it).
+  const Rect own = rt ? rt->RectIn(parentRect ? *parentRect : Rect{}) : Rect{};
+  GatherOwn(t.gameObject(), rt, own, clipped, clip, out);
+  for (const Transform* child : t.children()) Gather(*child, rt ? &own : nullptr, clipped, clip, out);
+}
+
+void UISystem::GatherOwn(const GameObject& go, const RectTransform* rt, const Rect& own, bool& clipped,
+                         Rect& clip, std::vector<Gathered>& out) {
+  if (!rt) return;  // graphics and masks without an element have no place on the screen
   // The registered types answer "is it a graphic" without dynamic_cast's walk of type names,
   // which a tap's hit test pays for every component of the interface.
   static const TypeInfo& graphicType = Graphic::StaticType();
-  static const TypeInfo& rectType = RectTransform::StaticType();
   static const TypeInfo& maskType = RectMask::StaticType();
-  const RectTransform* rt = nullptr;
   const RectMask* mask = nullptr;
-  bool anyGraphic = false;
   for (const auto& c : go.components()) {
     const TypeInfo& type = c->Type();
-    if (&type == &rectType) {
-      if (!rt) rt = static_cast<const RectTransform*>(c.get());
-    } else if (&type == &maskType) {
+    if (&type == &maskType) {
       if (!mask) mask = static_cast<const RectMask*>(c.get());
-    } else if (type.IsA(graphicType)) {
-      anyGraphic = true;
+    } else if (type.IsA(graphicType) && c->enabled()) {
+      out.push_back({static_cast<Graphic*>(c.get()), rt, own, clipped, clip});
     }
   }
-  // An element's rectangle in its own space: laid out in its parent's, or in an empty one at the
-  // origin when the parent is not an interface element (as RectTransform::rect() has it).
-  Rect own{};
-  if (rt) own = rt->RectIn(parentRect ? *parentRect : Rect{});
-  if (anyGraphic && rt)
-    for (const auto& c : go.components())
-      if (c->Type().IsA(graphicType) && c->enabled())
-        out.push_back({static_cast<Graphic*>(c.get()), rt, own, clipped, clip});
-  if (mask && mask->enabled() && rt) {
+  if (mask && mask->enabled()) {
     const Rect screen = rt->PlacedScreenRectOf(own);
     clip = clipped ? Intersect(clip, screen) : screen;
     clipped = true;
   }
-  for (const Transform* child : t.children()) Gather(*child, rt ? &own : nullptr, clipped, clip, out);
+}
+
+// The layout of the children (every one, shown or not) and the gathering of the shown ones in
+// one walk: each element is placed by its parent's visit before its own visit reads it.
+void UISystem::LayOutAndGatherChildren(const Transform& t, const RectTransform* rt, const Rect& own,
+                                       bool clipped, Rect clip, std::vector<Gathered>& out) {
+  for (const Transform* child : t.children()) {
+    const GameObject& go = child->gameObject();
+    const RectTransform* childRt = Canvas::RectOf(go);
+    const Rect childRect = Canvas::PlaceChild(childRt, rt, own);
+    if (!go.activeSelf()) {
+      Canvas::LayOutChildren(*child, childRt, childRect);
+      continue;
+    }
+    bool childClipped = clipped;
+    Rect childClip = clip;
+    GatherOwn(go, childRt, childRect, childClipped, childClip, out);
+    LayOutAndGatherChildren(*child, childRt, childRect, childClipped, childClip, out);
+  }
+}
+
+void UISystem::LayOutAndGather(Canvas& canvas, std::vector<Gathered>& out) {
+  out.clear();
+  canvas.PlaceOnScreen();
+  const Transform& t = canvas.transform();
+  const RectTransform* rt = Canvas::RectOf(canvas.gameObject());
+  const Rect own = rt ? rt->rect() : Rect{};
+  if (!canvas.gameObject().activeSelf()) {
+    Canvas::LayOutChildren(t, rt, own);
+    return;
+  }
+  bool clipped = false;
+  Rect clip{};
+  GatherOwn(canvas.gameObject(), rt, own, clipped, clip, out);
+  LayOutAndGatherChildren(t, rt, own, clipped, clip, out);
 }
 
 void UISystem::GatherCanvas(const Canvas& canvas, std::vector<Gathered>& out) {
@@ -169,8 +200,15 @@ Button* UISystem::ButtonAbove(const Graphic* hit) {
 }
 
 Graphic* UISystem::Raycast(Vector2 screenPoint) {
-  LayoutAll();
-  return RaycastAsLaidOut(screenPoint);
+  // Every canvas laid out first (as LayoutAll), each gathered on the way, then tried from the
+  // top one down.
+  const std::vector<Canvas*>& order = canvases();
+  if (_byCanvas.size() < order.size()) _byCanvas.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) LayOutAndGather(*order[i], _byCanvas[i]);
+  for (size_t i = order.size(); i-- > 0;)
+    for (auto g = _byCanvas[i].rbegin(); g != _byCanvas[i].rend(); ++g)
+      if (Catches(*g, screenPoint)) return g->graphic;
+  return nullptr;
 }
 
 bool UISystem::Catches(const Gathered& g, Vector2 screenPoint) {

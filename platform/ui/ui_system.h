@@ -97,8 +97,15 @@ class UISystem final : public EngineSystem {
   };
   static void Gather(const Transform& t, const Rect* parentRect, bool clipped, Rect clip,
                      std::vector<Gathered>& out);
+  // The graphics of one object with an element (and the clip its mask adds for its children).
+  static void GatherOwn(const GameObject& go, const RectTransform* rt, const Rect& own, bool& clipped,
+                        Rect& clip, std::vector<Gathered>& out);
   // Fills `out` (cleared first) with the canvas's tree.
   static void GatherCanvas(const Canvas& canvas, std::vector<Gathered>& out);
+  // The canvas laid out (Canvas::Layout) and its tree gathered in the same walk.
+  static void LayOutAndGather(Canvas& canvas, std::vector<Gathered>& out);
+  static void LayOutAndGatherChildren(const Transform& t, const RectTransform* rt, const Rect& own,
+                                      bool clipped, Rect clip, std::vector<Gathered>& out);
   // Whether the gathered graphic takes a tap at the point.
   static bool Catches(const Gathered& g, Vector2 screenPoint);
   struct Press {
@@ -112,6 +119,7 @@ class UISystem final : public EngineSystem {
   std::vector<Canvas*> _sorted;
   std::vector<Press> _presses;
   std::vector<Gathered> _scratch;
+  std::vector<std::vector<Gathered>> _byCanvas;  // a tap's hit test: each canvas's gathered tree
 };
 
 // Conversions between the world, the screen and a canvas.

@@ -321,6 +321,17 @@ TEST_F(InterfaceTree, ManyPointsAtOnceGetTheAnswersEachGetsAlone) {
   ui.RaycastAsLaidOut(nearCorners, nearHits);
   for (size_t i = 0; i < nearCorners.size(); ++i)
     EXPECT_EQ(nearHits[i] == inset.GetComponent<Image>(), i % 2 == 0) << "corner " << i / 2;
+
+  // A tap's own hit test lays everything out first, what is hidden too: an element moved by its
+  // fields alone is found where it now is, and a hidden one is placed for when it shows.
+  RectTransform& badgeRect = *badge.GetComponent<RectTransform>();
+  badgeRect.anchoredPosition = {300, 600};
+  inset.gameObject().SetActive(false);
+  inset.anchoredPosition = {12, 34};
+  EXPECT_EQ(ui.Raycast({540 + 300, 960 + 600}), &badgeImage);
+  EXPECT_NE(ui.Raycast(centre), &badgeImage);
+  EXPECT_EQ(inset.transform().localPosition().x, 12);
+  EXPECT_EQ(inset.transform().localPosition().y, 34);
 }
 
 }  // namespace
