@@ -197,11 +197,12 @@ void AdsManager::OnSdkInitialized() {
 // ---- connectivity ----
 
 kb::Routine AdsManager::InternetCheck() {
+  kb::Task<kb::HttpResponse> check;  // one task for every check of the run
   for (;;) {
     co_await kb::NextFrame{};
     const kb::AdAppConfig& config = kb::AdAppConfig::Current();
-    const kb::HttpResponse response =
-        co_await kb::Http::Get(config.connectivityUrl, config.connectivityTimeoutSeconds);
+    kb::Http::Get(config.connectivityUrl, config.connectivityTimeoutSeconds, check);
+    const kb::HttpResponse response = co_await check;
     isInternetAvailable = response.success;
     co_await kb::RealSeconds{kConnectivityInterval};
   }

@@ -100,6 +100,19 @@ class Task {
     detail::CompleteExternalWait(_state->waiter);
   }
   void SetToken(CancellationToken t) { _state->token = std::move(t); }
+  // Starts the task again: not completed, with no continuation, token or waiter. The storage is
+  // kept when no other copy holds it (a check repeated all run long then allocates nothing);
+  // otherwise this copy takes fresh storage and the others keep the old task.
+  void Renew() {
+    if (_state.use_count() != 1) {
+      _state = std::make_shared<State>();
+      return;
+    }
+    _state->value.reset();
+    _state->continuation = nullptr;
+    _state->token = {};
+    _state->waiter.reset();
+  }
 
  private:
   std::shared_ptr<State> _state;
