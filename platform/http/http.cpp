@@ -1,9 +1,6 @@
 #include "platform/http.h"
 
-#include <algorithm>
-#include <deque>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "platform/engine/engine_core.h"
@@ -19,20 +16,6 @@ Http::StandIn& TheStandIn() {
   return standIn;
 }
 
-// A stand-in's answer waiting for its time. The timer (or main-thread job) that delivers it
-// carries only its slot and the slot's generation, small enough for std::function to hold
-// without the heap, and slots are reused: a repeated check allocates nothing once warm.
-struct LateAnswer {
-  std::optional<Task<HttpResponse>> task;  // empty while the slot is free
-  HttpResponse response;
-  uint64_t generation = 0;
-};
-
-std::deque<LateAnswer>& LateAnswers() {
-  static std::deque<LateAnswer> answers;  // a deque: slots never move
-  return answers;
-}
-
 // Once per engine: when it shuts down, transfers under way are dropped and the stand-in goes.
 void WatchEngineEnd() {
   static Engine* watched = nullptr;
@@ -43,31 +26,16 @@ void WatchEngineEnd() {
     watched = nullptr;
     TheStandIn() = nullptr;
     http::AbandonAll();
-    // Their timers went with the engine: the answers never arrive.
-    for (LateAnswer& late : LateAnswers()) {
-      late.task.reset();
-      ++late.generation;
-    }
   });
 }
 
 // Completes on the main thread, at the next drain of its queue or after `seconds` of the
 // engine's real time; never inside the caller.
 void CompleteLater(const Task<HttpResponse>& task, HttpResponse response, float seconds) {
-  std::deque<LateAnswer>& answers = LateAnswers();
-  auto free = std::find_if(answers.begin(), answers.end(), [](const LateAnswer& a) { return !a.task; });
-  LateAnswer& slot = free != answers.end() ? *free : answers.emplace_back();
-  slot.task = task;
-  slot.response = std::move(response);
-  const uint64_t generation = ++slot.generation;
-  auto complete = [late = &slot, generation] {
-    if (late->generation != generation || !late->task) return;
-    const Task<HttpResponse> answered = std::move(*late->task);
-    late->task.reset();  // free again before the answer runs: it may ask again
-    answered.Complete(late->response);
-  };
+  // Held: a check repeated all run long allocates nothing for its answer once warm.
+  auto complete = HeldCall([task, response = std::move(response)] { task.Complete(response); });
   if (seconds > 0.0f && detail::AddRealTimer(seconds, complete)) return;
-  MainThread::Post(complete);
+  MainThread::Post(std::move(complete));
 }
 
 }  // namespace

@@ -66,6 +66,21 @@ void MainThread::MarkCurrentThreadAsMain() {
   TheQueue().mainThread.store(std::this_thread::get_id());
 }
 
+namespace {
+std::vector<void (*)()>& HeldCallDrops() {
+  static std::vector<void (*)()> drops;
+  return drops;
+}
+}  // namespace
+
+void detail::RegisterHeldCallDrop(void (*drop)()) {
+  HeldCallDrops().push_back(drop);
+}
+
+void detail::DropHeldCalls() {
+  for (void (*drop)() : HeldCallDrops()) drop();
+}
+
 void detail::DiscardMainThreadQueue() {
   std::vector<std::function<void()>> items;
   Queue& q = TheQueue();
