@@ -139,6 +139,7 @@ struct Core {
   static GameObject& NewObject(Scene& scene, std::string name);
   static Component& NewComponent(GameObject& object, const TypeInfo& type);
   static void ReserveComponentSlots(GameObject& object, size_t more);
+  static void ReserveChildSlots(Transform& parent, size_t more);
   static void RemoveFromParentOrScene(GameObject& object);
   static void SetSceneOfSubtree(GameObject& object, Scene* scene);
   static void RefreshActiveCache(GameObject& top);
