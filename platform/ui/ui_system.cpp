@@ -64,7 +64,9 @@ void UISystem::GatherOwn(const GameObject& go, const RectTransform* rt, const Re
   static const TypeInfo& graphicType = Graphic::StaticType();
   static const TypeInfo& maskType = RectMask::StaticType();
   const RectMask* mask = nullptr;
-  for (const auto& c : go.components()) {
+  const auto& components = go.components();
+  for (size_t i = 1; i < components.size(); ++i) {  // the Transform, always first, is neither
+    const auto& c = components[i];
     const TypeInfo& type = c->Type();
     if (&type == &maskType) {
       if (!mask) mask = static_cast<const RectMask*>(c.get());
