@@ -186,9 +186,9 @@ std::optional<Vector2> FreeScreenPoint() {
   UISystem* ui = UISystem::Find();
   if (!ui) return candidates[0];
   // The screen as it stands: laid out once, then every candidate tried on it.
-  ui->LayoutAll();
+  ui->LayOutForHitTests();
   Graphic* hits[std::size(candidates)] = {};
-  ui->RaycastAsLaidOut(candidates, hits);
+  ui->HitTestLaidOut(candidates, hits);
   for (size_t i = 0; i < std::size(candidates); ++i)
     if (!hits[i]) return candidates[i];
   return std::nullopt;
@@ -219,7 +219,7 @@ std::vector<ButtonView> TappableButtons() {
   UISystem* ui = UISystem::Find();
   if (!ui) return buttons;
   // The screen as it stands: laid out once, then every button's centre tried on it at once.
-  ui->LayoutAll();
+  ui->LayOutForHitTests();
   std::vector<const Button*> candidates;
   std::vector<Vector2> centres;
   for (Canvas* canvas : ui->canvases()) {
@@ -232,7 +232,7 @@ std::vector<ButtonView> TappableButtons() {
     }
   }
   std::vector<Graphic*> hits(centres.size());
-  ui->RaycastAsLaidOut(centres, hits);
+  ui->HitTestLaidOut(centres, hits);
   for (size_t i = 0; i < candidates.size(); ++i)
     if (UISystem::ButtonAbove(hits[i]) == candidates[i])
       buttons.push_back({candidates[i]->gameObject().name(), centres[i]});

@@ -201,18 +201,6 @@ Button* UISystem::ButtonAbove(const Graphic* hit) {
   return nullptr;
 }
 
-Graphic* UISystem::Raycast(Vector2 screenPoint) {
-  // Every canvas laid out first (as LayoutAll), each gathered on the way, then tried from the
-  // top one down.
-  const std::vector<Canvas*>& order = canvases();
-  if (_byCanvas.size() < order.size()) _byCanvas.resize(order.size());
-  for (size_t i = 0; i < order.size(); ++i) LayOutAndGather(*order[i], _byCanvas[i]);
-  for (size_t i = order.size(); i-- > 0;)
-    for (auto g = _byCanvas[i].rbegin(); g != _byCanvas[i].rend(); ++g)
-      if (Catches(*g, screenPoint)) return g->graphic;
-  return nullptr;
-}
-
 bool UISystem::Catches(const Gathered& g, Vector2 screenPoint) {
   if (!g.graphic->raycastTarget) return false;
   if (g.clipped && !(g.clip.width > 0 && g.clip.height > 0 && g.clip.Contains(screenPoint))) return false;
@@ -221,28 +209,42 @@ bool UISystem::Catches(const Gathered& g, Vector2 screenPoint) {
   return QuadContains(corners, screenPoint);
 }
 
-Graphic* UISystem::RaycastAsLaidOut(Vector2 screenPoint) {
+Graphic* UISystem::Raycast(Vector2 screenPoint) {
+  LayOutForHitTests();
   Graphic* hit = nullptr;
-  RaycastAsLaidOut(std::span<const Vector2>(&screenPoint, 1), std::span<Graphic*>(&hit, 1));
+  HitTestLaidOut(std::span<const Vector2>(&screenPoint, 1), std::span<Graphic*>(&hit, 1));
   return hit;
 }
 
-void UISystem::RaycastAsLaidOut(std::span<const Vector2> screenPoints, std::span<Graphic*> hits) {
-  std::fill(hits.begin(), hits.end(), nullptr);
-  size_t open = std::min(screenPoints.size(), hits.size());
+void UISystem::LayOutForHitTests() {
   const std::vector<Canvas*>& order = canvases();
-  for (auto it = order.rbegin(); it != order.rend() && open > 0; ++it) {
-    GatherCanvas(**it, _scratch);
-    for (size_t p = 0; p < hits.size() && p < screenPoints.size(); ++p) {
-      if (hits[p]) continue;
-      for (auto g = _scratch.rbegin(); g != _scratch.rend(); ++g)
+  if (_byCanvas.size() < order.size()) _byCanvas.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) LayOutAndGather(*order[i], _byCanvas[i]);
+  _laidOutCanvases = order.size();
+}
+
+void UISystem::HitTestLaidOut(std::span<const Vector2> screenPoints, std::span<Graphic*> hits) const {
+  const size_t points = std::min(screenPoints.size(), hits.size());
+  for (size_t p = 0; p < points; ++p) {
+    hits[p] = nullptr;
+    // From the canvas drawn last down, and in each from the graphic drawn last.
+    for (size_t i = _laidOutCanvases; i-- > 0 && !hits[p];)
+      for (auto g = _byCanvas[i].rbegin(); g != _byCanvas[i].rend(); ++g)
         if (Catches(*g, screenPoints[p])) {
           hits[p] = g->graphic;
-          --open;
           break;
         }
-    }
   }
+}
+
+Graphic* UISystem::RaycastAsLaidOut(Vector2 screenPoint) {
+  const std::vector<Canvas*>& order = canvases();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    GatherCanvas(**it, _scratch);
+    for (auto g = _scratch.rbegin(); g != _scratch.rend(); ++g)
+      if (Catches(*g, screenPoint)) return g->graphic;
+  }
+  return nullptr;
 }
 
 Button* UISystem::ButtonAt(Vector2 screenPoint) {

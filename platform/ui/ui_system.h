@@ -70,9 +70,12 @@ class UISystem final : public EngineSystem {
   // many points: the layout is not done again for each.
   Graphic* RaycastAsLaidOut(Vector2 screenPoint);
   Button* ButtonAtAsLaidOut(Vector2 screenPoint);
-  // Many points on the interface as laid out, each tree walked once for all of them: hits[i] is
-  // what RaycastAsLaidOut(screenPoints[i]) gives.
-  void RaycastAsLaidOut(std::span<const Vector2> screenPoints, std::span<Graphic*> hits);
+  // For a caller with many points to try, some worked out from the layout (buttons' centres):
+  // every canvas laid out (as LayoutAll), what can take a tap gathered on the way; then each
+  // point tried on that, while nothing has changed since. hits[i] is what Raycast(points[i])
+  // would give.
+  void LayOutForHitTests();
+  void HitTestLaidOut(std::span<const Vector2> screenPoints, std::span<Graphic*> hits) const;
   // The enabled button on the graphic or above it: the one a tap on it would press.
   static Button* ButtonAbove(const Graphic* hit);
 
@@ -119,7 +122,8 @@ class UISystem final : public EngineSystem {
   std::vector<Canvas*> _sorted;
   std::vector<Press> _presses;
   std::vector<Gathered> _scratch;
-  std::vector<std::vector<Gathered>> _byCanvas;  // a tap's hit test: each canvas's gathered tree
+  std::vector<std::vector<Gathered>> _byCanvas;  // LayOutForHitTests: each canvas's gathered tree
+  size_t _laidOutCanvases = 0;
 };
 
 // Conversions between the world, the screen and a canvas.
