@@ -109,6 +109,7 @@ void WorldImpl::AddToWorld(BodySlot& b) {
   }
   world.addRigidBody(b.body.get(), static_cast<int>(group), static_cast<int>(mask));
   b.inWorld = true;
+  ++bodyEpoch;
 }
 
 void WorldImpl::RemoveFromWorld(ColliderSlot& c) {
@@ -124,6 +125,7 @@ void WorldImpl::RemoveFromWorld(BodySlot& b) {
   WakeAround(*b.body);
   world.removeRigidBody(b.body.get());
   b.inWorld = false;
+  ++bodyEpoch;
 }
 
 void WorldImpl::Sync() {
@@ -296,6 +298,7 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   btRigidBody& body = *b.body;
   body.setUserPointer(&b.tag);
   b.kinematic = rb.isKinematic();
+  ++bodyEpoch;
   ApplyActivation(b);
   btTransform pose = frame * b.CentreFrame();
   body.setWorldTransform(pose);
