@@ -26,6 +26,15 @@ TEST_F(Sleep, ABodyAtRestSleepsAndStaysWhereItLies) {
   EXPECT_EQ(box.position(), lying);
 }
 
+TEST_F(Sleep, ABodySleepsHalfASecondAfterItComesToRest) {
+  Ground();
+  Rigidbody& box = DynamicBox("Box", {0, 0.6f, 0});
+  Steps(40);
+  ASSERT_FALSE(box.IsSleeping()) << "still settling";
+  Steps(110);
+  EXPECT_TRUE(box.IsSleeping());
+}
+
 TEST_F(Sleep, KinematicBodiesNeverSleep) {
   Ground();
   Rigidbody& box = DynamicBox("Held", {0, 0.5f, 0});
