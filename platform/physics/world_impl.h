@@ -88,7 +88,9 @@ struct BodySlot {
   bool dampingDirty = true;
   float dampingStep = 0.0f;  // the step the damping factors were worked out for
   uint64_t stamp = ~0ull;
-  int depth = 0;  // hierarchy depth: parents are written back before children
+  int depth = 0;               // hierarchy depth: parents are written back before children
+  bool movedSinceStep = true;  // placed by game code (or built) since the last step
+  bool asleepBeforeStep = false;
 };
 
 struct JointSlot {
@@ -240,6 +242,7 @@ struct WorldImpl {
   void RebuildBody(BodySlot& slot);  // its solids gathered by SyncShapes
   // teleport: placed there without the velocity of the move, kinematic or not.
   void SyncBodyPose(BodySlot& slot, bool teleport = false);
+  void RestOrWakeKinematic(BodySlot& slot);
   void RemoveFromWorld(BodySlot& slot);
   void RemoveFromWorld(ColliderSlot& slot);
   void AddToWorld(BodySlot& slot);

@@ -133,6 +133,7 @@ void WorldImpl::Sync() {
   for (auto& c : colliders) PollCollider(*c);
   if (anyDirty) SyncShapes();
   for (auto& b : bodies) SyncBodyPose(*b);
+  for (auto& b : bodies) RestOrWakeKinematic(*b);
   if (bodiesUnsorted) SortBodies();
 }
 
@@ -306,6 +307,7 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   ApplySettings(b);
   b.stamp = t.changeStamp();
   b.depth = DepthOf(t);
+  b.movedSinceStep = true;
   b.dirty = false;
   bodiesUnsorted = true;
   AddToWorld(b);
@@ -357,6 +359,7 @@ void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
   uint64_t stamp = t.changeStamp();
   if (stamp == b.stamp) return;
   b.stamp = stamp;
+  b.movedSinceStep = true;
   btTransform pose = FrameOf(t) * b.CentreFrame();
   b.body->setWorldTransform(pose);
   b.body->activate();
@@ -367,6 +370,28 @@ void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
     b.depth = depth;
     bodiesUnsorted = true;
   }
+}
+
+// A kinematic body goes where game code puts it, and Bullet works out the velocity of each step
+// from the move. A step without a move gives it no velocity: Bullet need not look at it at all
+// then (its bounds, its velocity, its place in the tree), and at 100 steps a second against 60
+// frames, four steps in ten come between an animation's frames. It rests with no velocity for
+// those, still solid to what touches it, and wakes with its next move.
+void WorldImpl::RestOrWakeKinematic(BodySlot& b) {
+  const bool moved = b.movedSinceStep;
+  b.movedSinceStep = false;
+  if (!b.inWorld || !b.kinematic || !sleepingAllowed) return;
+  btRigidBody& body = *b.body;
+  if (moved) {
+    if (body.getActivationState() != ACTIVE_TAG) body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
+    return;
+  }
+  // The last step took up the last move: the pose Bullet moves from is the pose it is at.
+  body.setInterpolationWorldTransform(body.getWorldTransform());
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.forceActivationState(ISLAND_SLEEPING);
 }
 
 void WorldImpl::SortBodies() {
