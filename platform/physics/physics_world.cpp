@@ -305,7 +305,10 @@ void WorldImpl::RefilterAll() {
 void WorldImpl::Step(float step) {
   Sync();
   SyncJoints();
-  for (auto& b : bodies) ApplyPending(*b, step);
+  for (auto& b : bodies) {
+    ApplyPending(*b, step);
+    b->asleepBeforeStep = b->inWorld && !b->body->isActive();
+  }
   world.stepSimulation(step, 0, step);
   ++steps;
   boundsStale = true;

@@ -243,6 +243,7 @@ struct WorldImpl {
   // teleport: placed there without the velocity of the move, kinematic or not.
   void SyncBodyPose(BodySlot& slot, bool teleport = false);
   void RestOrWakeKinematic(BodySlot& slot);
+  bool MovedInStep(const BodySlot& slot) const;
   void RemoveFromWorld(BodySlot& slot);
   void RemoveFromWorld(ColliderSlot& slot);
   void AddToWorld(BodySlot& slot);

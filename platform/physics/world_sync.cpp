@@ -438,15 +438,20 @@ void WorldImpl::ApplyPending(BodySlot& b, float step) {
   rb._pendingAngularVelocityChange = Vector3::zero();
 }
 
+// A body that slept through the step did not move: its object is where it was.
+bool WorldImpl::MovedInStep(const BodySlot& b) const {
+  return b.inWorld && !b.kinematic && !(b.asleepBeforeStep && !b.body->isActive());
+}
+
 void WorldImpl::WriteBack() {
   for (auto& b : bodies) {
-    if (!b->inWorld || b->kinematic) continue;
+    if (!MovedInStep(*b)) continue;
     btTransform pose = b->body->getWorldTransform() * b->CentreFrame().inverse();
     b->component->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
   }
   // Stamps after every write: a parent's write moves its children too.
   for (auto& b : bodies) {
-    if (!b->inWorld || b->kinematic) continue;
+    if (!MovedInStep(*b)) continue;
     b->stamp = b->component->transform().changeStamp();
     for (ColliderSlot* s : b->solids) s->stamp = s->component->transform().changeStamp();
   }
