@@ -76,8 +76,9 @@ bool AutoplayBot::WantsToShoot(const SceneView& view) const {
   if (view.inSight == InSight::Target && view.sightDistance < _style.targetRange) return true;
   if (!view.hasCourse) return false;
   const bool falling = _hasLastPosition && view.gunPosition.y < _lastPosition.y;
-  // Lying still on the course: any shot lifts it off again, whichever way it points.
-  if (_stillFrames >= kRestingFrames && view.overGround) return true;
+  // Lying still, on the course or on something caught over a gap: any shot lifts it off again,
+  // whichever way it points.
+  if (_stillFrames >= kRestingFrames) return true;
   if (view.kick.z < _style.forwardKick) return false;
   // Over a gap or past the course there is nothing to hold on to: only stop a fall.
   if (!view.overGround) return falling && view.kick.y > 0.0f;

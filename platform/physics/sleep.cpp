@@ -10,9 +10,8 @@ namespace kb {
 
 using physics_detail::BodySlot;
 
-// A kinematic body resting between moves is not asleep: it is moved, not simulated.
 bool Rigidbody::IsSleeping() const {
-  return _slot && _slot->body && _slot->inWorld && !_slot->kinematic && !_slot->body->isActive();
+  return _slot && _slot->body && _slot->inWorld && !_slot->body->isActive();
 }
 
 void Rigidbody::WakeUp() {
@@ -25,7 +24,7 @@ void PhysicsWorld::SetSleepingAllowed(bool allowed) {
 
 int PhysicsWorld::awakeBodyCount() const {
   int awake = 0;
-  for (const auto& b : _impl->bodies) awake += b->inWorld && (b->kinematic || b->body->isActive());
+  for (const auto& b : _impl->bodies) awake += b->inWorld && b->body->isActive();
   return awake;
 }
 
@@ -43,13 +42,12 @@ void WorldImpl::ApplyActivation(BodySlot& b) {
   if (!b.body) return;
   gDeactivationTime = kSecondsBeforeSleep;  // Bullet reads it from one global
   b.body->setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
-  // Kinematic bodies are moved by game code: they rest between moves only (RestOrWakeKinematic).
-  if (!sleepingAllowed) {
+  // Kinematic bodies are moved by game code: they stay awake to carry their moves to Bullet.
+  if (b.kinematic || !sleepingAllowed) {
     b.body->forceActivationState(DISABLE_DEACTIVATION);
   } else {
     b.body->forceActivationState(ACTIVE_TAG);
     b.body->setDeactivationTime(0);
-    b.movedSinceStep = true;
   }
 }
 

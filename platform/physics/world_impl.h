@@ -88,9 +88,9 @@ struct BodySlot {
   bool dampingDirty = true;
   float dampingStep = 0.0f;  // the step the damping factors were worked out for
   uint64_t stamp = ~0ull;
-  int depth = 0;               // hierarchy depth: parents are written back before children
-  bool movedSinceStep = true;  // placed by game code (or built) since the last step
+  int depth = 0;  // hierarchy depth: parents are written back before children
   bool asleepBeforeStep = false;
+  bool written = false;  // by the last WriteBack
 };
 
 struct JointSlot {
@@ -242,8 +242,6 @@ struct WorldImpl {
   void RebuildBody(BodySlot& slot);  // its solids gathered by SyncShapes
   // teleport: placed there without the velocity of the move, kinematic or not.
   void SyncBodyPose(BodySlot& slot, bool teleport = false);
-  void RestOrWakeKinematic(BodySlot& slot);
-  bool MovedInStep(const BodySlot& slot) const;
   void RemoveFromWorld(BodySlot& slot);
   void RemoveFromWorld(ColliderSlot& slot);
   void AddToWorld(BodySlot& slot);

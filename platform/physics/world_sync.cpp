@@ -133,7 +133,6 @@ void WorldImpl::Sync() {
   for (auto& c : colliders) PollCollider(*c);
   if (anyDirty) SyncShapes();
   for (auto& b : bodies) SyncBodyPose(*b);
-  for (auto& b : bodies) RestOrWakeKinematic(*b);
   if (bodiesUnsorted) SortBodies();
 }
 
@@ -307,7 +306,6 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   ApplySettings(b);
   b.stamp = t.changeStamp();
   b.depth = DepthOf(t);
-  b.movedSinceStep = true;
   b.dirty = false;
   bodiesUnsorted = true;
   AddToWorld(b);
@@ -359,7 +357,6 @@ void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
   uint64_t stamp = t.changeStamp();
   if (stamp == b.stamp) return;
   b.stamp = stamp;
-  b.movedSinceStep = true;
   btTransform pose = FrameOf(t) * b.CentreFrame();
   b.body->setWorldTransform(pose);
   b.body->activate();
@@ -370,28 +367,6 @@ void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
     b.depth = depth;
     bodiesUnsorted = true;
   }
-}
-
-// A kinematic body goes where game code puts it, and Bullet works out the velocity of each step
-// from the move. A step without a move gives it no velocity: Bullet need not look at it at all
-// then (its bounds, its velocity, its place in the tree), and at 100 steps a second against 60
-// frames, four steps in ten come between an animation's frames. It rests with no velocity for
-// those, still solid to what touches it, and wakes with its next move.
-void WorldImpl::RestOrWakeKinematic(BodySlot& b) {
-  const bool moved = b.movedSinceStep;
-  b.movedSinceStep = false;
-  if (!b.inWorld || !b.kinematic || !sleepingAllowed) return;
-  btRigidBody& body = *b.body;
-  if (moved) {
-    if (body.getActivationState() != ACTIVE_TAG) body.forceActivationState(ACTIVE_TAG);
-    body.setDeactivationTime(0);
-    return;
-  }
-  // The last step took up the last move: the pose Bullet moves from is the pose it is at.
-  body.setInterpolationWorldTransform(body.getWorldTransform());
-  body.setLinearVelocity(btVector3(0, 0, 0));
-  body.setAngularVelocity(btVector3(0, 0, 0));
-  body.forceActivationState(ISLAND_SLEEPING);
 }
 
 void WorldImpl::SortBodies() {
@@ -438,20 +413,20 @@ void WorldImpl::ApplyPending(BodySlot& b, float step) {
   rb._pendingAngularVelocityChange = Vector3::zero();
 }
 
-// A body that slept through the step did not move: its object is where it was.
-bool WorldImpl::MovedInStep(const BodySlot& b) const {
-  return b.inWorld && !b.kinematic && !(b.asleepBeforeStep && !b.body->isActive());
-}
-
+// Parents first (bodies are sorted by depth). A body that slept through the step did not move,
+// and its object is where Bullet has it unless a parent's write just moved it along.
 void WorldImpl::WriteBack() {
   for (auto& b : bodies) {
-    if (!MovedInStep(*b)) continue;
+    b->written =
+        b->inWorld && !b->kinematic &&
+        !(b->asleepBeforeStep && !b->body->isActive() && b->component->transform().changeStamp() == b->stamp);
+    if (!b->written) continue;
     btTransform pose = b->body->getWorldTransform() * b->CentreFrame().inverse();
     b->component->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
   }
   // Stamps after every write: a parent's write moves its children too.
   for (auto& b : bodies) {
-    if (!MovedInStep(*b)) continue;
+    if (!b->written) continue;
     b->stamp = b->component->transform().changeStamp();
     for (ColliderSlot* s : b->solids) s->stamp = s->component->transform().changeStamp();
   }
