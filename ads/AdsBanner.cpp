@@ -10,8 +10,8 @@ kb::AdService& Service() {
   return kb::AdService::Get();
 }
 
-std::string BannerUnit() {
-  return AdsManager::BannerAdUnitId.value_or("");
+const std::string& BannerUnit() {
+  return AdsManager::UnitText(AdsManager::BannerAdUnitId);
 }
 
 }  // namespace

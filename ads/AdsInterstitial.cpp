@@ -19,8 +19,8 @@ kb::AdService& Service() {
   return kb::AdService::Get();
 }
 
-std::string InterstitialUnit() {
-  return AdsManager::InterstitialAdUnitId.value_or("");
+const std::string& InterstitialUnit() {
+  return AdsManager::UnitText(AdsManager::InterstitialAdUnitId);
 }
 
 }  // namespace

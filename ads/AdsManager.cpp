@@ -64,7 +64,12 @@ void AdsManager::ResetRun() {
   intertstitialAdsCount = 0;
 }
 
-void AdsManager::DebugLogs(const std::string& DebugString) const {
+const std::string& AdsManager::UnitText(const std::optional<std::string>& adUnitId) {
+  static const std::string none;
+  return adUnitId ? *adUnitId : none;
+}
+
+void AdsManager::DebugLogs(std::string_view DebugString) const {
   if (DebugLog) kb::Log::Info(DebugString);
 }
 
@@ -93,12 +98,19 @@ void AdsManager::Cancel(Deferred kind) {
 }
 
 void AdsManager::Defer(Deferred kind, std::function<void()> call) {
-  Cancel(kind);
+  // The pending call of this kind is dropped; the handle starts again for the new one.
   auto& handle = HandleOf(kind);
-  handle.emplace();
-  auto run = [self = kb::Ref<AdsManager>(this), token = handle->Token(), call = std::move(call)] {
-    if (self && !token.IsCancelled()) call();
-  };
+  if (handle) {
+    handle->Cancel();
+    handle->Renew();
+  } else {
+    handle.emplace();
+  }
+  // Held: reloads repeated all through play allocate nothing for the wait once warm.
+  auto run =
+      kb::HeldCall([self = kb::Ref<AdsManager>(this), token = handle->Token(), call = std::move(call)] {
+        if (self && !token.IsCancelled()) call();
+      });
   // Queued even when the task is long done, so the call never runs inside the request.
   if (heavyMethod.IsCompleted()) {
     kb::MainThread::Post(std::move(run));
@@ -197,11 +209,12 @@ void AdsManager::OnSdkInitialized() {
 // ---- connectivity ----
 
 kb::Routine AdsManager::InternetCheck() {
+  kb::Task<kb::HttpResponse> check;  // one task for every check of the run
   for (;;) {
     co_await kb::NextFrame{};
     const kb::AdAppConfig& config = kb::AdAppConfig::Current();
-    const kb::HttpResponse response =
-        co_await kb::Http::Get(config.connectivityUrl, config.connectivityTimeoutSeconds);
+    kb::Http::Get(config.connectivityUrl, config.connectivityTimeoutSeconds, check);
+    const kb::HttpResponse response = co_await check;
     isInternetAvailable = response.success;
     co_await kb::RealSeconds{kConnectivityInterval};
   }

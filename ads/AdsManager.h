@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ads.h"
@@ -62,6 +63,8 @@ class AdsManager : public kb::Component {
   static int intertstitialAdsCount;  // automatic interstitial offers in this run
   // A new run of the game in this process (each test is one): the shared values start again.
   static void ResetRun();
+  // An ad unit identifier as the service takes it: empty when missing (no copy is made).
+  static const std::string& UnitText(const std::optional<std::string>& adUnitId);
 
   float adsGapTimer() const { return _adsGapTimer; }
   const std::string& lastPausedTimeStamp() const { return _lastPausedTimeStamp; }
@@ -102,7 +105,7 @@ class AdsManager : public kb::Component {
  private:
   enum class Deferred { Initialiser, InterstitialLoad, RewardedLoad, InterstitialShow, RewardedShow };
 
-  void DebugLogs(const std::string& DebugString) const;
+  void DebugLogs(std::string_view DebugString) const;
   std::optional<kb::CancellationSource>& HandleOf(Deferred kind);
   void Defer(Deferred kind, std::function<void()> call);
   void Cancel(Deferred kind);

@@ -20,8 +20,8 @@ kb::AdService& Service() {
   return kb::AdService::Get();
 }
 
-std::string RewardedUnit() {
-  return AdsManager::RewardedAdUnitId.value_or("");
+const std::string& RewardedUnit() {
+  return AdsManager::UnitText(AdsManager::RewardedAdUnitId);
 }
 
 // The shortest text that reads back as the same float, as the engine's log writes times.

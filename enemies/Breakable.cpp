@@ -64,6 +64,8 @@ void Breakable::ReserveForBreak() {
   kb::Memory::ReserveComponents<kb::MeshCollider>(pieces);
   for (kb::Transform* piece : piecesContainer->children())
     kb::Memory::ReserveComponentSlots(piece->gameObject(), 2);
+  if (kb::Transform* container = GameManager::BrokenPiecesContainer())
+    kb::Memory::ReserveChildSlots(*container, pieces);
 }
 
 void Breakable::OnCollisionEnter(const kb::Collision& collision) {
@@ -93,9 +95,7 @@ void Breakable::Scatter(kb::Transform& piece) {
   body.SetMass(blocksMassAfterBreak);
   body.SetAngularDrag(0.0f);
   body.SetVelocity(RandomDirection() * explosionPower);
-  kb::Transform* container =
-      GameManager::Instance ? GameManager::Instance->brokenPiecesContainer.Get() : nullptr;
-  piece.SetParent(container, true);
+  piece.SetParent(GameManager::BrokenPiecesContainer(), true);
 }
 
 void Breakable::ActivateTriggerDetection() {

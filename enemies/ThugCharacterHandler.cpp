@@ -2,6 +2,7 @@
 
 #include "common/Debugger.h"
 #include "game/GameManager.h"
+#include "platform/memory.h"
 #include "platform/tween.h"
 #include "ui/UIManager.h"
 
@@ -57,6 +58,18 @@ void ThugCharacterHandler::Awake() {
   AppendInSubtree(gameObject(), _limbColliders, true);
   _limbs.clear();
   _limbColliders.clear();
+  ReserveForWeaponDrop();
+}
+
+// A death moves the weapon under the session's container and gives it a rigid body if it has
+// none: the room for both is set aside now, so a death in play allocates none.
+void ThugCharacterHandler::ReserveForWeaponDrop() {
+  if (!weaponTr) return;
+  if (kb::Transform* container = GameManager::BrokenPiecesContainer())
+    kb::Memory::ReserveChildSlots(*container, 1);
+  if (weaponTr->gameObject().GetComponent<kb::Rigidbody>()) return;
+  kb::Memory::ReserveComponents<kb::Rigidbody>(1);
+  kb::Memory::ReserveComponentSlots(weaponTr->gameObject(), 1);
 }
 
 void ThugCharacterHandler::Start() {
@@ -103,9 +116,7 @@ void ThugCharacterHandler::BulletHit() {
 
 void ThugCharacterHandler::DropWeapon() {
   if (!weaponTr) return;
-  kb::Transform* container =
-      GameManager::Instance ? GameManager::Instance->brokenPiecesContainer.Get() : nullptr;
-  weaponTr->SetParent(container, true);
+  weaponTr->SetParent(GameManager::BrokenPiecesContainer(), true);
   if (auto* body = weaponTr->gameObject().GetComponent<kb::Rigidbody>()) {
     body->SetUseGravity(true);
     body->SetIsKinematic(false);

@@ -60,6 +60,7 @@ class ThugCharacterHandler : public kb::Component {
   void SetEnableRagdoll(bool enable);
   void SpawnRandomSkin();
   void DropWeapon();
+  void ReserveForWeaponDrop();
   bool ReactsTo(const kb::TriggerContact& contact) const;
 
   kb::Ref<kb::Animator> _animator;

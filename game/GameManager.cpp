@@ -39,6 +39,10 @@ kb::Camera* GameManager::MainCamera() {
   return Instance ? Instance->_mainCamera.Get() : nullptr;
 }
 
+kb::Transform* GameManager::BrokenPiecesContainer() {
+  return Instance ? Instance->brokenPiecesContainer.Get() : nullptr;
+}
+
 void GameManager::InitializeGun(GunController& gunController) {
   currentGunController = gunController;
   gunController.canFire = false;

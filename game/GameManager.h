@@ -26,6 +26,8 @@ class GameManager : public kb::Component {
 
   // The camera of the session, taken on the first frame; null before that or without a session.
   static kb::Camera* MainCamera();
+  // Where loose pieces and dropped weapons go; null (the scene root) without a session.
+  static kb::Transform* BrokenPiecesContainer();
 
   // Adopts the gun: it may not fire yet, and the camera starts following its body.
   void InitializeGun(GunController& gunController);

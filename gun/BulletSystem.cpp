@@ -6,6 +6,7 @@
 #include "gun/BulletImpactMarkHandler.h"
 #include "gun/GunController.h"
 #include "gun/MuzzleEffectHandler.h"
+#include "platform/memory.h"
 #include "platform/physics.h"
 
 using AddOns::Extensions;
@@ -41,7 +42,13 @@ void BulletSystem::Awake() {
   _pooledBulletHandlers.reserve(kPoolReserve);
   _pooledMuzzleEffects.reserve(kPoolReserve);
   _pooledBulletImpactMarks.reserve(kPoolReserve);
-  if (auto* gun = GetComponent<GunController>()) _firingPoint = gun->firingPoint;
+  // Spares wait under the pool container and what is in use hangs under the gun: room for all
+  // three pools under both, so moving between them allocates nothing.
+  if (kb::Transform* container = PoolContainer()) kb::Memory::ReserveChildSlots(*container, 3 * kPoolReserve);
+  if (auto* gun = GetComponent<GunController>()) {
+    _firingPoint = gun->firingPoint;
+    kb::Memory::ReserveChildSlots(gun->transform(), 3 * kPoolReserve);
+  }
 }
 
 kb::Transform* BulletSystem::PoolContainer() const {

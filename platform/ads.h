@@ -30,21 +30,29 @@ class AdSignal {
   using Id = uint64_t;
 
   Id Subscribe(Handler handler) {
-    _handlers.emplace_back(++_lastId, std::move(handler));
+    _handlers.emplace_back(++_lastId, std::make_shared<const Handler>(std::move(handler)));
+    _spare.reserve(_handlers.size());  // the list a raise fills: room set aside as handlers come
     return _lastId;
   }
   void Unsubscribe(Id id) {
     std::erase_if(_handlers, [id](const auto& h) { return h.first == id; });
   }
-  // Handlers that subscribe or unsubscribe while it runs take effect at the next raise.
+  // Handlers that subscribe or unsubscribe while it runs take effect at the next raise. The
+  // handlers it calls are shared, and the list of them is kept between raises: raising allocates
+  // nothing once warm.
   void Raise(const Args&... args) const {
-    const auto handlers = _handlers;
-    for (const auto& [id, handler] : handlers) handler(args...);
+    std::vector<std::shared_ptr<const Handler>> calling = std::move(_spare);  // a nested raise: none
+    calling.clear();
+    for (const auto& [id, handler] : _handlers) calling.push_back(handler);
+    for (const auto& handler : calling) (*handler)(args...);
+    calling.clear();
+    if (calling.capacity() > _spare.capacity()) _spare = std::move(calling);
   }
   size_t size() const { return _handlers.size(); }
 
  private:
-  std::vector<std::pair<Id, Handler>> _handlers;
+  std::vector<std::pair<Id, std::shared_ptr<const Handler>>> _handlers;
+  mutable std::vector<std::shared_ptr<const Handler>> _spare;
   Id _lastId = 0;
 };
 

@@ -33,6 +33,9 @@ class Http {
  public:
   // A time-out of 0 or less waits as long as the transfer takes.
   static Task<HttpResponse> Get(const std::string& url, float timeoutSeconds);
+  // The same request answered through `into`, which starts again (Task::Renew): a request
+  // repeated all run long through one task allocates nothing for it once warm.
+  static void Get(const std::string& url, float timeoutSeconds, Task<HttpResponse>& into);
 
   // While set, every URL the stand-in answers never reaches the network (headless runs answer
   // the connectivity page this way). Unset at the end of the engine's run.

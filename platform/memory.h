@@ -30,6 +30,7 @@ namespace kb {
 
 class Engine;
 class GameObject;
+class Transform;
 struct TypeInfo;
 
 // Counts of what the release queue has done in the current engine.
@@ -88,6 +89,9 @@ class Memory {
   static void ReserveComponents(const TypeInfo& type, size_t bytes, size_t count);
   // Room in the object's list of components for `more` beyond those it has.
   static void ReserveComponentSlots(GameObject& object, size_t more);
+  // Room among the children of `parent` for `more` beyond the room it already has, so several
+  // objects that will each move some of their own under one shared parent can each ask for theirs.
+  static void ReserveChildSlots(Transform& parent, size_t more);
 };
 
 }  // namespace kb

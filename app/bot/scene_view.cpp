@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "game/LevelEnder.h"
@@ -30,17 +31,25 @@ struct Seen {
   const Collider* collider = nullptr;
 };
 
+// Each shape is a final class with a type record of its own: comparing records answers what
+// dynamic_cast would, without its walk of type names for every collider of every look.
+template <class Shape>
+const Shape* As(const Collider& c) {
+  static const TypeInfo& type = Shape::StaticType();
+  return &c.Type() == &type ? static_cast<const Shape*>(&c) : nullptr;
+}
+
 bool LocalBox(const Collider& c, Vector3& lo, Vector3& hi) {
   Vector3 centre, half;
-  if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+  if (const auto* box = As<BoxCollider>(c)) {
     centre = box->center();
     half = box->size() * 0.5f;
-  } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
+  } else if (const auto* capsule = As<CapsuleCollider>(c)) {
     centre = capsule->center();
     half = {capsule->radius(), capsule->radius(), capsule->radius()};
     const float along = std::max(capsule->height() * 0.5f, capsule->radius());
     (capsule->direction() == 0 ? half.x : capsule->direction() == 1 ? half.y : half.z) = along;
-  } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+  } else if (const auto* sphere = As<SphereCollider>(c)) {
     centre = sphere->center();
     half = {sphere->radius(), sphere->radius(), sphere->radius()};
   } else {
@@ -108,6 +117,15 @@ void LookAlongTheBarrel(SceneView& view, const std::vector<const Collider*>& col
   }
 }
 
+// The colliders of the active objects under `object` (itself first), depth first in child order.
+void CollectColliders(const GameObject& object, std::vector<Ref<Collider>>& out) {
+  static const TypeInfo& colliderType = Collider::StaticType();
+  if (!object.activeInHierarchy()) return;
+  for (const auto& c : object.components())
+    if (c->Type().IsA(colliderType)) out.emplace_back(static_cast<Collider*>(c.get()));
+  for (const Transform* child : object.transform().children()) CollectColliders(child->gameObject(), out);
+}
+
 // The solid colliders of the scene that a shot or a fall can meet. The whole scene is searched
 // a few times a second (as pieces come and go); in between, the ones found are looked at where
 // they stand now.
@@ -123,8 +141,7 @@ std::vector<const Collider*> SolidColliders() {
   if (knownScene != &engine->activeScene() || frame >= searchedAt + kSearchEveryFrames ||
       frame < searchedAt) {
     known.clear();
-    for (const GameObject* root : engine->activeScene().rootObjects())
-      for (Collider* c : root->GetComponentsInChildren<Collider>()) known.emplace_back(c);
+    for (const GameObject* root : engine->activeScene().rootObjects()) CollectColliders(*root, known);
     knownScene = &engine->activeScene();
     searchedAt = frame;
   }
@@ -164,10 +181,16 @@ void LookAtTheCourse(SceneView& view) {
 // A point low on the screen, off the gun and clear of the interface, as a thumb would tap.
 std::optional<Vector2> FreeScreenPoint() {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const Vector2 candidates[] = {Vector2{w * 0.5f, h * 0.3f}, Vector2{w * 0.5f, h * 0.5f},
+                                Vector2{w * 0.25f, h * 0.4f}, Vector2{w * 0.75f, h * 0.4f}};
   UISystem* ui = UISystem::Find();
-  for (const Vector2 candidate : {Vector2{w * 0.5f, h * 0.3f}, Vector2{w * 0.5f, h * 0.5f},
-                                  Vector2{w * 0.25f, h * 0.4f}, Vector2{w * 0.75f, h * 0.4f}})
-    if (!ui || !ui->IsOverInterface(candidate)) return candidate;
+  if (!ui) return candidates[0];
+  // The screen as it stands: laid out once, then every candidate tried on it.
+  ui->LayoutAll();
+  Graphic* hits[std::size(candidates)] = {};
+  ui->RaycastAsLaidOut(candidates, hits);
+  for (size_t i = 0; i < std::size(candidates); ++i)
+    if (!hits[i]) return candidates[i];
   return std::nullopt;
 }
 
@@ -195,17 +218,24 @@ std::vector<ButtonView> TappableButtons() {
   std::vector<ButtonView> buttons;
   UISystem* ui = UISystem::Find();
   if (!ui) return buttons;
-  // The screen as it stands: laid out once, then every button's centre tried on it.
+  // The screen as it stands: laid out once, then every button's centre tried on it at once.
   ui->LayoutAll();
+  std::vector<const Button*> candidates;
+  std::vector<Vector2> centres;
   for (Canvas* canvas : ui->canvases()) {
     if (!canvas || !canvas->gameObject().activeInHierarchy()) continue;
     for (Button* button : canvas->GetComponentsInChildren<Button>()) {
       const auto* rect = button->GetComponent<RectTransform>();
       if (!rect || !button->interactable) continue;
-      const Vector2 centre = rect->placedScreenRect().center();
-      if (ui->ButtonAtAsLaidOut(centre) == button) buttons.push_back({button->gameObject().name(), centre});
+      candidates.push_back(button);
+      centres.push_back(rect->placedScreenRect().center());
     }
   }
+  std::vector<Graphic*> hits(centres.size());
+  ui->RaycastAsLaidOut(centres, hits);
+  for (size_t i = 0; i < candidates.size(); ++i)
+    if (UISystem::ButtonAbove(hits[i]) == candidates[i])
+      buttons.push_back({candidates[i]->gameObject().name(), centres[i]});
   return buttons;
 }
 

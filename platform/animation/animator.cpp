@@ -63,8 +63,13 @@ void Sample(const AnimationTrack& track, float t, Transform& target) {
     rotation = Quaternion::Slerp(a.rotation, b.rotation, u);
     scale = Vector3::LerpUnclamped(a.scale, b.scale, u);
   }
-  if (track.position) target.SetLocalPosition(position);
-  if (track.rotation) target.SetLocalRotation(rotation);
+  // Written straight as local values; position and rotation together make one change.
+  if (track.position && track.rotation)
+    target.SetLocalPositionAndRotation(position, rotation);
+  else if (track.position)
+    target.SetLocalPosition(position);
+  else if (track.rotation)
+    target.SetLocalRotation(rotation);
   if (track.scale) target.SetLocalScale(scale);
 }
 

@@ -32,6 +32,10 @@ void Core::ReserveComponentSlots(GameObject& object, size_t more) {
   object._components.reserve(object._components.size() + more);
 }
 
+void Core::ReserveChildSlots(Transform& parent, size_t more) {
+  parent._children.reserve(parent._children.capacity() + more);
+}
+
 void Core::RemoveFromParentOrScene(GameObject& object) {
   Transform& t = *object._transform;
   if (t._parent) {

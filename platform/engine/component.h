@@ -138,6 +138,8 @@ class Component : public Object {
   bool _dying = false;                     // its OnDisable / OnDestroy are running; gone afterwards
   bool _destroyHeard = false;              // OnDestroy has been called (it is called once)
   size_t _slot = static_cast<size_t>(-1);  // place in the engine's list of awoken components
+  // Places in the engine's lists of the awoken that wait for Start or have a per-frame hook.
+  uint32_t _hookSlots[4] = {~0u, ~0u, ~0u, ~0u};
   uint32_t _routineCount = 0;
   uint32_t _scheduledCount = 0;
 };

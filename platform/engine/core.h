@@ -60,9 +60,18 @@ struct Engine::Internals {
   // Every GameObject of every scene (templates included) is owned here.
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects;
 
-  // Components whose Awake has run, in that order; Start, Update and the other hooks walk it.
+  // Components whose Awake has run, in that order.
   std::vector<Component*> awoken;
   size_t awokenHoles = 0;
+  // The frame walks' lists, each the awoken in the order they woke: those still waiting for
+  // Start, and those whose type has code for FixedUpdate, Update, LateUpdate. A frame walks only
+  // the components with something to do, in the order a walk of every awoken one would call them.
+  enum HookList : size_t { kWaitingForStart, kFixedUpdaters, kUpdaters, kLateUpdaters, kHookLists };
+  struct Walked {
+    std::vector<Component*> list;
+    size_t holes = 0;
+  };
+  Walked hookLists[kHookLists];
   size_t unstarted = 0;  // awoken components still waiting for Start
   int walking = 0;       // walks in progress; holes are closed only when none is
 
@@ -130,6 +139,7 @@ struct Core {
   static GameObject& NewObject(Scene& scene, std::string name);
   static Component& NewComponent(GameObject& object, const TypeInfo& type);
   static void ReserveComponentSlots(GameObject& object, size_t more);
+  static void ReserveChildSlots(Transform& parent, size_t more);
   static void RemoveFromParentOrScene(GameObject& object);
   static void SetSceneOfSubtree(GameObject& object, Scene* scene);
   static void RefreshActiveCache(GameObject& top);
@@ -189,6 +199,15 @@ struct Core {
       if (Component* c = state.awoken[i]) fn(*c);
     --state.walking;
   }
+  template <class Fn>
+  static void WalkHookList(Engine::Internals& state, Engine::Internals::HookList which, Fn&& fn) {
+    ++state.walking;
+    const std::vector<Component*>& list = state.hookLists[which].list;
+    for (size_t i = 0, n = list.size(); i < n; ++i)
+      if (Component* c = list[i]) fn(*c);
+    --state.walking;
+  }
+  static void LeaveHookList(Engine::Internals& state, Component& c, Engine::Internals::HookList which);
   template <class Fn>
   static void WalkSystems(Engine::Internals& state, Fn&& fn) {
     ++state.walking;

@@ -127,6 +127,7 @@ void Engine::Shutdown() {
   }
   detail::StopWorkers();
   detail::DiscardMainThreadQueue();
+  detail::DropHeldCalls();
   for (auto& hook : _shutdownHooks) hook();
   _shutdownHooks.clear();
   Core::CloseHoles(state);

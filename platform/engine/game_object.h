@@ -21,9 +21,10 @@ namespace detail {
 template <class T>
 T* ComponentAs(Component* c) {
   if constexpr (std::is_final_v<T> && requires { typename T::KbRegisteredClass; }) {
-    if constexpr (std::is_same_v<typename T::KbRegisteredClass, T>)
-      return &c->Type() == &T::StaticType() ? static_cast<T*>(c) : nullptr;
-    else
+    if constexpr (std::is_same_v<typename T::KbRegisteredClass, T>) {
+      static const TypeInfo& type = T::StaticType();  // the record never moves: looked up once
+      return &c->Type() == &type ? static_cast<T*>(c) : nullptr;
+    } else
       return dynamic_cast<T*>(c);
   } else {
     return dynamic_cast<T*>(c);
@@ -43,6 +44,8 @@ class Transform final : public Component {
   void SetLocalRotation(Quaternion q);
   Vector3 localScale() const { return _localScale; }
   void SetLocalScale(Vector3 s);
+  // Both local values at once: the subtree is told of one change, not two.
+  void SetLocalPositionAndRotation(Vector3 p, Quaternion q);
   Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
 

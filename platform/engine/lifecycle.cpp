@@ -1,5 +1,7 @@
 // Awake, OnEnable / OnDisable and the per-frame hooks of components.
 
+#include <algorithm>
+
 #include "platform/engine/core.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -109,7 +111,9 @@ void Core::CallAwake(Component& c) {
 
 void Core::CallStart(Component& c) {
   c._started = true;
-  --State().unstarted;
+  Engine::Internals& state = State();
+  --state.unstarted;
+  LeaveHookList(state, c, Engine::Internals::kWaitingForStart);
   Hook(c, "Start", [&] { c.Start(); });
 }
 
@@ -121,11 +125,43 @@ void Core::CallOnDestroy(Component& c) {
 
 // ---- the list of awoken components ----
 
+namespace {
+
+constexpr uint32_t kNoHookSlot = ~0u;
+
+void JoinHookList(Engine::Internals& state, Component& c, uint32_t& slot, Engine::Internals::HookList which) {
+  auto& walked = state.hookLists[which];
+  // Room as the list of the awoken has, so a list grows only when that one did.
+  if (walked.list.size() == walked.list.capacity())
+    walked.list.reserve(std::max(state.awoken.capacity(), 2 * walked.list.size()));
+  slot = static_cast<uint32_t>(walked.list.size());
+  walked.list.push_back(&c);
+}
+
+}  // namespace
+
 void Core::AddAwoken(Engine::Internals& state, Component& c) {
   if (c._slot != kNoSlot) return;
   c._slot = state.awoken.size();
   state.awoken.push_back(&c);
-  if (!c._started) ++state.unstarted;
+  using L = Engine::Internals::HookList;
+  if (!c._started) {
+    ++state.unstarted;
+    JoinHookList(state, c, c._hookSlots[L::kWaitingForStart], L::kWaitingForStart);
+  }
+  const uint8_t hooks = c.Type().frameHooks;
+  if (hooks & kFixedUpdateHook) JoinHookList(state, c, c._hookSlots[L::kFixedUpdaters], L::kFixedUpdaters);
+  if (hooks & kUpdateHook) JoinHookList(state, c, c._hookSlots[L::kUpdaters], L::kUpdaters);
+  if (hooks & kLateUpdateHook) JoinHookList(state, c, c._hookSlots[L::kLateUpdaters], L::kLateUpdaters);
+}
+
+void Core::LeaveHookList(Engine::Internals& state, Component& c, Engine::Internals::HookList which) {
+  uint32_t& slot = c._hookSlots[which];
+  if (slot == kNoHookSlot) return;
+  auto& walked = state.hookLists[which];
+  walked.list[slot] = nullptr;
+  slot = kNoHookSlot;
+  ++walked.holes;
 }
 
 void Core::RemoveAwoken(Engine::Internals& state, Component& c) {
@@ -134,6 +170,8 @@ void Core::RemoveAwoken(Engine::Internals& state, Component& c) {
   c._slot = kNoSlot;
   ++state.awokenHoles;
   if (!c._started) --state.unstarted;
+  for (size_t which = 0; which < Engine::Internals::kHookLists; ++which)
+    LeaveHookList(state, c, static_cast<Engine::Internals::HookList>(which));
 }
 
 void Core::CloseHoles(Engine::Internals& state) {
@@ -147,6 +185,18 @@ void Core::CloseHoles(Engine::Internals& state) {
       }
     state.awoken.resize(kept);
     state.awokenHoles = 0;
+  }
+  for (size_t which = 0; which < Engine::Internals::kHookLists; ++which) {
+    auto& walked = state.hookLists[which];
+    if (!walked.holes) continue;
+    size_t kept = 0;
+    for (Component* c : walked.list)
+      if (c) {
+        c->_hookSlots[which] = static_cast<uint32_t>(kept);
+        walked.list[kept++] = c;
+      }
+    walked.list.resize(kept);
+    walked.holes = 0;
   }
   if (state.systemHoles) {
     std::erase(state.systems, nullptr);
@@ -162,25 +212,25 @@ void Core::CloseHoles(Engine::Internals& state) {
 
 void Core::StartPhase(Engine::Internals& state) {
   if (!state.unstarted) return;
-  WalkAwoken(state, [](Component& c) {
+  WalkHookList(state, Engine::Internals::kWaitingForStart, [](Component& c) {
     if (!c._started && c._onEnableCalled) CallStart(c);
   });
 }
 
 void Core::UpdatePhase(Engine::Internals& state) {
-  WalkAwoken(state, [](Component& c) {
+  WalkHookList(state, Engine::Internals::kUpdaters, [](Component& c) {
     if (c._started && c._onEnableCalled) Hook(c, "Update", [&] { c.Update(); });
   });
 }
 
 void Core::LateUpdatePhase(Engine::Internals& state) {
-  WalkAwoken(state, [](Component& c) {
+  WalkHookList(state, Engine::Internals::kLateUpdaters, [](Component& c) {
     if (c._started && c._onEnableCalled) Hook(c, "LateUpdate", [&] { c.LateUpdate(); });
   });
 }
 
 void Core::FixedUpdatePhase(Engine::Internals& state) {
-  WalkAwoken(state, [](Component& c) {
+  WalkHookList(state, Engine::Internals::kFixedUpdaters, [](Component& c) {
     if (c._started && c._onEnableCalled) Hook(c, "FixedUpdate", [&] { c.FixedUpdate(); });
   });
 }

@@ -1,5 +1,6 @@
 #include "platform/engine/schema.h"
 
+#include <deque>
 #include <optional>
 
 #include "platform/engine/log.h"
@@ -121,10 +122,53 @@ bool CallOperation(Object& target, const OperationInfo& operation, const Operati
   return true;
 }
 
+namespace {
+
+// The copies an invoke calls from, kept for each depth of invokes inside listeners: an event
+// raised again and again allocates nothing for them once warm.
+struct InvokeCopies {
+  std::vector<EventBinding> bindings;
+  std::vector<std::function<void()>> listeners;
+};
+
+class CopiesInUse {
+ public:
+  CopiesInUse() : _copies(Taken()) {}
+  ~CopiesInUse() {
+    // What the copies point at is let go; their room is kept.
+    for (EventBinding& b : _copies.bindings) {
+      b.target.Reset();
+      b.argument = {};
+    }
+    _copies.listeners.clear();
+    --Depth();
+  }
+  CopiesInUse(const CopiesInUse&) = delete;
+  CopiesInUse& operator=(const CopiesInUse&) = delete;
+  InvokeCopies& operator*() { return _copies; }
+
+ private:
+  static size_t& Depth() {
+    static thread_local size_t depth = 0;
+    return depth;
+  }
+  static InvokeCopies& Taken() {
+    static thread_local std::deque<InvokeCopies> kept;  // a deque: a deeper invoke moves none
+    if (Depth() == kept.size()) kept.emplace_back();
+    return kept[Depth()++];
+  }
+  InvokeCopies& _copies;
+};
+
+}  // namespace
+
 void EventList::Invoke() const {
   // Copies: a listener may change or destroy the list it was called from.
-  std::vector<EventBinding> toCall = bindings;
-  std::vector<std::function<void()>> toRun = listeners;
+  CopiesInUse copies;
+  std::vector<EventBinding>& toCall = (*copies).bindings;
+  std::vector<std::function<void()>>& toRun = (*copies).listeners;
+  toCall = bindings;
+  toRun = listeners;
   for (const EventBinding& b : toCall) {
     Object* target = b.target.GetObject();
     if (!target) continue;

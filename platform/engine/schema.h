@@ -15,6 +15,7 @@
 // argument-dependent lookup) and define it with KB_ENUM. Plain value records (structs) do the
 // same with `const kb::StructInfo& DescribeStruct(const MyStruct*)` and KB_STRUCT.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -102,10 +103,19 @@ struct OperationInfo {
   std::function<void(Object& self, const OperationArg& arg)> call;
 };
 
+// The per-frame hooks a component type has code for (the frame walks pass over the others).
+enum FrameHook : uint8_t {
+  kFixedUpdateHook = 1,
+  kUpdateHook = 2,
+  kLateUpdateHook = 4,
+  kAllFrameHooks = 7,
+};
+
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
   bool isAsset = false;  // a data asset (file of its own) rather than a component
+  uint8_t frameHooks = kAllFrameHooks;
   std::function<std::unique_ptr<Object>()> create;
   std::vector<FieldInfo> fields;  // base fields first
   std::map<std::string, OperationInfo, std::less<>> operations;
@@ -335,6 +345,16 @@ namespace detail {
 // Fills a type's description once. `info` already has its final address when `describe` runs,
 // so schemas that name each other (a Ref<B> field in A and a Ref<A> field in B) resolve
 // without re-entering a static initialiser.
+// Which of the per-frame hooks a class declares somewhere below Component: one it does not
+// declare is Component's own, which does nothing.
+template <class FixedUpdate, class Update, class LateUpdate>
+constexpr uint8_t FrameHooksOf(FixedUpdate, Update, LateUpdate) {
+  using Plain = void (Component::*)();
+  return static_cast<uint8_t>((std::is_same_v<FixedUpdate, Plain> ? 0 : kFixedUpdateHook) |
+                              (std::is_same_v<Update, Plain> ? 0 : kUpdateHook) |
+                              (std::is_same_v<LateUpdate, Plain> ? 0 : kLateUpdateHook));
+}
+
 template <class T>
 struct TypeRegistrar {
   static void Describe(TypeInfo& info, const char* name, const TypeInfo* base, void (*describe)(Schema<T>&)) {
@@ -343,6 +363,7 @@ struct TypeRegistrar {
     info.isAsset = std::is_base_of_v<DataAsset, T>;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       info.create = [] { return std::unique_ptr<Object>(new T()); };
+    if constexpr (std::is_base_of_v<Component, T>) info.frameHooks = T::template KbFrameHooks<T>();
     if (base) info.fields = base->fields;
     Schema<T> schema(info);
     describe(schema);
@@ -354,14 +375,18 @@ struct TypeRegistrar {
 }  // namespace kb
 
 // Inside a component or data-asset class: its type description.
-#define KB_COMPONENT(Class)                     \
- public:                                        \
-  using KbRegisteredClass = Class;              \
-  static const ::kb::TypeInfo& StaticType();    \
-  const ::kb::TypeInfo& Type() const override { \
-    return StaticType();                        \
-  }                                             \
-                                                \
+#define KB_COMPONENT(Class)                                                                  \
+ public:                                                                                     \
+  using KbRegisteredClass = Class;                                                           \
+  static const ::kb::TypeInfo& StaticType();                                                 \
+  const ::kb::TypeInfo& Type() const override {                                              \
+    return StaticType();                                                                     \
+  }                                                                                          \
+  template <class Self>                                                                      \
+  static constexpr uint8_t KbFrameHooks() {                                                  \
+    return ::kb::detail::FrameHooksOf(&Self::FixedUpdate, &Self::Update, &Self::LateUpdate); \
+  }                                                                                          \
+                                                                                             \
  private:
 
 // In the class's source file, followed by the body that fills the schema `s`.

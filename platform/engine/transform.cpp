@@ -39,6 +39,12 @@ void Transform::SetLocalScale(Vector3 s) {
   Touch();
 }
 
+void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
+  _localPosition = p;
+  _localRotation = q;
+  Touch();
+}
+
 Matrix4x4 Transform::localToWorldMatrix() const {
   if (_matrixStamp != _changeStamp) {
     Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);

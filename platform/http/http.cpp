@@ -32,7 +32,8 @@ void WatchEngineEnd() {
 // Completes on the main thread, at the next drain of its queue or after `seconds` of the
 // engine's real time; never inside the caller.
 void CompleteLater(const Task<HttpResponse>& task, HttpResponse response, float seconds) {
-  auto complete = [task, response = std::move(response)] { task.Complete(response); };
+  // Held: a check repeated all run long allocates nothing for its answer once warm.
+  auto complete = HeldCall([task, response = std::move(response)] { task.Complete(response); });
   if (seconds > 0.0f && detail::AddRealTimer(seconds, complete)) return;
   MainThread::Post(std::move(complete));
 }
@@ -45,12 +46,19 @@ void Http::SetStandIn(StandIn standIn) {
 }
 
 Task<HttpResponse> Http::Get(const std::string& url, float timeoutSeconds) {
-  WatchEngineEnd();
   Task<HttpResponse> task;
+  Get(url, timeoutSeconds, task);
+  return task;
+}
+
+void Http::Get(const std::string& url, float timeoutSeconds, Task<HttpResponse>& into) {
+  WatchEngineEnd();
+  into.Renew();
+  const Task<HttpResponse>& task = into;
   if (const StandIn& standIn = TheStandIn()) {
     if (std::optional<HttpStandInAnswer> answer = standIn(url)) {
       CompleteLater(task, std::move(answer->response), answer->latencySeconds);
-      return task;
+      return;
     }
   }
   auto transfer = std::make_shared<http::Transfer>();
@@ -69,7 +77,6 @@ Task<HttpResponse> Http::Get(const std::string& url, float timeoutSeconds) {
     });
   }
   http::Start(std::move(transfer));
-  return task;
 }
 
 }  // namespace kb

@@ -39,12 +39,23 @@ Touch* InputSystem::FindMutable(int fingerId) {
 }
 
 void InputSystem::InputSnapshot() {
+  _answerCount = 0;
   CarryOver();
   size_t i = _queueHead;
   while (i < _queue.size() && Apply(_queue[i])) ++i;
   _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(i));
   _queueHead = 0;
   UpdatePrimaryAndHits();
+  _answerCount = 0;
+}
+
+bool InputSystem::HitsUI(Vector2 point) {
+  if (!_hitTest) return false;
+  for (size_t i = 0; i < _answerCount; ++i)
+    if (_answers[i].point == point) return _answers[i].hits;
+  const bool hits = _hitTest(point);
+  if (_answerCount < _answers.size()) _answers[_answerCount++] = {point, hits};
+  return hits;
 }
 
 void InputSystem::CarryOver() {

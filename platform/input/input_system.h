@@ -62,13 +62,22 @@ class InputSystem final : public EngineSystem {
   bool ApplyKey(KeyCode key, bool down);
   void ApplyCancelAll();
   void UpdatePrimaryAndHits();
-  bool HitsUI(Vector2 point) const { return _hitTest && _hitTest(point); }
+  // The interface's answer for a point. Within one snapshot nothing moves the interface, so a
+  // point asked about again (a touch's press and its place, the pointer on the primary touch)
+  // takes the answer already found.
+  bool HitsUI(Vector2 point);
 
   std::vector<Event> _queue;
   size_t _queueHead = 0;
   std::vector<Touch> _touches;
   std::array<KeyState, static_cast<size_t>(KeyCode::Count)> _keys{};
   UIHitTest _hitTest;
+  struct HitAnswer {
+    Vector2 point;
+    bool hits = false;
+  };
+  std::array<HitAnswer, 4> _answers{};  // this snapshot's answers so far
+  size_t _answerCount = 0;
   std::function<void(const Event&)> _pushObserver;
   Vector2 _pointer;
   bool _pointerOverUI = false;

@@ -13,4 +13,8 @@ void Memory::ReserveComponentSlots(GameObject& object, size_t more) {
   internal::Core::ReserveComponentSlots(object, more);
 }
 
+void Memory::ReserveChildSlots(Transform& parent, size_t more) {
+  internal::Core::ReserveChildSlots(parent, more);
+}
+
 }  // namespace kb

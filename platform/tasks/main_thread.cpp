@@ -15,6 +15,9 @@ namespace {
 struct Queue {
   std::mutex mutex;
   std::vector<std::function<void()>> items;
+  // The list the last drain ran, emptied with its room kept: the next drain hands it to `items`,
+  // so posting and draining every frame allocates nothing once both lists have grown.
+  std::vector<std::function<void()>> spare;
   std::atomic<std::thread::id> mainThread{};
 };
 
@@ -34,10 +37,11 @@ void MainThread::Post(std::function<void()> fn) {
 // What is posted while draining waits for the next drain, so a job that re-posts itself
 // cannot hold up the frame.
 void MainThread::Drain() {
+  Queue& q = TheQueue();
   std::vector<std::function<void()>> items;
   {
-    Queue& q = TheQueue();
     std::lock_guard lock(q.mutex);
+    items.swap(q.spare);  // empty (a drain inside a job finds none and swaps in a fresh list)
     items.swap(q.items);
   }
   for (auto& fn : items) {
@@ -49,6 +53,9 @@ void MainThread::Drain() {
       Log::Error("main-thread job failed");
     }
   }
+  items.clear();
+  std::lock_guard lock(q.mutex);
+  if (items.capacity() > q.spare.capacity()) q.spare.swap(items);
 }
 
 bool MainThread::IsMainThread() {
@@ -57,6 +64,21 @@ bool MainThread::IsMainThread() {
 
 void MainThread::MarkCurrentThreadAsMain() {
   TheQueue().mainThread.store(std::this_thread::get_id());
+}
+
+namespace {
+std::vector<void (*)()>& HeldCallDrops() {
+  static std::vector<void (*)()> drops;
+  return drops;
+}
+}  // namespace
+
+void detail::RegisterHeldCallDrop(void (*drop)()) {
+  HeldCallDrops().push_back(drop);
+}
+
+void detail::DropHeldCalls() {
+  for (void (*drop)() : HeldCallDrops()) drop();
 }
 
 void detail::DiscardMainThreadQueue() {

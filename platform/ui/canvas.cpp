@@ -22,11 +22,21 @@ bool IsRoot(const Canvas& canvas) {
   return !parent || !parent->gameObject().GetComponent<RectTransform>();
 }
 
+// The object's first RectTransform (what GetComponent finds); its Transform, always first, is
+// passed over.
+const RectTransform* RectOf(const GameObject& object) {
+  static const TypeInfo& rectType = RectTransform::StaticType();
+  const auto& components = object.components();
+  for (size_t i = 1; i < components.size(); ++i)
+    if (&components[i]->Type() == &rectType) return static_cast<const RectTransform*>(components[i].get());
+  return nullptr;
+}
+
 // Top down, each element placed in its parent's rectangle as worked out one level up, so a
 // whole tree costs one visit per element.
 void LayOutChildren(const Transform& t, const RectTransform* own, const Rect& ownRect) {
   for (const Transform* child : t.children()) {
-    const auto* rt = child->gameObject().GetComponent<RectTransform>();
+    const RectTransform* rt = RectOf(child->gameObject());
     Rect childRect{};
     if (rt && own) {
       rt->PlaceIn(ownRect);

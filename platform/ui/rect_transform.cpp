@@ -105,7 +105,10 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
 }
 
 void RectTransform::GetPlacedWorldCorners(Vector3 corners[4]) const {
-  const Rect r = rect();
+  GetPlacedWorldCorners(rect(), corners);
+}
+
+void RectTransform::GetPlacedWorldCorners(const Rect& r, Vector3 corners[4]) const {
   const Matrix4x4 m = transform().localToWorldMatrix();
   corners[0] = m.MultiplyPoint3x4({r.x, r.y, 0});
   corners[1] = m.MultiplyPoint3x4({r.x + r.width, r.y, 0});
@@ -119,8 +122,12 @@ Rect RectTransform::screenRect() const {
 }
 
 Rect RectTransform::placedScreenRect() const {
+  return PlacedScreenRectOf(rect());
+}
+
+Rect RectTransform::PlacedScreenRectOf(const Rect& local) const {
   Vector3 c[4];
-  GetPlacedWorldCorners(c);
+  GetPlacedWorldCorners(local, c);
   float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
   for (const Vector3& p : c) {
     x0 = std::min(x0, p.x);

@@ -53,9 +53,12 @@ class RectTransform final : public Component {
   void GetWorldCorners(Vector3 corners[4]) const;
   // The same from the Transform as it stands, for callers that have just laid the tree out.
   void GetPlacedWorldCorners(Vector3 corners[4]) const;
+  // The same for a rectangle the caller has worked out (what rect() would give now).
+  void GetPlacedWorldCorners(const Rect& local, Vector3 corners[4]) const;
   // The smallest screen rectangle holding the four corners.
   Rect screenRect() const;
   Rect placedScreenRect() const;
+  Rect PlacedScreenRectOf(const Rect& local) const;
   // World position of the pivot, laid out up to date.
   Vector3 position() const;
   // Moves the pivot to a world position: the anchored position follows.

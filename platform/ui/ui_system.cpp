@@ -41,25 +41,59 @@ Rect Intersect(Rect a, Rect b) {
 
 }  // namespace
 
-// Graphics of the tree in drawing order (an object's own before its children's), each with the
-// clip of the masks above it.
-void UISystem::Gather(const Transform& t, bool clipped, Rect clip, std::vector<Gathered>& out) {
+// Graphics of the tree in drawing order (an object's own before its children's), each with its
+// element's rectangle and the clip of the masks above it. The walk goes down the tree as the
+// layout does, handing each element its parent's rectangle, so no element looks its chain of
+// parents up again; one pass over an object's components finds what the walk needs.
+void UISystem::Gather(const Transform& t, const Rect* parentRect, bool clipped, Rect clip,
+                      std::vector<Gathered>& out) {
   const GameObject& go = t.gameObject();
   if (!go.activeSelf()) return;
-  // The registered type answers "is it a graphic" without dynamic_cast's walk of type names,
+  // The registered types answer "is it a graphic" without dynamic_cast's walk of type names,
   // which a tap's hit test pays for every component of the interface.
   static const TypeInfo& graphicType = Graphic::StaticType();
-  for (const auto& c : go.components())
-    if (c->Type().IsA(graphicType) && c->enabled())
-      out.push_back({static_cast<Graphic*>(c.get()), clipped, clip});
-  if (const auto* mask = go.GetComponent<RectMask>(); mask && mask->enabled()) {
-    if (const auto* rt = go.GetComponent<RectTransform>()) {
-      const Rect own = rt->placedScreenRect();
-      clip = clipped ? Intersect(clip, own) : own;
-      clipped = true;
+  static const TypeInfo& rectType = RectTransform::StaticType();
+  static const TypeInfo& maskType = RectMask::StaticType();
+  const RectTransform* rt = nullptr;
+  const RectMask* mask = nullptr;
+  bool anyGraphic = false;
+  for (const auto& c : go.components()) {
+    const TypeInfo& type = c->Type();
+    if (&type == &rectType) {
+      if (!rt) rt = static_cast<const RectTransform*>(c.get());
+    } else if (&type == &maskType) {
+      if (!mask) mask = static_cast<const RectMask*>(c.get());
+    } else if (type.IsA(graphicType)) {
+      anyGraphic = true;
     }
   }
-  for (const Transform* child : t.children()) Gather(*child, clipped, clip, out);
+  // An element's rectangle in its own space: laid out in its parent's, or in an empty one at the
+  // origin when the parent is not an interface element (as RectTransform::rect() has it).
+  Rect own{};
+  if (rt) own = rt->RectIn(parentRect ? *parentRect : Rect{});
+  if (anyGraphic && rt)
+    for (const auto& c : go.components())
+      if (c->Type().IsA(graphicType) && c->enabled())
+        out.push_back({static_cast<Graphic*>(c.get()), rt, own, clipped, clip});
+  if (mask && mask->enabled() && rt) {
+    const Rect screen = rt->PlacedScreenRectOf(own);
+    clip = clipped ? Intersect(clip, screen) : screen;
+    clipped = true;
+  }
+  for (const Transform* child : t.children()) Gather(*child, rt ? &own : nullptr, clipped, clip, out);
+}
+
+void UISystem::GatherCanvas(const Canvas& canvas, std::vector<Gathered>& out) {
+  out.clear();
+  const Transform& t = canvas.transform();
+  const Transform* parent = t.parent();
+  const RectTransform* parentRt = parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+  if (parentRt) {
+    const Rect parentRect = parentRt->rect();
+    Gather(t, &parentRect, false, Rect{}, out);
+  } else {
+    Gather(t, nullptr, false, Rect{}, out);
+  }
 }
 
 UISystem::UISystem(Engine& engine) : _engine(engine) {
@@ -128,38 +162,47 @@ void UISystem::SceneUnloading() {
   _presses.clear();
 }
 
-namespace {
-
-// The enabled button on the graphic or above it.
-Button* ButtonAbove(const Graphic* hit) {
+Button* UISystem::ButtonAbove(const Graphic* hit) {
   for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
     if (auto* b = t->gameObject().GetComponent<Button>(); b && b->isActiveAndEnabled()) return b;
   return nullptr;
 }
-
-}  // namespace
 
 Graphic* UISystem::Raycast(Vector2 screenPoint) {
   LayoutAll();
   return RaycastAsLaidOut(screenPoint);
 }
 
+bool UISystem::Catches(const Gathered& g, Vector2 screenPoint) {
+  if (!g.graphic->raycastTarget) return false;
+  if (g.clipped && !(g.clip.width > 0 && g.clip.height > 0 && g.clip.Contains(screenPoint))) return false;
+  Vector3 corners[4];
+  g.rect->GetPlacedWorldCorners(g.local, corners);
+  return QuadContains(corners, screenPoint);
+}
+
 Graphic* UISystem::RaycastAsLaidOut(Vector2 screenPoint) {
+  Graphic* hit = nullptr;
+  RaycastAsLaidOut(std::span<const Vector2>(&screenPoint, 1), std::span<Graphic*>(&hit, 1));
+  return hit;
+}
+
+void UISystem::RaycastAsLaidOut(std::span<const Vector2> screenPoints, std::span<Graphic*> hits) {
+  std::fill(hits.begin(), hits.end(), nullptr);
+  size_t open = std::min(screenPoints.size(), hits.size());
   const std::vector<Canvas*>& order = canvases();
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    _scratch.clear();
-    Gather((*it)->transform(), false, Rect{}, _scratch);
-    for (auto g = _scratch.rbegin(); g != _scratch.rend(); ++g) {
-      if (!g->graphic->raycastTarget) continue;
-      if (g->clipped && !(g->clip.width > 0 && g->clip.height > 0 && g->clip.Contains(screenPoint))) continue;
-      const auto* rt = g->graphic->GetComponent<RectTransform>();
-      if (!rt) continue;
-      Vector3 corners[4];
-      rt->GetPlacedWorldCorners(corners);
-      if (QuadContains(corners, screenPoint)) return g->graphic;
+  for (auto it = order.rbegin(); it != order.rend() && open > 0; ++it) {
+    GatherCanvas(**it, _scratch);
+    for (size_t p = 0; p < hits.size() && p < screenPoints.size(); ++p) {
+      if (hits[p]) continue;
+      for (auto g = _scratch.rbegin(); g != _scratch.rend(); ++g)
+        if (Catches(*g, screenPoints[p])) {
+          hits[p] = g->graphic;
+          --open;
+          break;
+        }
     }
   }
-  return nullptr;
 }
 
 Button* UISystem::ButtonAt(Vector2 screenPoint) {
@@ -198,17 +241,14 @@ void UISystem::CollectDrawList(std::vector<UIDrawItem>& out) {
   int order = 0;
   for (Canvas* canvas : canvases()) {
     canvas->Layout();
-    _scratch.clear();
-    Gather(canvas->transform(), false, Rect{}, _scratch);
+    GatherCanvas(*canvas, _scratch);
     for (const Gathered& gathered : _scratch) {
       Graphic* g = gathered.graphic;
-      const auto* rt = g->GetComponent<RectTransform>();
-      if (!rt) continue;
       UIDrawItem item;
       item.graphic = g;
       item.clipped = gathered.clipped;
       item.clip = gathered.clip;
-      rt->GetPlacedWorldCorners(item.corners);
+      gathered.rect->GetPlacedWorldCorners(gathered.local, item.corners);
       item.color = g->color;
       item.order = order++;
       if (auto* image = dynamic_cast<Image*>(g)) {

@@ -13,6 +13,7 @@
 // made it: a touch that began is pressed here, one that ended is released (a click, at the
 // frame's input step, before Start and Update), one that was cancelled is forgotten.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,11 @@ class UISystem final : public EngineSystem {
   // many points: the layout is not done again for each.
   Graphic* RaycastAsLaidOut(Vector2 screenPoint);
   Button* ButtonAtAsLaidOut(Vector2 screenPoint);
+  // Many points on the interface as laid out, each tree walked once for all of them: hits[i] is
+  // what RaycastAsLaidOut(screenPoints[i]) gives.
+  void RaycastAsLaidOut(std::span<const Vector2> screenPoints, std::span<Graphic*> hits);
+  // The enabled button on the graphic or above it: the one a tap on it would press.
+  static Button* ButtonAbove(const Graphic* hit);
 
   // A finger touches the screen: true when the interface takes the tap.
   bool PointerDown(int fingerId, Vector2 screenPoint);
@@ -84,10 +90,17 @@ class UISystem final : public EngineSystem {
  private:
   struct Gathered {
     Graphic* graphic = nullptr;
+    const RectTransform* rect = nullptr;  // the graphic's element
+    Rect local;                           // the element's rectangle in its own space
     bool clipped = false;
     Rect clip;
   };
-  static void Gather(const Transform& t, bool clipped, Rect clip, std::vector<Gathered>& out);
+  static void Gather(const Transform& t, const Rect* parentRect, bool clipped, Rect clip,
+                     std::vector<Gathered>& out);
+  // Fills `out` (cleared first) with the canvas's tree.
+  static void GatherCanvas(const Canvas& canvas, std::vector<Gathered>& out);
+  // Whether the gathered graphic takes a tap at the point.
+  static bool Catches(const Gathered& g, Vector2 screenPoint);
   struct Press {
     int fingerId = 0;
     Ref<Button> button;

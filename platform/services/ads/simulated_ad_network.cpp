@@ -15,6 +15,9 @@ namespace {
 constexpr int kNotInitializedCode = -1;
 constexpr int kAlreadyShowingCode = -23;
 constexpr int kNotReadyCode = -24;
+// Calls recorded before the list first grows: more than a long session makes.
+constexpr size_t kCallsReserved = 256;
+constexpr size_t kCallTextRoom = 96;  // an operation and a long ad unit identifier
 
 // How the calls of a format are recorded: "LoadInterstitial", "ShowRewardedAd", ...
 const char* CallName(AdFormat format) {
@@ -44,22 +47,35 @@ SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkSettings settings, bool autoClos
       _random(_settings.seed),
       _inter{AdFormat::Interstitial, &_settings.interstitial, &interstitial, nullptr},
       _rewarded{AdFormat::Rewarded, &_settings.rewarded, &rewarded, &rewarded},
-      _appOpen{AdFormat::AppOpen, &_settings.appOpen, &appOpen, nullptr} {}
+      _appOpen{AdFormat::AppOpen, &_settings.appOpen, &appOpen, nullptr} {
+  _calls.reserve(kCallsReserved);
+  _spareTexts.resize(kCallsReserved);
+  for (std::string& text : _spareTexts) text.reserve(kCallTextRoom);
+}
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
   *_alive = false;
 }
 
-void SimulatedAdNetwork::After(double seconds, std::function<void()> fn) {
-  auto guarded = [alive = _alive, fn = std::move(fn)] {
+template <class F>
+void SimulatedAdNetwork::After(double seconds, F fn) {
+  // Held: loads and impressions repeated all through play allocate nothing for the wait once warm.
+  auto guarded = HeldCall([alive = _alive, fn = std::move(fn)] {
     if (*alive) fn();
-  };
+  });
   if (seconds > 0.0 && detail::AddRealTimer(static_cast<float>(seconds), guarded)) return;
   MainThread::Post(std::move(guarded));
 }
 
-void SimulatedAdNetwork::Record(std::string call) {
-  _calls.push_back({std::move(call), Now()});
+// The text is built in room set aside at the start: the calls of a long session allocate nothing.
+void SimulatedAdNetwork::Record(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  if (!_spareTexts.empty()) {
+    text = std::move(_spareTexts.back());
+    _spareTexts.pop_back();
+  }
+  for (std::string_view part : parts) text += part;
+  _calls.push_back({std::move(text), Now()});
 }
 
 int SimulatedAdNetwork::CountCalls(const std::string& call) const {
@@ -100,24 +116,32 @@ int SimulatedAdNetwork::Pick(const std::vector<int>& codes) {
 
 AdInfo SimulatedAdNetwork::Impression(AdFormat format, const std::string& adUnitId, double revenue) {
   AdInfo info;
+  FillImpression(info, format, adUnitId, revenue);
+  return info;
+}
+
+// Into `info` as it is: texts it already holds keep their room.
+void SimulatedAdNetwork::FillImpression(AdInfo& info, AdFormat format, const std::string& adUnitId,
+                                        double revenue) {
   info.adUnitIdentifier = adUnitId;
   info.adFormat = ToString(format);
   const auto& names = _settings.networkNames;
-  if (!names.empty())
+  if (names.empty())
+    info.networkName.clear();
+  else
     info.networkName = names[std::uniform_int_distribution<size_t>(0, names.size() - 1)(_random)];
   info.revenue = revenue;
-  return info;
 }
 
 // ---- start-up ----
 
 void SimulatedAdNetwork::SetSdkKey(const std::string& sdkKey) {
-  Record("SetSdkKey " + MaskedSecret(sdkKey));
+  Record({"SetSdkKey ", MaskedSecret(sdkKey)});
   _sdkKey = sdkKey;
 }
 
 void SimulatedAdNetwork::InitializeSdk() {
-  Record("InitializeSdk");
+  Record({"InitializeSdk"});
   if (_initialized || _initializing) return;
   _initializing = true;
   After(_settings.initialisationDelaySeconds, [this] {
@@ -135,7 +159,7 @@ void SimulatedAdNetwork::InitializeSdk() {
 // ---- full-screen formats ----
 
 void SimulatedAdNetwork::Load(Format& f, const std::string& adUnitId) {
-  Record(std::string("Load") + CallName(f.format) + " " + adUnitId);
+  Record({"Load", CallName(f.format), " ", adUnitId});
   if (!_initialized) {
     After(0, [&f, adUnitId] {
       f.events->loadFailed.Raise(adUnitId, {kNotInitializedCode, "Not initialised"});
@@ -155,13 +179,16 @@ void SimulatedAdNetwork::Load(Format& f, const std::string& adUnitId) {
 
 void SimulatedAdNetwork::FinishLoad(Format& f, uint64_t generation) {
   if (generation != f.loadGeneration || f.state != LoadState::Loading) return;
-  const std::string unitId = f.unitId;
+  // A copy, as a handler may load again; kept, like the impression, so a load allocates nothing.
+  _finishedUnitId = f.unitId;
+  const std::string& unitId = _finishedUnitId;
   if (!_settings.online) {
     f.state = LoadState::Empty;
     f.events->loadFailed.Raise(unitId, {_settings.offlineErrorCode, "No network"});
   } else if (Chance(f.settings->fillRate)) {
     f.state = LoadState::Ready;
-    f.events->loaded.Raise(unitId, Impression(f.format, unitId, 0.0));
+    FillImpression(_finishedInfo, f.format, unitId, 0.0);
+    f.events->loaded.Raise(unitId, _finishedInfo);
   } else {
     f.state = LoadState::Empty;
     f.events->loadFailed.Raise(unitId, {Pick(f.settings->loadErrorCodes), "No fill"});
@@ -173,7 +200,7 @@ bool SimulatedAdNetwork::IsReady(const Format& f, const std::string& adUnitId) c
 }
 
 void SimulatedAdNetwork::Show(Format& f, const std::string& adUnitId) {
-  Record(std::string("Show") + CallName(f.format) + " " + adUnitId);
+  Record({"Show", CallName(f.format), " ", adUnitId});
   auto fail = [this, &f, adUnitId](int code, const char* why) {
     After(0, [this, &f, adUnitId, code, why] {
       f.events->displayFailed.Raise(adUnitId, {code, why}, Impression(f.format, adUnitId, 0.0));
@@ -230,7 +257,7 @@ std::optional<AdOverlay> SimulatedAdNetwork::overlay() const {
 // The ad closes at the next drain, as a real one closes after the tap has been handled.
 void SimulatedAdNetwork::CloseOverlay() {
   if (!_showing) return;
-  Record("CloseOverlay");
+  Record({"CloseOverlay"});
   const uint64_t generation = _showing->generation;
   After(0, [this, generation] { EndShowing(generation); });
 }
@@ -238,7 +265,7 @@ void SimulatedAdNetwork::CloseOverlay() {
 // ---- the banner ----
 
 void SimulatedAdNetwork::CreateBanner(const std::string& adUnitId, BannerPosition position) {
-  Record("CreateBanner " + adUnitId);
+  Record({"CreateBanner ", adUnitId});
   _banner.created = true;
   _banner.adUnitId = adUnitId;
   _banner.position = position;
@@ -271,12 +298,12 @@ void SimulatedAdNetwork::BannerImpression(uint64_t generation) {
 }
 
 void SimulatedAdNetwork::SetBannerBackgroundColor(const std::string& adUnitId, Color color) {
-  Record("SetBannerBackgroundColor " + adUnitId);
+  Record({"SetBannerBackgroundColor ", adUnitId});
   if (_banner.created && _banner.adUnitId == adUnitId) _banner.background = color;
 }
 
 void SimulatedAdNetwork::ShowBanner(const std::string& adUnitId) {
-  Record("ShowBanner " + adUnitId);
+  Record({"ShowBanner ", adUnitId});
   if (!_banner.created || _banner.adUnitId != adUnitId || _banner.visible) return;
   _banner.visible = true;
   if (_banner.filled) {
@@ -286,7 +313,7 @@ void SimulatedAdNetwork::ShowBanner(const std::string& adUnitId) {
 }
 
 void SimulatedAdNetwork::HideBanner(const std::string& adUnitId) {
-  Record("HideBanner " + adUnitId);
+  Record({"HideBanner ", adUnitId});
   if (!_banner.created || _banner.adUnitId != adUnitId) return;
   _banner.visible = false;
   ++_bannerGeneration;

@@ -9,10 +9,12 @@
 //
 // Tests make one directly, with their own settings, and install it with AdService::Override; it
 // records every call it receives.
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ads.h"
@@ -99,12 +101,14 @@ class SimulatedAdNetwork final : public AdService {
   void BannerLoaded();
   void BannerImpression(uint64_t generation);
   AdInfo Impression(AdFormat format, const std::string& adUnitId, double revenue);
+  void FillImpression(AdInfo& info, AdFormat format, const std::string& adUnitId, double revenue);
   bool Chance(float rate);
   int Pick(const std::vector<int>& codes);
   // Runs fn on the main thread after `seconds` of engine real time (at the next drain for 0),
   // unless this network has gone by then.
-  void After(double seconds, std::function<void()> fn);
-  void Record(std::string call);
+  template <class F>
+  void After(double seconds, F fn);
+  void Record(std::initializer_list<std::string_view> parts);
 
   AdNetworkSettings _settings;
   bool _autoClose;
@@ -120,6 +124,10 @@ class SimulatedAdNetwork final : public AdService {
   uint64_t _bannerGeneration = 0;
   bool _bannerLoading = false;
   std::vector<Call> _calls;
+  std::vector<std::string> _spareTexts;  // empty, with room, for the texts of calls to come
+  // The ad unit and impression of the load that finished last (see FinishLoad).
+  std::string _finishedUnitId;
+  AdInfo _finishedInfo;
 };
 
 }  // namespace kb::ads

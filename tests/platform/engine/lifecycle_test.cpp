@@ -203,3 +203,67 @@ TEST_F(Lifecycle, AnInstantiatedTreeWakesCompletelyBeforeAnythingStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Components with only some of the per-frame hooks: each hook still reaches every component
+// whose class (or a registered class above it) has one, in the order they woke, and a component
+// with none of them still starts.
+Lines frameLog;
+
+class Ticker : public Component {
+  KB_COMPONENT(Ticker)
+
+ protected:
+  void Update() override { frameLog.push_back(name() + ".Update"); }
+};
+
+class LateTicker final : public Ticker {
+  KB_COMPONENT(LateTicker)
+
+ protected:
+  void LateUpdate() override { frameLog.push_back(name() + ".LateUpdate"); }
+};
+
+class Stepper final : public Component {
+  KB_COMPONENT(Stepper)
+
+ protected:
+  void Start() override { frameLog.push_back(name() + ".Start"); }
+  void FixedUpdate() override { frameLog.push_back(name() + ".FixedUpdate"); }
+};
+
+class Quiet final : public Component {
+  KB_COMPONENT(Quiet)
+};
+
+KB_REGISTER(Ticker, s) {}
+KB_REGISTER_AS(LateTicker, Ticker, s) {}
+KB_REGISTER(Stepper, s) {}
+KB_REGISTER(Quiet, s) {}
+
+TEST_F(Lifecycle, EachFrameHookReachesTheComponentsWithCodeForItInWakingOrder) {
+  frameLog.clear();
+  GameObject& a = GameObject::Create("A");
+  a.AddComponent<LateTicker>();
+  Quiet& quiet = GameObject::Create("Q").AddComponent<Quiet>();
+  GameObject& stepper = GameObject::Create("S");
+  stepper.AddComponent<Stepper>();
+  GameObject::Create("T").AddComponent<Ticker>();
+  a.AddComponent<Stepper>();
+  Step(2);
+  EXPECT_EQ(frameLog, (Lines{"S.Start", "A.Start", "A.Update", "T.Update", "A.LateUpdate",  // frame 1
+                             "S.FixedUpdate", "A.FixedUpdate", "A.Update", "T.Update", "A.LateUpdate"}));
+  EXPECT_TRUE(quiet.isActiveAndEnabled());
+
+  // Switched off or gone: no more calls; woken since: called after the others.
+  frameLog.clear();
+  a.GetComponent<LateTicker>()->SetEnabled(false);
+  Object::DestroyImmediate(&stepper);
+  GameObject::Create("U").AddComponent<Ticker>();
+  Step(2);
+  EXPECT_EQ(frameLog,
+            (Lines{"A.FixedUpdate", "T.Update", "U.Update", "A.FixedUpdate", "T.Update", "U.Update"}));
+}
+
+}  // namespace

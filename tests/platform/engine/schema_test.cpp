@@ -45,6 +45,19 @@ class Derived : public Base {
   void Jam() { throw 42; }
 };
 
+// Passes its event on: an event raised from inside another one's call.
+class EventRelay : public Component {
+  KB_COMPONENT(EventRelay)
+
+ public:
+  EventList next;
+  int passed = 0;
+  void Pass() {
+    ++passed;
+    next.Invoke();
+  }
+};
+
 KB_REGISTER(Base, s) {
   s.Field("baseValue", &Base::baseValue);
   s.Field("partner", &Base::partner);
@@ -55,6 +68,9 @@ KB_REGISTER(Base, s) {
 KB_REGISTER(Partner, s) {
   s.Field("base", &Partner::base);
   s.Field("mode", &Partner::mode);
+}
+KB_REGISTER(EventRelay, s) {
+  s.Operation("Pass", &EventRelay::Pass);
 }
 KB_REGISTER_AS(Derived, Base, s) {
   s.Field("numbers", &Derived::numbers);
@@ -115,6 +131,35 @@ TEST_F(Schemas, EventListsCallByNameAndSkipWhatIsGoneOrMissing) {
   EXPECT_EQ(Logged(LogLevel::Error),
             (Lines{"Derived.Jam: unknown exception", "event: Derived has no operation \"Jump\"",
                    "Derived.Say: expected a text argument"}));
+}
+
+// Each raise calls from its own copy, however deep the raises inside calls go: the outer raise
+// goes on with its own entries, the same every time.
+TEST_F(Schemas, EventListsRaisedFromInsideACallLeaveTheOuterRaiseWhole) {
+  GameObject& o = GameObject::Create("o");
+  Derived& d = o.AddComponent<Derived>();
+  EventRelay& first = GameObject::Create("first").AddComponent<EventRelay>();
+  EventRelay& second = GameObject::Create("second").AddComponent<EventRelay>();
+  // As long as the outer list, with other entries: a raise calling from another's copy shows.
+  first.next.bindings.push_back({Ref<Object>(&second), "Pass", {}});
+  first.next.bindings.push_back({Ref<Object>(&d), "Say", OperationArg{std::string("inside")}});
+  first.next.bindings.push_back({Ref<Object>(&d), "Take", OperationArg{7.0f}});
+  second.next.bindings.push_back({Ref<Object>(&d), "Ping", {}});
+  EventList outer;
+  outer.bindings.push_back({Ref<Object>(&first), "Pass", {}});
+  outer.bindings.push_back({Ref<Object>(&d), "Say", OperationArg{std::string("after the relay")}});
+  outer.bindings.push_back({Ref<Object>(&d), "Take", OperationArg{3.0f}});
+  for (int raise = 1; raise <= 2; ++raise) {
+    d.text.clear();
+    d.got = 0;
+    outer.Invoke();
+    EXPECT_EQ(first.passed, raise);
+    EXPECT_EQ(second.passed, raise);
+    EXPECT_EQ(d.pings, raise);
+    EXPECT_EQ(d.text, "after the relay");
+    EXPECT_FLOAT_EQ(d.got, 3.0f);
+  }
+  EXPECT_TRUE(Logged(LogLevel::Error).empty());
 }
 
 TEST_F(Schemas, CreatedFromTheirDescription) {

@@ -79,6 +79,41 @@ TEST_F(Tasking, DelayFollowsTheEngineRealClock) {
   EXPECT_TRUE(delay.IsCompleted());
 }
 
+// What a queue or timer carries for a held call may be copied; it runs the call once, never the
+// call that reuses its slot later, and nothing once the engine has gone.
+TEST_F(Tasking, AHeldCallRunsOnceAndNeverAsTheNextCallOfItsSlot) {
+  auto counting = [](int& count) { return HeldCall([&count] { ++count; }); };  // one type: one pool
+  int first = 0, second = 0, third = 0;
+  std::function<void()> call = counting(first);
+  std::function<void()> copy = call;
+  call();
+  copy();
+  EXPECT_EQ(first, 1);
+  std::function<void()> next = counting(second);  // takes the slot the first one freed
+  copy();
+  EXPECT_EQ(second, 0) << "a copy of the first call ran the second";
+  next();
+  EXPECT_EQ(second, 1);
+  std::function<void()> dropped = counting(third);
+  engine.reset();
+  engine = std::make_unique<Engine>(EngineOptions{});
+  dropped();
+  EXPECT_EQ(third, 0) << "held across the end of the engine";
+}
+
+// A renewed source is free for new work; the tokens handed out before stay cancelled, so the
+// work they guard is still dropped.
+TEST_F(Tasking, ARenewedCancellationLeavesTheTokensHandedOutBeforeCancelled) {
+  CancellationSource source;
+  const CancellationToken before = source.Token();
+  source.Cancel();
+  source.Renew();
+  EXPECT_TRUE(before.IsCancelled());
+  EXPECT_FALSE(source.Token().IsCancelled());
+  source.Cancel();
+  EXPECT_TRUE(source.Token().IsCancelled());
+}
+
 TEST_F(Tasking, ACompletionAfterItsRoutineHasGoneTouchesNothing) {
   Recorder& r = Make("R");
   std::atomic<bool> release{false};

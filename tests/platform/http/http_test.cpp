@@ -115,6 +115,43 @@ TEST(Http, AStandInAnswersItsAddressesAfterItsLatencyAndPassesTheRestOn) {
   Http::SetStandIn(nullptr);
 }
 
+// A request repeated through one task: each answer arrives once, in its turn, and the time-out
+// of an earlier request (still pending when its answer came) never answers a later one.
+TEST(Http, OneTaskCarriesRepeatedRequestsEachAnsweredInItsTurn) {
+  HeadlessGame game;
+  LocalHttpServer server;
+  BrokenServer silent(BrokenServer::Mode::NeverAnswer);
+  int standInStatus = 204;
+  Http::SetStandIn([&standInStatus](const std::string& url) -> std::optional<HttpStandInAnswer> {
+    if (url != "https://connectivity.invalid/") return std::nullopt;
+    HttpStandInAnswer answer;
+    answer.response.success = true;
+    answer.response.status = standInStatus;
+    answer.latencySeconds = 0.5f;
+    return answer;
+  });
+  Task<HttpResponse> check;
+  for (int status : {204, 200}) {
+    standInStatus = status;
+    Http::Get("https://connectivity.invalid/", 10.0f, check);
+    EXPECT_FALSE(check.IsCompleted()) << "a renewed task still held the previous answer";
+    game.StepRealSeconds(0.55f);
+    ASSERT_TRUE(check.IsCompleted());
+    EXPECT_EQ(Answer(check).status, status);
+  }
+
+  Http::Get(server.Url(), 2.0f, check);
+  ASSERT_TRUE(WaitForAnswer(game, check));
+  EXPECT_TRUE(Answer(check).success);
+  Http::Get(silent.Url(), 5.0f, check);
+  game.StepRealSeconds(2.5f);
+  EXPECT_FALSE(check.IsCompleted()) << "the first request's time-out answered the second";
+  game.StepRealSeconds(3.0f);
+  ASSERT_TRUE(check.IsCompleted());
+  EXPECT_EQ(Answer(check).error, "timed out");
+  Http::SetStandIn(nullptr);
+}
+
 // A stand-in of one engine run is gone in the next, and a hung transfer does not hold up the end.
 TEST(Http, TheEndOfARunDropsTheStandInAndHungTransfers) {
   BrokenServer silent(BrokenServer::Mode::NeverAnswer);

@@ -1,6 +1,8 @@
 // The interface tree headless: canvas scaling, layout, hit tests, clicks and the draw list.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,83 @@ TEST_F(InterfaceTree, AMaskClipsItsDescendantsDrawingAndTaps) {
   EXPECT_NEAR(items[0].corners[0].x, 540 - 250 - 400, 1e-3f) << "the quad is whole; the clip cuts it";
   EXPECT_NE(UISystem::Current().Raycast({300, 960}), nullptr) << "the part inside the bar";
   EXPECT_EQ(UISystem::Current().Raycast({100, 960}), nullptr) << "the part outside the bar";
+}
+
+}  // namespace
+
+namespace {
+
+// Many points asked at once (the bot tries every button's centre in one look) get the answers
+// each would get alone: across canvases in their order, through stretched, scaled and turned
+// parents and under a mask.
+TEST_F(InterfaceTree, ManyPointsAtOnceGetTheAnswersEachGetsAlone) {
+  std::vector<std::string> clicks;
+  Button& wide = MakeButton("wide", {0, 0}, {800, 800}, clicks);
+  RectTransform& panel = Element("panel");
+  panel.sizeDelta = {400, 300};
+  panel.SetAnchoredPosition({-200, 500});
+  panel.transform().SetLocalScale({1.5f, 0.75f, 1});
+  panel.transform().SetLocalRotation(Quaternion::Euler({0, 0, 20}));
+  RectTransform& inset = Element("inset", &panel.transform());
+  inset.anchorMin = {0, 0};
+  inset.anchorMax = {1, 1};
+  inset.sizeDelta = {-100, -60};
+  inset.gameObject().AddComponent<Image>();
+  RectTransform& bar = Element("bar");
+  bar.sizeDelta = {500, 50};
+  bar.SetAnchoredPosition({0, -700});
+  bar.gameObject().AddComponent<RectMask>();
+  RectTransform& fill = Element("fill", &bar.transform());
+  fill.sizeDelta = {500, 50};
+  fill.SetAnchoredPosition({-400, 0});
+  fill.gameObject().AddComponent<Image>();
+
+  GameObject& overlay = GameObject::Create("Overlay");
+  overlay.AddComponent<RectTransform>();
+  overlay.AddComponent<Canvas>().sortingOrder = 5;
+  GameObject& badge = GameObject::Create("badge");
+  badge.transform().SetParent(&overlay.transform(), false);
+  badge.AddComponent<RectTransform>().sizeDelta = {100, 100};
+  Image& badgeImage = badge.AddComponent<Image>();
+
+  UISystem& ui = UISystem::Current();
+  ui.LayoutAll();
+  std::vector<Vector2> points;
+  for (float x = 0; x <= 1080; x += 36)
+    for (float y = 0; y <= 1920; y += 48) points.push_back({x, y});
+  std::vector<Graphic*> hits(points.size());
+  ui.RaycastAsLaidOut(points, hits);
+  std::set<const Graphic*> seen;
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(hits[i], ui.RaycastAsLaidOut(points[i])) << points[i].x << ", " << points[i].y;
+    seen.insert(hits[i]);
+  }
+  for (const Graphic* g : {static_cast<const Graphic*>(wide.GetComponent<Image>()),
+                           static_cast<const Graphic*>(inset.GetComponent<Image>()),
+                           static_cast<const Graphic*>(fill.GetComponent<Image>()),
+                           static_cast<const Graphic*>(&badgeImage), static_cast<const Graphic*>(nullptr)})
+    EXPECT_TRUE(seen.count(g)) << "the grid reaches every graphic and the open screen";
+  const Vector2 centre{540, 960};
+  Graphic* top = nullptr;
+  ui.RaycastAsLaidOut(std::span<const Vector2>(&centre, 1), std::span<Graphic*>(&top, 1));
+  EXPECT_EQ(top, &badgeImage) << "the canvas drawn last takes the tap";
+  EXPECT_EQ(UISystem::ButtonAbove(ui.RaycastAsLaidOut({540 + 300, 960})), &wide);
+
+  // The inset's own corners (worked out up its chain of parents) bound where it takes taps:
+  // just inside each corner it does, just outside it does not.
+  Vector3 c[4];
+  inset.GetWorldCorners(c);
+  const Vector3 mid = (c[0] + c[1] + c[2] + c[3]) * 0.25f;
+  std::vector<Vector2> nearCorners;
+  for (const Vector3& corner : c) {
+    const Vector3 out = corner - mid;
+    nearCorners.push_back({mid.x + out.x * 0.98f, mid.y + out.y * 0.98f});
+    nearCorners.push_back({mid.x + out.x * 1.02f, mid.y + out.y * 1.02f});
+  }
+  std::vector<Graphic*> nearHits(nearCorners.size());
+  ui.RaycastAsLaidOut(nearCorners, nearHits);
+  for (size_t i = 0; i < nearCorners.size(); ++i)
+    EXPECT_EQ(nearHits[i] == inset.GetComponent<Image>(), i % 2 == 0) << "corner " << i / 2;
 }
 
 }  // namespace
