@@ -64,9 +64,9 @@ bool LocalBox(const Collider& c, Vector3& lo, Vector3& hi) {
 float RayIntoBox(const Collider& c, Vector3 origin, Vector3 direction, float range) {
   Vector3 lo, hi;
   if (!LocalBox(c, lo, hi)) return -1;
-  const Transform& t = c.transform();
-  const Vector3 o = t.InverseTransformPoint(origin);
-  const Vector3 d = t.InverseTransformPoint(origin + direction * range) - o;  // the whole ray
+  const Matrix4x4 toLocal = c.transform().worldToLocalMatrix();
+  const Vector3 o = toLocal.MultiplyPoint3x4(origin);
+  const Vector3 d = toLocal.MultiplyPoint3x4(origin + direction * range) - o;  // the whole ray
   float enter = 0, leave = 1;
   const float os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z}, los[3] = {lo.x, lo.y, lo.z},
               his[3] = {hi.x, hi.y, hi.z};
@@ -186,9 +186,9 @@ std::optional<Vector2> FreeScreenPoint() {
   UISystem* ui = UISystem::Find();
   if (!ui) return candidates[0];
   // The screen as it stands: laid out once, then every candidate tried on it.
-  ui->LayoutAll();
+  ui->LayOutForHitTests();
   Graphic* hits[std::size(candidates)] = {};
-  ui->RaycastAsLaidOut(candidates, hits);
+  ui->HitTestLaidOut(candidates, hits);
   for (size_t i = 0; i < std::size(candidates); ++i)
     if (!hits[i]) return candidates[i];
   return std::nullopt;
@@ -219,7 +219,7 @@ std::vector<ButtonView> TappableButtons() {
   UISystem* ui = UISystem::Find();
   if (!ui) return buttons;
   // The screen as it stands: laid out once, then every button's centre tried on it at once.
-  ui->LayoutAll();
+  ui->LayOutForHitTests();
   std::vector<const Button*> candidates;
   std::vector<Vector2> centres;
   for (Canvas* canvas : ui->canvases()) {
@@ -232,7 +232,7 @@ std::vector<ButtonView> TappableButtons() {
     }
   }
   std::vector<Graphic*> hits(centres.size());
-  ui->RaycastAsLaidOut(centres, hits);
+  ui->HitTestLaidOut(centres, hits);
   for (size_t i = 0; i < candidates.size(); ++i)
     if (UISystem::ButtonAbove(hits[i]) == candidates[i])
       buttons.push_back({candidates[i]->gameObject().name(), centres[i]});

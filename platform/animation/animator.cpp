@@ -41,7 +41,8 @@ KB_REGISTER(Animator, s) {
 
 namespace {
 
-// The pose of a track at time t: keys are held before the first and after the last.
+// The pose of a track at time t: keys are held before the first and after the last. Only the
+// parts the track writes are worked out.
 void Sample(const AnimationTrack& track, float t, Transform& target) {
   const auto& keys = track.keys;
   if (keys.empty()) return;
@@ -59,9 +60,9 @@ void Sample(const AnimationTrack& track, float t, Transform& target) {
     const TransformKey& b = *after;
     const float span = b.time - a.time;
     const float u = span > 0 ? (t - a.time) / span : 1.0f;
-    position = Vector3::LerpUnclamped(a.position, b.position, u);
-    rotation = Quaternion::Slerp(a.rotation, b.rotation, u);
-    scale = Vector3::LerpUnclamped(a.scale, b.scale, u);
+    if (track.position) position = Vector3::LerpUnclamped(a.position, b.position, u);
+    if (track.rotation) rotation = Quaternion::Slerp(a.rotation, b.rotation, u);
+    if (track.scale) scale = Vector3::LerpUnclamped(a.scale, b.scale, u);
   }
   // Written straight as local values; position and rotation together make one change.
   if (track.position && track.rotation)

@@ -22,9 +22,9 @@ bool IsRoot(const Canvas& canvas) {
   return !parent || !parent->gameObject().GetComponent<RectTransform>();
 }
 
-// The object's first RectTransform (what GetComponent finds); its Transform, always first, is
-// passed over.
-const RectTransform* RectOf(const GameObject& object) {
+}  // namespace
+
+const RectTransform* Canvas::RectOf(const GameObject& object) {
   static const TypeInfo& rectType = RectTransform::StaticType();
   const auto& components = object.components();
   for (size_t i = 1; i < components.size(); ++i)
@@ -32,24 +32,24 @@ const RectTransform* RectOf(const GameObject& object) {
   return nullptr;
 }
 
-// Top down, each element placed in its parent's rectangle as worked out one level up, so a
-// whole tree costs one visit per element.
-void LayOutChildren(const Transform& t, const RectTransform* own, const Rect& ownRect) {
-  for (const Transform* child : t.children()) {
-    const RectTransform* rt = RectOf(child->gameObject());
-    Rect childRect{};
-    if (rt && own) {
-      rt->PlaceIn(ownRect);
-      childRect = rt->RectIn(ownRect);
-    } else if (rt) {
-      rt->Place();
-      childRect = rt->rect();
-    }
-    LayOutChildren(*child, rt, childRect);
+Rect Canvas::PlaceChild(const RectTransform* child, const RectTransform* own, const Rect& ownRect) {
+  if (child && own) {
+    child->PlaceIn(ownRect);
+    return child->RectIn(ownRect);
   }
+  if (child) {
+    child->Place();
+    return child->rect();
+  }
+  return Rect{};
 }
 
-}  // namespace
+void Canvas::LayOutChildren(const Transform& t, const RectTransform* own, const Rect& ownRect) {
+  for (const Transform* child : t.children()) {
+    const RectTransform* rt = RectOf(child->gameObject());
+    LayOutChildren(*child, rt, PlaceChild(rt, own, ownRect));
+  }
+}
 
 float Canvas::scaleFactor() const {
   const float w = static_cast<float>(Screen::width());

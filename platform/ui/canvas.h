@@ -6,6 +6,7 @@
 // their edges on any screen.
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/ui/rect_transform.h"
 
 namespace kb {
 
@@ -25,6 +26,16 @@ class Canvas final : public Component {
   // Only the canvas's own rectangle: the screen, in reference units (a canvas inside another
   // interface element is laid out by its parent instead).
   void PlaceOnScreen();
+
+  // ---- the layout walk (the interface system's hit test walks the same way) ----
+  // The object's first RectTransform (what GetComponent finds).
+  static const RectTransform* RectOf(const GameObject& object);
+  // Places a child element (none: nothing to place) in its parent's rectangle, or on its own
+  // when the parent is not an interface element; gives back the child's rectangle.
+  static Rect PlaceChild(const RectTransform* child, const RectTransform* own, const Rect& ownRect);
+  // Top down, each element placed in its parent's rectangle as worked out one level up, so a
+  // whole tree costs one visit per element.
+  static void LayOutChildren(const Transform& t, const RectTransform* own, const Rect& ownRect);
 
  protected:
   void Awake() override;

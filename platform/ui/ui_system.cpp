@@ -47,40 +47,73 @@ Rect Intersect(Rect a, Rect b) {
 // parents up again; one pass over an object's components finds what the walk needs.
 void UISystem::Gather(const Transform& t, const Rect* parentRect, bool clipped, Rect clip,
                       std::vector<Gathered>& out) {
-  const GameObject& go = t.gameObject();
-  if (!go.activeSelf()) return;
+  if (!t.gameObject().activeSelf()) return;
+  const RectTransform* rt = Canvas::RectOf(t.gameObject());
+  // An element's rectangle in its own space: laid out in its parent's, or in an empty one at the
+  // origin when the parent is not an interface element (as RectTransform::rect() has it).
+  const Rect own = rt ? rt->RectIn(parentRect ? *parentRect : Rect{}) : Rect{};
+  GatherOwn(t.gameObject(), rt, own, clipped, clip, out);
+  for (const Transform* child : t.children()) Gather(*child, rt ? &own : nullptr, clipped, clip, out);
+}
+
+void UISystem::GatherOwn(const GameObject& go, const RectTransform* rt, const Rect& own, bool& clipped,
+                         Rect& clip, std::vector<Gathered>& out) {
+  if (!rt) return;  // graphics and masks without an element have no place on the screen
   // The registered types answer "is it a graphic" without dynamic_cast's walk of type names,
   // which a tap's hit test pays for every component of the interface.
   static const TypeInfo& graphicType = Graphic::StaticType();
-  static const TypeInfo& rectType = RectTransform::StaticType();
   static const TypeInfo& maskType = RectMask::StaticType();
-  const RectTransform* rt = nullptr;
   const RectMask* mask = nullptr;
-  bool anyGraphic = false;
-  for (const auto& c : go.components()) {
+  const auto& components = go.components();
+  for (size_t i = 1; i < components.size(); ++i) {  // the Transform, always first, is neither
+    const auto& c = components[i];
     const TypeInfo& type = c->Type();
-    if (&type == &rectType) {
-      if (!rt) rt = static_cast<const RectTransform*>(c.get());
-    } else if (&type == &maskType) {
+    if (&type == &maskType) {
       if (!mask) mask = static_cast<const RectMask*>(c.get());
-    } else if (type.IsA(graphicType)) {
-      anyGraphic = true;
+    } else if (type.IsA(graphicType) && c->enabled()) {
+      out.push_back({static_cast<Graphic*>(c.get()), rt, own, clipped, clip});
     }
   }
-  // An element's rectangle in its own space: laid out in its parent's, or in an empty one at the
-  // origin when the parent is not an interface element (as RectTransform::rect() has it).
-  Rect own{};
-  if (rt) own = rt->RectIn(parentRect ? *parentRect : Rect{});
-  if (anyGraphic && rt)
-    for (const auto& c : go.components())
-      if (c->Type().IsA(graphicType) && c->enabled())
-        out.push_back({static_cast<Graphic*>(c.get()), rt, own, clipped, clip});
-  if (mask && mask->enabled() && rt) {
+  if (mask && mask->enabled()) {
     const Rect screen = rt->PlacedScreenRectOf(own);
     clip = clipped ? Intersect(clip, screen) : screen;
     clipped = true;
   }
-  for (const Transform* child : t.children()) Gather(*child, rt ? &own : nullptr, clipped, clip, out);
+}
+
+// The layout of the children (every one, shown or not) and the gathering of the shown ones in
+// one walk: each element is placed by its parent's visit before its own visit reads it.
+void UISystem::LayOutAndGatherChildren(const Transform& t, const RectTransform* rt, const Rect& own,
+                                       bool clipped, Rect clip, std::vector<Gathered>& out) {
+  for (const Transform* child : t.children()) {
+    const GameObject& go = child->gameObject();
+    const RectTransform* childRt = Canvas::RectOf(go);
+    const Rect childRect = Canvas::PlaceChild(childRt, rt, own);
+    if (!go.activeSelf()) {
+      Canvas::LayOutChildren(*child, childRt, childRect);
+      continue;
+    }
+    bool childClipped = clipped;
+    Rect childClip = clip;
+    GatherOwn(go, childRt, childRect, childClipped, childClip, out);
+    LayOutAndGatherChildren(*child, childRt, childRect, childClipped, childClip, out);
+  }
+}
+
+void UISystem::LayOutAndGather(Canvas& canvas, std::vector<Gathered>& out) {
+  out.clear();
+  canvas.PlaceOnScreen();
+  const Transform& t = canvas.transform();
+  const RectTransform* rt = Canvas::RectOf(canvas.gameObject());
+  const Rect own = rt ? rt->rect() : Rect{};
+  if (!canvas.gameObject().activeSelf()) {
+    Canvas::LayOutChildren(t, rt, own);
+    return;
+  }
+  bool clipped = false;
+  Rect clip{};
+  GatherOwn(canvas.gameObject(), rt, own, clipped, clip, out);
+  LayOutAndGatherChildren(t, rt, own, clipped, clip, out);
 }
 
 void UISystem::GatherCanvas(const Canvas& canvas, std::vector<Gathered>& out) {
@@ -168,11 +201,6 @@ Button* UISystem::ButtonAbove(const Graphic* hit) {
   return nullptr;
 }
 
-Graphic* UISystem::Raycast(Vector2 screenPoint) {
-  LayoutAll();
-  return RaycastAsLaidOut(screenPoint);
-}
-
 bool UISystem::Catches(const Gathered& g, Vector2 screenPoint) {
   if (!g.graphic->raycastTarget) return false;
   if (g.clipped && !(g.clip.width > 0 && g.clip.height > 0 && g.clip.Contains(screenPoint))) return false;
@@ -181,28 +209,42 @@ bool UISystem::Catches(const Gathered& g, Vector2 screenPoint) {
   return QuadContains(corners, screenPoint);
 }
 
-Graphic* UISystem::RaycastAsLaidOut(Vector2 screenPoint) {
+Graphic* UISystem::Raycast(Vector2 screenPoint) {
+  LayOutForHitTests();
   Graphic* hit = nullptr;
-  RaycastAsLaidOut(std::span<const Vector2>(&screenPoint, 1), std::span<Graphic*>(&hit, 1));
+  HitTestLaidOut(std::span<const Vector2>(&screenPoint, 1), std::span<Graphic*>(&hit, 1));
   return hit;
 }
 
-void UISystem::RaycastAsLaidOut(std::span<const Vector2> screenPoints, std::span<Graphic*> hits) {
-  std::fill(hits.begin(), hits.end(), nullptr);
-  size_t open = std::min(screenPoints.size(), hits.size());
+void UISystem::LayOutForHitTests() {
   const std::vector<Canvas*>& order = canvases();
-  for (auto it = order.rbegin(); it != order.rend() && open > 0; ++it) {
-    GatherCanvas(**it, _scratch);
-    for (size_t p = 0; p < hits.size() && p < screenPoints.size(); ++p) {
-      if (hits[p]) continue;
-      for (auto g = _scratch.rbegin(); g != _scratch.rend(); ++g)
+  if (_byCanvas.size() < order.size()) _byCanvas.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) LayOutAndGather(*order[i], _byCanvas[i]);
+  _laidOutCanvases = order.size();
+}
+
+void UISystem::HitTestLaidOut(std::span<const Vector2> screenPoints, std::span<Graphic*> hits) const {
+  const size_t points = std::min(screenPoints.size(), hits.size());
+  for (size_t p = 0; p < points; ++p) {
+    hits[p] = nullptr;
+    // From the canvas drawn last down, and in each from the graphic drawn last.
+    for (size_t i = _laidOutCanvases; i-- > 0 && !hits[p];)
+      for (auto g = _byCanvas[i].rbegin(); g != _byCanvas[i].rend(); ++g)
         if (Catches(*g, screenPoints[p])) {
           hits[p] = g->graphic;
-          --open;
           break;
         }
-    }
   }
+}
+
+Graphic* UISystem::RaycastAsLaidOut(Vector2 screenPoint) {
+  const std::vector<Canvas*>& order = canvases();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    GatherCanvas(**it, _scratch);
+    for (auto g = _scratch.rbegin(); g != _scratch.rend(); ++g)
+      if (Catches(*g, screenPoint)) return g->graphic;
+  }
+  return nullptr;
 }
 
 Button* UISystem::ButtonAt(Vector2 screenPoint) {

@@ -70,9 +70,12 @@ class UISystem final : public EngineSystem {
   // many points: the layout is not done again for each.
   Graphic* RaycastAsLaidOut(Vector2 screenPoint);
   Button* ButtonAtAsLaidOut(Vector2 screenPoint);
-  // Many points on the interface as laid out, each tree walked once for all of them: hits[i] is
-  // what RaycastAsLaidOut(screenPoints[i]) gives.
-  void RaycastAsLaidOut(std::span<const Vector2> screenPoints, std::span<Graphic*> hits);
+  // For a caller with many points to try, some worked out from the layout (buttons' centres):
+  // every canvas laid out (as LayoutAll), what can take a tap gathered on the way; then each
+  // point tried on that, while nothing has changed since. hits[i] is what Raycast(points[i])
+  // would give.
+  void LayOutForHitTests();
+  void HitTestLaidOut(std::span<const Vector2> screenPoints, std::span<Graphic*> hits) const;
   // The enabled button on the graphic or above it: the one a tap on it would press.
   static Button* ButtonAbove(const Graphic* hit);
 
@@ -97,8 +100,15 @@ class UISystem final : public EngineSystem {
   };
   static void Gather(const Transform& t, const Rect* parentRect, bool clipped, Rect clip,
                      std::vector<Gathered>& out);
+  // The graphics of one object with an element (and the clip its mask adds for its children).
+  static void GatherOwn(const GameObject& go, const RectTransform* rt, const Rect& own, bool& clipped,
+                        Rect& clip, std::vector<Gathered>& out);
   // Fills `out` (cleared first) with the canvas's tree.
   static void GatherCanvas(const Canvas& canvas, std::vector<Gathered>& out);
+  // The canvas laid out (Canvas::Layout) and its tree gathered in the same walk.
+  static void LayOutAndGather(Canvas& canvas, std::vector<Gathered>& out);
+  static void LayOutAndGatherChildren(const Transform& t, const RectTransform* rt, const Rect& own,
+                                      bool clipped, Rect clip, std::vector<Gathered>& out);
   // Whether the gathered graphic takes a tap at the point.
   static bool Catches(const Gathered& g, Vector2 screenPoint);
   struct Press {
@@ -112,6 +122,8 @@ class UISystem final : public EngineSystem {
   std::vector<Canvas*> _sorted;
   std::vector<Press> _presses;
   std::vector<Gathered> _scratch;
+  std::vector<std::vector<Gathered>> _byCanvas;  // LayOutForHitTests: each canvas's gathered tree
+  size_t _laidOutCanvases = 0;
 };
 
 // Conversions between the world, the screen and a canvas.

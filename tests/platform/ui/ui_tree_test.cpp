@@ -284,12 +284,12 @@ TEST_F(InterfaceTree, ManyPointsAtOnceGetTheAnswersEachGetsAlone) {
   Image& badgeImage = badge.AddComponent<Image>();
 
   UISystem& ui = UISystem::Current();
-  ui.LayoutAll();
+  ui.LayOutForHitTests();
   std::vector<Vector2> points;
   for (float x = 0; x <= 1080; x += 36)
     for (float y = 0; y <= 1920; y += 48) points.push_back({x, y});
   std::vector<Graphic*> hits(points.size());
-  ui.RaycastAsLaidOut(points, hits);
+  ui.HitTestLaidOut(points, hits);
   std::set<const Graphic*> seen;
   for (size_t i = 0; i < points.size(); ++i) {
     EXPECT_EQ(hits[i], ui.RaycastAsLaidOut(points[i])) << points[i].x << ", " << points[i].y;
@@ -302,7 +302,7 @@ TEST_F(InterfaceTree, ManyPointsAtOnceGetTheAnswersEachGetsAlone) {
     EXPECT_TRUE(seen.count(g)) << "the grid reaches every graphic and the open screen";
   const Vector2 centre{540, 960};
   Graphic* top = nullptr;
-  ui.RaycastAsLaidOut(std::span<const Vector2>(&centre, 1), std::span<Graphic*>(&top, 1));
+  ui.HitTestLaidOut(std::span<const Vector2>(&centre, 1), std::span<Graphic*>(&top, 1));
   EXPECT_EQ(top, &badgeImage) << "the canvas drawn last takes the tap";
   EXPECT_EQ(UISystem::ButtonAbove(ui.RaycastAsLaidOut({540 + 300, 960})), &wide);
 
@@ -318,9 +318,20 @@ TEST_F(InterfaceTree, ManyPointsAtOnceGetTheAnswersEachGetsAlone) {
     nearCorners.push_back({mid.x + out.x * 1.02f, mid.y + out.y * 1.02f});
   }
   std::vector<Graphic*> nearHits(nearCorners.size());
-  ui.RaycastAsLaidOut(nearCorners, nearHits);
+  ui.HitTestLaidOut(nearCorners, nearHits);
   for (size_t i = 0; i < nearCorners.size(); ++i)
     EXPECT_EQ(nearHits[i] == inset.GetComponent<Image>(), i % 2 == 0) << "corner " << i / 2;
+
+  // A tap's own hit test lays everything out first, what is hidden too: an element moved by its
+  // fields alone is found where it now is, and a hidden one is placed for when it shows.
+  RectTransform& badgeRect = *badge.GetComponent<RectTransform>();
+  badgeRect.anchoredPosition = {300, 600};
+  inset.gameObject().SetActive(false);
+  inset.anchoredPosition = {12, 34};
+  EXPECT_EQ(ui.Raycast({540 + 300, 960 + 600}), &badgeImage);
+  EXPECT_NE(ui.Raycast(centre), &badgeImage);
+  EXPECT_EQ(inset.transform().localPosition().x, 12);
+  EXPECT_EQ(inset.transform().localPosition().y, 34);
 }
 
 }  // namespace
