@@ -5,6 +5,7 @@
 // only reservations are ever kept.
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/object.h"
 
@@ -25,6 +26,20 @@ class ObjectStorage {
     Offer& operator=(const Offer&) = delete;
   };
 
+  // While it lives, the objects made take the storage set aside for copies of `original` (with
+  // ReserveCopies), one reserved copy in the order the copy makes its objects. Without one waiting
+  // it does nothing; an object that does not fit ends the offer (the rest come from the heap).
+  class CopyOffer {
+   public:
+    explicit CopyOffer(const void* original);
+    ~CopyOffer();
+    CopyOffer(const CopyOffer&) = delete;
+    CopyOffer& operator=(const CopyOffer&) = delete;
+
+   private:
+    bool _offering = false;
+  };
+
   // Storage for an object of `bytes`: the offered block if it fits.
   static void* Take(std::size_t bytes);
   static void Give(void* block) noexcept;
@@ -33,6 +48,9 @@ class ObjectStorage {
 
   // Sets aside `count` reservations for components of `type`, `bytes` each.
   static void Reserve(const TypeInfo& type, std::size_t bytes, std::size_t count);
+  // Sets aside storage for `count` copies of `original`, whose objects are `sizes` bytes each, in
+  // the order a copy makes them.
+  static void ReserveCopies(const void* original, const std::vector<std::size_t>& sizes, std::size_t count);
   // Gives back every reservation not yet used (a scene unload, the engine's shut-down).
   static void ReleaseUnused();
   // Reservations still waiting, of every type.

@@ -9,6 +9,26 @@ void Memory::ReserveComponents(const TypeInfo& type, size_t bytes, size_t count)
   internal::ObjectStorage::Reserve(type, bytes, count);
 }
 
+namespace {
+
+// The bytes of each object a copy of `object` makes, in the order the copy makes them: the
+// object, its Transform and its other components, then its children, each the same way.
+void AddCopySizes(const GameObject& object, std::vector<size_t>& sizes) {
+  sizes.push_back(sizeof(GameObject));
+  sizes.push_back(sizeof(Transform));
+  for (const auto& c : object.components())
+    if (c.get() != &object.transform()) sizes.push_back(c->Type().size);
+  for (const Transform* child : object.transform().children()) AddCopySizes(child->gameObject(), sizes);
+}
+
+}  // namespace
+
+void Memory::ReserveCopies(const GameObject& original, size_t count) {
+  std::vector<size_t> sizes;
+  AddCopySizes(original, sizes);
+  internal::ObjectStorage::ReserveCopies(&original, sizes, count);
+}
+
 void Memory::ReserveComponentSlots(GameObject& object, size_t more) {
   internal::Core::ReserveComponentSlots(object, more);
 }
