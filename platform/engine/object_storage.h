@@ -10,8 +10,10 @@
 #include "platform/engine/object.h"
 
 namespace kb {
+class Component;
+class Transform;
 struct TypeInfo;
-}
+}  // namespace kb
 
 namespace kb::internal {
 
@@ -48,9 +50,21 @@ class ObjectStorage {
 
   // Sets aside `count` reservations for components of `type`, `bytes` each.
   static void Reserve(const TypeInfo& type, std::size_t bytes, std::size_t count);
+  // What a copy's object takes besides its storage: room for its components and its children.
+  struct ObjectRoom {
+    std::size_t components = 0;
+    std::size_t children = 0;
+  };
   // Sets aside storage for `count` copies of `original`, whose objects are `sizes` bytes each, in
-  // the order a copy makes them.
-  static void ReserveCopies(const void* original, const std::vector<std::size_t>& sizes, std::size_t count);
+  // the order a copy makes them, and the lists of each of its GameObjects (`rooms`, in that order).
+  static void ReserveCopies(const void* original, const std::vector<std::size_t>& sizes,
+                            const std::vector<ObjectRoom>& rooms, std::size_t count);
+  // While a reserved copy is on offer, the next of its GameObjects takes its lists (empty, with
+  // room); otherwise they stay as they are.
+  static void TakeLists(std::vector<std::unique_ptr<Component>>& components,
+                        std::vector<Transform*>& children);
+  // True while a reserved copy is on offer on this thread.
+  static bool copyOffered();
   // Gives back every reservation not yet used (a scene unload, the engine's shut-down).
   static void ReleaseUnused();
   // Reservations still waiting, of every type.
