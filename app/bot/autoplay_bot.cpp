@@ -10,6 +10,9 @@ namespace {
 
 constexpr int kFinger = 0;
 constexpr int kRestingFrames = 20;
+constexpr float kHighestTargetShot = 12.0f;  // metres above the course
+constexpr int kShotsBeforeGivingUpOnATarget = 6;
+constexpr uint64_t kFramesLookingPastTargets = 180;
 
 bool IsPlayButton(const std::string& name) {
   std::string lower(name);
@@ -38,6 +41,7 @@ void AutoplayBot::BeforeFrame(uint64_t frame) {
   if (_fingerDown) return;
 
   const SceneView view = LookAtScene();
+  _targetsIgnored = frame < _targetsIgnoredUntil;
   const bool shoot =
       WantsToShoot(view) && frame >= _lastShotFrame + static_cast<uint64_t>(_style.framesBetweenShots);
   if (view.hasGun) {
@@ -52,6 +56,12 @@ void AutoplayBot::BeforeFrame(uint64_t frame) {
   Tap(*point, frame);
   _lastShotFrame = frame;
   ++_shotTaps;
+  const bool atTarget = !_targetsIgnored && view.inSight == InSight::Target;
+  _shotsAtStandingTarget = atTarget ? _shotsAtStandingTarget + 1 : 0;
+  if (_shotsAtStandingTarget >= kShotsBeforeGivingUpOnATarget) {
+    _shotsAtStandingTarget = 0;
+    _targetsIgnoredUntil = frame + kFramesLookingPastTargets;
+  }
 }
 
 void AutoplayBot::PressButtons(uint64_t frame) {
@@ -73,11 +83,15 @@ void AutoplayBot::PressButtons(uint64_t frame) {
 bool AutoplayBot::WantsToShoot(const SceneView& view) const {
   if (!view.hasGun || view.timeScale < 1.0f) return false;
   if (view.inSight == InSight::Multiplier) return true;
-  if (view.inSight == InSight::Target && view.sightDistance < _style.targetRange) return true;
+  // A target below a gun already high over the course is not worth the climb each shot gives.
+  const bool high = view.overGround && view.height > kHighestTargetShot;
+  if (view.inSight == InSight::Target && view.sightDistance < _style.targetRange && !high && !_targetsIgnored)
+    return true;
   if (!view.hasCourse) return false;
   const bool falling = _hasLastPosition && view.gunPosition.y < _lastPosition.y;
-  // Lying still on the course: any shot lifts it off again, whichever way it points.
-  if (_stillFrames >= kRestingFrames && view.overGround) return true;
+  // Lying still, on the course or on something caught over a gap: any shot lifts it off again,
+  // whichever way it points.
+  if (_stillFrames >= kRestingFrames) return true;
   if (view.kick.z < _style.forwardKick) return false;
   // Over a gap or past the course there is nothing to hold on to: only stop a fall.
   if (!view.overGround) return falling && view.kick.y > 0.0f;

@@ -52,6 +52,11 @@ class AutoplayBot {
   bool _hasLastPosition = false;
   int _stillFrames = 0;
   Vector3 _lastPosition;
+  // Shots in a row at a target that is still there; past a few the bot looks past targets for
+  // a while (a body already dead, a prop already broken).
+  int _shotsAtStandingTarget = 0;
+  uint64_t _targetsIgnoredUntil = 0;
+  bool _targetsIgnored = false;
 };
 
 }  // namespace kb::app

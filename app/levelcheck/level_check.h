@@ -16,7 +16,7 @@ namespace kb::app {
 
 struct LevelCheckRun {
   uint32_t seed = 1;  // of the search (the styles tried), not of the game
-  int budget = 8;     // attempts per level
+  int budget = 40;    // attempts per level
   std::filesystem::path assetsRoot;
   std::filesystem::path solutionsFile;  // empty: not written
   double maxPlaySeconds = 120;          // game seconds an attempt may take

@@ -121,7 +121,14 @@ void WorldImpl::DropJointsOf(const btRigidBody* body) {
 void WorldImpl::SyncJoints() {
   for (auto& j : joints) {
     if (j->constraint) continue;  // dropped whenever one of its bodies leaves the world
-    BuildJoint(*j);
+    const Joint& joint = *j->component;
+    if (j->waiting && j->waitEpoch == bodyEpoch && j->waitConnected == joint.connectedBody.GetObject() &&
+        j->waitToWorld == joint.connectedBody.IsMissing())
+      continue;
+    j->waiting = !BuildJoint(*j);
+    j->waitEpoch = bodyEpoch;
+    j->waitConnected = joint.connectedBody.GetObject();
+    j->waitToWorld = joint.connectedBody.IsMissing();
   }
 }
 

@@ -183,6 +183,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     slot->dirty = true;
     bodies.push_back(std::move(slot));
     ownershipDirty = bodiesUnsorted = anyDirty = true;
+    ++bodyEpoch;
     return;
   }
   auto slot = std::make_unique<BodySlot>();
@@ -194,6 +195,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
   rb._slot = slot.get();
   bodies.push_back(std::move(slot));
   ownershipDirty = bodiesUnsorted = anyDirty = true;
+  ++bodyEpoch;
 }
 
 void WorldImpl::RemoveBody(Rigidbody& rb) {
@@ -211,6 +213,7 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
       MarkColliderDirty(*c);
     }
   rb._slot = nullptr;
+  ++bodyEpoch;
   std::unique_ptr<BodySlot> owned = TakeOut(bodies, slot->index);
   ownershipDirty = bodiesUnsorted = true;
   if (!owned->body) return;  // never built: nothing worth keeping
@@ -302,7 +305,10 @@ void WorldImpl::RefilterAll() {
 void WorldImpl::Step(float step) {
   Sync();
   SyncJoints();
-  for (auto& b : bodies) ApplyPending(*b, step);
+  for (auto& b : bodies) {
+    ApplyPending(*b, step);
+    b->asleepBeforeStep = b->inWorld && !b->body->isActive();
+  }
   world.stepSimulation(step, 0, step);
   ++steps;
   boundsStale = true;

@@ -23,18 +23,23 @@ float MaxAbs(float a, float b) {
   return std::max(std::fabs(a), std::fabs(b));
 }
 
-BuiltShape BoxShape(const BoxCollider& c, Vector3 s) {
+// A box of half extents `half` whose centre sits at `center` in the collider object's frame.
+BuiltShape Box(btVector3 half, btVector3 center) {
   BuiltShape out;
-  btVector3 half(Positive(c.size().x * s.x) * 0.5f, Positive(c.size().y * s.y) * 0.5f,
-                 Positive(c.size().z * s.z) * 0.5f);
   auto box = std::make_unique<btBoxShape>(half);
   float minHalf = std::min({half.x(), half.y(), half.z()});
   box->setMargin(std::min(kMaxMargin, 0.2f * minHalf));
   out.shape = std::move(box);
-  out.center = ToBt(Vector3::Scale(c.center(), s));
+  out.center = center;
   out.volume = 8.0f * half.x() * half.y() * half.z();
   out.innerRadius = minHalf;
   return out;
+}
+
+BuiltShape BoxShape(const BoxCollider& c, Vector3 s) {
+  btVector3 half(Positive(c.size().x * s.x) * 0.5f, Positive(c.size().y * s.y) * 0.5f,
+                 Positive(c.size().z * s.z) * 0.5f);
+  return Box(half, ToBt(Vector3::Scale(c.center(), s)));
 }
 
 BuiltShape SphereShape(const SphereCollider& c, Vector3 s) {
@@ -66,6 +71,23 @@ BuiltShape CapsuleShape(const CapsuleCollider& c, Vector3 s) {
   return out;
 }
 
+// Whether the points are the corners of their bounding box and nothing else, each corner at
+// least once: the hull is that box.
+bool IsBoxCorners(const std::vector<btVector3>& points, const btVector3& lo, const btVector3& hi) {
+  unsigned seen = 0;
+  for (const btVector3& p : points) {
+    unsigned corner = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (p[i] == hi[i])
+        corner |= 1u << i;
+      else if (p[i] != lo[i])
+        return false;
+    }
+    seen |= 1u << corner;
+  }
+  return seen == 0xffu;
+}
+
 BuiltShape MeshShape(const MeshCollider& c, Vector3 s) {
   static const std::vector<Vector3> kUnitCube = {
       {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
@@ -84,6 +106,14 @@ BuiltShape MeshShape(const MeshCollider& c, Vector3 s) {
   BuiltShape out;
   if (scaled.empty()) scaled.push_back(lo = hi = btVector3(0, 0, 0));
   btVector3 mid = (lo + hi) * 0.5f;
+  // A box-shaped mesh (the default cube, a crate's pieces) is simulated as the box it is:
+  // Bullet's box-box test finds a whole face of contacts at once where a general hull gathers
+  // them one per step, so piles settle and sleep sooner, at a fraction of the cost.
+  if (IsBoxCorners(scaled, lo, hi)) {
+    btVector3 half = (hi - lo) * 0.5f;
+    for (int i = 0; i < 3; ++i) half[i] = Positive(half[i]);
+    return Box(half, mid);
+  }
   auto hull = std::make_unique<btConvexHullShape>();
   for (const btVector3& q : scaled) hull->addPoint(q - mid, false);
   hull->recalcLocalAabb();

@@ -1,5 +1,5 @@
 // Resting bodies sleep: Bullet stops simulating an island of dynamic bodies that has moved less
-// than its thresholds for two seconds, so ragdolls, dropped weapons and broken pieces piling up
+// than its thresholds for half a second, so ragdolls, dropped weapons and broken pieces piling up
 // along a course cost almost nothing. Deactivation is a function of the simulation alone, so a
 // run still repeats step for step. Whatever game code does to a body (a velocity, a force, a
 // move, a new setting) wakes it; so does the removal of what it rested on.
@@ -34,9 +34,13 @@ namespace physics_detail {
 // 1.0) would stop a slowly settling ragdoll in mid-fall.
 constexpr btScalar kSleepLinearSpeed = 0.12f;
 constexpr btScalar kSleepAngularSpeed = 0.15f;
+// How long an island stays under them before it sleeps. Bullet's own two seconds kept every
+// settled piece of a broken prop in the narrow phase for 200 steps; a body that slow is at rest.
+constexpr btScalar kSecondsBeforeSleep = 0.5f;
 
 void WorldImpl::ApplyActivation(BodySlot& b) {
   if (!b.body) return;
+  gDeactivationTime = kSecondsBeforeSleep;  // Bullet reads it from one global
   b.body->setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
   // Kinematic bodies are moved by game code: they stay awake to carry their moves to Bullet.
   if (b.kinematic || !sleepingAllowed) {

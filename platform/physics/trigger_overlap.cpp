@@ -5,10 +5,77 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
+#include <cmath>
 #include <new>
 
 namespace kb::physics_detail {
 namespace {
+
+// Boxes (whole, margin included) that come within `gap` of each other along one of the 15
+// separating axes of two boxes: their faces' normals and the crossings of their edges.
+bool BoxesWithin(const btBoxShape& boxA, const btTransform& a, const btBoxShape& boxB, const btTransform& b,
+                 btScalar gap) {
+  const btVector3 ha = boxA.getHalfExtentsWithMargin(), hb = boxB.getHalfExtentsWithMargin();
+  const btMatrix3x3 r = a.getBasis().transposeTimes(b.getBasis());  // B's axes in A's frame
+  const btVector3 t = (b.getOrigin() - a.getOrigin()) * a.getBasis();
+  btMatrix3x3 abs;
+  constexpr btScalar kParallel = 1e-6f;  // keeps edge crossings of parallel edges from vanishing
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) abs[i][j] = std::fabs(r[i][j]) + kParallel;
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(t[i]) > ha[i] + hb.dot(abs[i]) + gap) return false;
+  for (int j = 0; j < 3; ++j) {
+    const btScalar reachA = ha[0] * abs[0][j] + ha[1] * abs[1][j] + ha[2] * abs[2][j];
+    const btScalar along = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+    if (std::fabs(along) > reachA + hb[j] + gap) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const btScalar reachA = ha[i1] * abs[i2][j] + ha[i2] * abs[i1][j];
+      const btScalar reachB = hb[j1] * abs[i][j2] + hb[j2] * abs[i][j1];
+      const btScalar along = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+      const btScalar length = std::sqrt(std::max(btScalar(0), 1 - r[i][j] * r[i][j]));
+      if (std::fabs(along) > reachA + reachB + gap * length) return false;
+    }
+  }
+  return true;
+}
+
+// A sphere (margin included: a sphere's margin is its radius) within `gap` of a whole box.
+bool SphereWithinBox(const btSphereShape& sphere, const btTransform& s, const btBoxShape& box,
+                     const btTransform& b, btScalar gap) {
+  const btVector3 h = box.getHalfExtentsWithMargin();
+  const btVector3 c = b.invXform(s.getOrigin());
+  btVector3 outside(0, 0, 0);
+  for (int i = 0; i < 3; ++i) outside[i] = std::max(btScalar(0), std::fabs(c[i]) - h[i]);
+  const btScalar reach = sphere.getRadius() + gap;
+  return outside.length2() <= reach * reach;
+}
+
+// Boxes and spheres, the shapes most volumes and most of what enters them are, get a direct
+// test. Answers whether the pair touches, or nothing when another test must decide.
+enum class Touch { Yes, No, Unknown };
+Touch DirectTest(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
+                 const btTransform& tb, btScalar gap) {
+  const int ka = a->getShapeType(), kb = b->getShapeType();
+  if (ka == BOX_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE)
+    return BoxesWithin(*static_cast<const btBoxShape*>(a), ta, *static_cast<const btBoxShape*>(b), tb, gap)
+               ? Touch::Yes
+               : Touch::No;
+  if (ka == SPHERE_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE)
+    return SphereWithinBox(*static_cast<const btSphereShape*>(a), ta, *static_cast<const btBoxShape*>(b), tb,
+                           gap)
+               ? Touch::Yes
+               : Touch::No;
+  if (ka == BOX_SHAPE_PROXYTYPE && kb == SPHERE_SHAPE_PROXYTYPE)
+    return SphereWithinBox(*static_cast<const btSphereShape*>(b), tb, *static_cast<const btBoxShape*>(a), ta,
+                           gap)
+               ? Touch::Yes
+               : Touch::No;
+  return Touch::Unknown;
+}
 
 // Shapes that overlap: one point between their centres is all a trigger needs to hear of it.
 class OverlapIsEnough final : public btConvexPenetrationDepthSolver {
@@ -40,6 +107,22 @@ class TriggerOverlapAlgorithm final : public btActivatingCollisionAlgorithm {
                         const btDispatcherInfo& info, btManifoldResult* result) override {
     result->setPersistentManifold(_manifold);
     _manifold->clearManifold();
+    const btTransform& ta = a->getWorldTransform();
+    const btTransform& tb = b->getWorldTransform();
+    switch (DirectTest(a->getCollisionShape(), ta, b->getCollisionShape(), tb,
+                       _manifold->getContactBreakingThreshold())) {
+      case Touch::Yes: {
+        // One point, on B, facing A: where and how deep does not matter to a trigger.
+        btVector3 normal = ta.getOrigin() - tb.getOrigin();
+        normal = normal.fuzzyZero() ? btVector3(0, 1, 0) : normal.normalized();
+        result->addContactPoint(normal, tb.getOrigin(), 0);
+        return;
+      }
+      case Touch::No:
+        return;
+      case Touch::Unknown:
+        break;
+    }
     const auto* shapeA = static_cast<const btConvexShape*>(a->getCollisionShape());
     const auto* shapeB = static_cast<const btConvexShape*>(b->getCollisionShape());
     btVoronoiSimplexSolver simplex;
@@ -49,8 +132,8 @@ class TriggerOverlapAlgorithm final : public btActivatingCollisionAlgorithm {
     const btScalar reach =
         shapeA->getMargin() + shapeB->getMargin() + _manifold->getContactBreakingThreshold();
     input.m_maximumDistanceSquared = reach * reach;
-    input.m_transformA = a->getWorldTransform();
-    input.m_transformB = b->getWorldTransform();
+    input.m_transformA = ta;
+    input.m_transformB = tb;
     gjk.getClosestPoints(input, *result, info.m_debugDraw);
   }
 

@@ -89,6 +89,8 @@ struct BodySlot {
   float dampingStep = 0.0f;  // the step the damping factors were worked out for
   uint64_t stamp = ~0ull;
   int depth = 0;  // hierarchy depth: parents are written back before children
+  bool asleepBeforeStep = false;
+  bool written = false;  // by the last WriteBack
 };
 
 struct JointSlot {
@@ -100,6 +102,12 @@ struct JointSlot {
   const btRigidBody* b = nullptr;
   bool framesKnown = false;
   btTransform restA, restB;  // the joint's frame in each side's object frame (restB: world)
+  // A joint that could not be built waits for a change to the bodies (see bodyEpoch) or to
+  // what it is connected to: it is not tried again each step.
+  bool waiting = false;
+  uint64_t waitEpoch = 0;
+  const Object* waitConnected = nullptr;
+  bool waitToWorld = false;
 };
 
 // Layer rules shared by the pair filter, the compound child filter and the queries.
@@ -262,6 +270,9 @@ struct WorldImpl {
   std::vector<std::unique_ptr<BodySlot>> bodies;
   std::vector<std::unique_ptr<ColliderSlot>> colliders;
   std::vector<std::unique_ptr<JointSlot>> joints;
+  // Counts changes to which bodies exist, are in the world, and are kinematic: what a waiting
+  // joint waits for.
+  uint64_t bodyEpoch = 0;
   bool sleepingAllowed = true;
   // While SyncShapes rebuilds, additions to Bullet wait here (see AddQueued).
   bool queueAdds = false;

@@ -109,6 +109,7 @@ void WorldImpl::AddToWorld(BodySlot& b) {
   }
   world.addRigidBody(b.body.get(), static_cast<int>(group), static_cast<int>(mask));
   b.inWorld = true;
+  ++bodyEpoch;
 }
 
 void WorldImpl::RemoveFromWorld(ColliderSlot& c) {
@@ -124,6 +125,7 @@ void WorldImpl::RemoveFromWorld(BodySlot& b) {
   WakeAround(*b.body);
   world.removeRigidBody(b.body.get());
   b.inWorld = false;
+  ++bodyEpoch;
 }
 
 void WorldImpl::Sync() {
@@ -296,6 +298,7 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   btRigidBody& body = *b.body;
   body.setUserPointer(&b.tag);
   b.kinematic = rb.isKinematic();
+  ++bodyEpoch;
   ApplyActivation(b);
   btTransform pose = frame * b.CentreFrame();
   body.setWorldTransform(pose);
@@ -410,15 +413,20 @@ void WorldImpl::ApplyPending(BodySlot& b, float step) {
   rb._pendingAngularVelocityChange = Vector3::zero();
 }
 
+// Parents first (bodies are sorted by depth). A body that slept through the step did not move,
+// and its object is where Bullet has it unless a parent's write just moved it along.
 void WorldImpl::WriteBack() {
   for (auto& b : bodies) {
-    if (!b->inWorld || b->kinematic) continue;
+    b->written =
+        b->inWorld && !b->kinematic &&
+        !(b->asleepBeforeStep && !b->body->isActive() && b->component->transform().changeStamp() == b->stamp);
+    if (!b->written) continue;
     btTransform pose = b->body->getWorldTransform() * b->CentreFrame().inverse();
     b->component->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
   }
   // Stamps after every write: a parent's write moves its children too.
   for (auto& b : bodies) {
-    if (!b->inWorld || b->kinematic) continue;
+    if (!b->written) continue;
     b->stamp = b->component->transform().changeStamp();
     for (ColliderSlot* s : b->solids) s->stamp = s->component->transform().changeStamp();
   }

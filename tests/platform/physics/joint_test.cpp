@@ -117,6 +117,24 @@ TEST_F(Joints, WaitBetweenKinematicBodiesAndHoldFromTheAuthoredPoseOnceDynamic) 
   EXPECT_LT((upperEnd - lowerEnd).magnitude(), 0.05f) << "pulled back together at the authored anchor";
 }
 
+TEST_F(Joints, AWaitingJointTakesANewConnectedBodyAtOnce) {
+  Rigidbody& held = Bar("Held", {0, 2, 0});
+  Rigidbody& frozen = Bar("Frozen", {1, 2, 0});
+  held.SetIsKinematic(true);
+  frozen.SetIsKinematic(true);
+  auto& joint = held.gameObject().AddComponent<HingeJoint>();
+  joint.connectedBody = frozen;
+  Steps(5);
+  ASSERT_FALSE(joint.isActive()) << "nothing to solve between two kinematic bodies";
+  Rigidbody& loose = Bar("Loose", {1, 2.5f, 0});
+  Steps(1);
+  ASSERT_FALSE(joint.isActive());
+  // No body changed since the joint last tried: only its own connection did.
+  joint.connectedBody = loose;
+  Steps(1);
+  EXPECT_TRUE(joint.isActive());
+}
+
 TEST_F(Joints, LoseTheirHoldWhenTheOtherBodyGoes) {
   Rigidbody& anchorBody = Bar("Anchor", {0, 3, 0});
   anchorBody.SetIsKinematic(true);

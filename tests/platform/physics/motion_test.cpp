@@ -211,6 +211,23 @@ TEST_F(Motion, AKinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
   EXPECT_EQ(pusherHeard.records[0].other.Get(), &pushed.gameObject());
 }
 
+// A platform animated at frame rate moves in some steps and stands still in the steps between:
+// in those it is as still as the ground, whatever speed its last move had.
+TEST_F(Motion, AKinematicBodyBetweenMovesHasNoSpeed) {
+  Rigidbody& platform = DynamicBox("Platform", {0, 0, 0});
+  platform.transform().SetLocalScale({4, 0.2f, 4});
+  platform.SetIsKinematic(true);
+  Rigidbody& rider = DynamicBox("Rider", {0, 0.61f, 0});
+  Steps(100);
+  const Vector3 settled = rider.position();
+  platform.transform().Translate({0.05f, 0, 0});  // 5 m/s for one step
+  Steps(1);
+  Steps(50);
+  EXPECT_NEAR(platform.position().x, 0.05f, 1e-5);
+  EXPECT_LT(rider.velocity().magnitude(), 0.05f);
+  EXPECT_LT(std::fabs(rider.position().x - settled.x), 0.1f) << "carried by the one move at most";
+}
+
 class MoveTo : public Motion, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(MoveTo, ReachesTheTargetInTheNextStep) {

@@ -26,6 +26,33 @@ TEST_F(Sleep, ABodyAtRestSleepsAndStaysWhereItLies) {
   EXPECT_EQ(box.position(), lying);
 }
 
+TEST_F(Sleep, ABodySleepsHalfASecondAfterItComesToRest) {
+  Ground();
+  Rigidbody& box = DynamicBox("Box", {0, 0.6f, 0});
+  Steps(40);
+  ASSERT_FALSE(box.IsSleeping()) << "still settling";
+  Steps(110);
+  EXPECT_TRUE(box.IsSleeping());
+}
+
+// A body asleep under a moving body in the hierarchy: the parent's move carries the child's
+// object along, and the child's object goes back to where the child lies.
+TEST_F(Sleep, ASleepingBodyStaysWhereItLiesWhenItsParentBodyMoves) {
+  Ground();
+  Rigidbody& parent = DynamicBox("Parent", {0, 3, 0});
+  parent.SetIsKinematic(true);
+  GameObject& childObject = Object("Child", {3, 0.6f, 0}, &parent.gameObject());
+  AddBox(childObject, Vector3::one());
+  Rigidbody& child = childObject.AddComponent<Rigidbody>();
+  Steps(150);
+  ASSERT_TRUE(child.IsSleeping());
+  const Vector3 lying = child.position();
+  parent.SetIsKinematic(false);
+  Steps(60);
+  EXPECT_LT(parent.position().y, 2.0f) << "the parent fell";
+  EXPECT_LT((child.position() - lying).magnitude(), 1e-4f);
+}
+
 TEST_F(Sleep, KinematicBodiesNeverSleep) {
   Ground();
   Rigidbody& box = DynamicBox("Held", {0, 0.5f, 0});
