@@ -31,6 +31,8 @@ namespace {
 
 // Enough for a long burst of fire, so the pools grow without moving their storage.
 constexpr size_t kPoolReserve = 32;
+// Copies of each template whose storage is set aside: more than a level's pools grow to.
+constexpr size_t kReservedCopies = 8;
 
 }  // namespace
 
@@ -49,6 +51,10 @@ void BulletSystem::Awake() {
     _firingPoint = gun->firingPoint;
     kb::Memory::ReserveChildSlots(gun->transform(), 3 * kPoolReserve);
   }
+  // The pools fill while the level plays; the storage of what they make is set aside now.
+  if (bulletPfb) kb::Memory::ReserveCopies(bulletPfb->gameObject(), kReservedCopies);
+  if (muzzleEffectPfb) kb::Memory::ReserveCopies(muzzleEffectPfb->gameObject(), kReservedCopies);
+  if (bulletImpactMarkPfb) kb::Memory::ReserveCopies(bulletImpactMarkPfb->gameObject(), kReservedCopies);
 }
 
 kb::Transform* BulletSystem::PoolContainer() const {

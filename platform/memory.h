@@ -89,6 +89,11 @@ class Memory {
   static void ReserveComponents(const TypeInfo& type, size_t bytes, size_t count);
   // Room in the object's list of components for `more` beyond those it has.
   static void ReserveComponentSlots(GameObject& object, size_t more);
+  // Storage set aside for `count` copies of `original` (Instantiate of it in play takes one each:
+  // the objects and components of the copy, with their life records), so instantiating into a
+  // pool during play allocates less. A copy made after `original` has changed takes what still
+  // fits. Whatever the scene has not used goes back when it unloads.
+  static void ReserveCopies(const GameObject& original, size_t count);
   // Room among the children of `parent` for `more` beyond the room it already has, so several
   // objects that will each move some of their own under one shared parent can each ask for theirs.
   static void ReserveChildSlots(Transform& parent, size_t more);

@@ -5,14 +5,36 @@
 #include "platform/engine/engine_internals.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/object_storage.h"
 
 namespace kb::internal {
 
 GameObject& Core::NewObject(Scene& scene, std::string name) {
   auto* object = new GameObject(std::move(name), &scene);
-  State().objects.emplace(object, std::unique_ptr<GameObject>(object));
+  Engine::Internals& state = State();
+  if (ObjectStorage::copyOffered() && !state.spareObjectEntries.empty()) {
+    auto entry = std::move(state.spareObjectEntries.back());
+    state.spareObjectEntries.pop_back();
+    entry.key() = object;
+    entry.mapped().reset(object);
+    state.objects.insert(std::move(entry));
+  } else {
+    state.objects.emplace(object, std::unique_ptr<GameObject>(object));
+  }
   scene._roots.push_back(object);
   return *object;
+}
+
+void Core::ReserveObjectEntries(size_t more) {
+  Engine::Internals& state = State();
+  state.objects.reserve(state.objects.size() + state.spareObjectEntries.size() + more);
+  // A key no object has, for the moment each entry is made.
+  alignas(GameObject) static const unsigned char placeholder = 0;
+  const auto* key = reinterpret_cast<const GameObject*>(&placeholder);
+  for (size_t i = 0; i < more; ++i) {
+    state.objects.emplace(key, nullptr);
+    state.spareObjectEntries.push_back(state.objects.extract(key));
+  }
 }
 
 Component& Core::NewComponent(GameObject& object, const TypeInfo& type) {

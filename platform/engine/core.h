@@ -59,6 +59,8 @@ struct Engine::Internals {
 
   // Every GameObject of every scene (templates included) is owned here.
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects;
+  // Entries set aside for the objects of reserved copies (Memory::ReserveCopies).
+  std::vector<decltype(objects)::node_type> spareObjectEntries;
 
   // Components whose Awake has run, in that order.
   std::vector<Component*> awoken;
@@ -140,6 +142,8 @@ struct Core {
   static Component& NewComponent(GameObject& object, const TypeInfo& type);
   static void ReserveComponentSlots(GameObject& object, size_t more);
   static void ReserveChildSlots(Transform& parent, size_t more);
+  // Entries of the engine's object table for `more` objects of reserved copies to come.
+  static void ReserveObjectEntries(size_t more);
   static void RemoveFromParentOrScene(GameObject& object);
   static void SetSceneOfSubtree(GameObject& object, Scene* scene);
   static void RefreshActiveCache(GameObject& top);

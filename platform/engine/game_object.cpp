@@ -13,6 +13,7 @@ GameObject::GameObject(std::string name, Scene* scene) : _name(std::move(name)),
   transform->_gameObject = this;
   transform->_awoken = true;  // a Transform has no hooks of its own
   _transform = transform.get();
+  internal::ObjectStorage::TakeLists(_components, transform->_children);  // a reserved copy's room
   _components.push_back(std::move(transform));
 }
 

@@ -54,6 +54,7 @@ LoadResult Core::LoadScene(Engine& engine, const std::string& assetPath, int bui
   state.releaseQueue.ReleaseAll();
   // Storage the old scene set aside for its play and never used: the new one sets aside its own.
   ObjectStorage::ReleaseUnused();
+  state.spareObjectEntries.clear();
   engine._activeScene = std::move(staging);
   engine._clock.sceneLoadTime = engine._clock.time;
   std::vector<GameObject*> roots = engine._activeScene->_roots;

@@ -116,6 +116,7 @@ struct TypeInfo {
   const TypeInfo* base = nullptr;
   bool isAsset = false;  // a data asset (file of its own) rather than a component
   uint8_t frameHooks = kAllFrameHooks;
+  size_t size = 0;  // bytes of one object of the type
   std::function<std::unique_ptr<Object>()> create;
   std::vector<FieldInfo> fields;  // base fields first
   std::map<std::string, OperationInfo, std::less<>> operations;
@@ -361,6 +362,7 @@ struct TypeRegistrar {
     info.name = name;
     info.base = base;
     info.isAsset = std::is_base_of_v<DataAsset, T>;
+    info.size = sizeof(T);
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       info.create = [] { return std::unique_ptr<Object>(new T()); };
     if constexpr (std::is_base_of_v<Component, T>) info.frameHooks = T::template KbFrameHooks<T>();

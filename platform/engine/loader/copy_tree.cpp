@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/engine_internals.h"
+#include "platform/engine/object_storage.h"
 
 namespace kb::internal {
 
@@ -171,9 +172,15 @@ Scene& SceneFor(const Transform* parent) {
   return Engine::Current().activeScene();
 }
 
+// A copy of a template in play: it takes storage set aside for copies of its original, if any.
+GameObject& CopyForPlay(const GameObject& original, Scene& scene) {
+  const internal::ObjectStorage::CopyOffer reserved(&original);
+  return internal::CopyTree(original, scene);
+}
+
 // Copy at the root of the scene holding the original's world position, rotation and scale.
 GameObject& CopyInWorldPlacement(const GameObject& original, const Transform* parent) {
-  GameObject& copy = internal::CopyTree(original, SceneFor(parent));
+  GameObject& copy = CopyForPlay(original, SceneFor(parent));
   const Transform& from = original.transform();
   copy.transform().SetPositionAndRotation(from.position(), from.rotation());
   copy.transform().SetLocalScale(from.lossyScale());
@@ -198,14 +205,14 @@ GameObject& Instantiate(const GameObject& original, Transform* parent, bool worl
     copy.transform().SetParent(parent, true);
     return Awakened(copy);
   }
-  GameObject& copy = internal::CopyTree(original, SceneFor(parent));
+  GameObject& copy = CopyForPlay(original, SceneFor(parent));
   copy.transform().SetParent(parent, false);
   return Awakened(copy);
 }
 
 GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                         Transform* parent) {
-  GameObject& copy = internal::CopyTree(original, SceneFor(parent));
+  GameObject& copy = CopyForPlay(original, SceneFor(parent));
   if (parent) copy.transform().SetParent(parent, false);
   copy.transform().SetPositionAndRotation(position, rotation);
   return Awakened(copy);

@@ -51,6 +51,47 @@ TEST_F(Reserving, LoadedCopiesAndOtherTypesLeaveItWaiting) {
   EXPECT_EQ(ObjectStorage::unused(), 0u);
 }
 
+// A copy made from storage set aside for it is whole: every object and component in its place,
+// its own life records; copies of other originals leave it waiting, and a copy of an original
+// changed since takes what still fits.
+TEST_F(Reserving, CopiesOfTheirOriginalTakeItAndComeOutWhole) {
+  Recorder& original = Make("Original");
+  GameObject& part = GameObject::Create("Part");
+  part.AddComponent<Plain>();
+  part.transform().SetParent(&original.transform(), false);
+  Recorder& other = Make("Other");
+  Memory::ReserveCopies(original.gameObject(), 2);
+  const size_t perCopy = 6;  // two objects, their Transforms, a Recorder and a Plain
+  EXPECT_EQ(ObjectStorage::unused(), 2 * perCopy);
+  Instantiate(other.gameObject());
+  EXPECT_EQ(ObjectStorage::unused(), 2 * perCopy) << "a copy of another original took it";
+
+  Ref<GameObject> first = Instantiate(original.gameObject());
+  EXPECT_EQ(ObjectStorage::unused(), perCopy);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->name(), "Original");
+  EXPECT_NE(first->GetComponent<Recorder>(), nullptr);
+  ASSERT_EQ(first->transform().childCount(), 1);
+  GameObject& firstPart = first->transform().GetChild(0).gameObject();
+  EXPECT_EQ(firstPart.name(), "Part");
+  EXPECT_NE(firstPart.GetComponent<Plain>(), nullptr);
+  Ref<Plain> firstPlain = firstPart.GetComponent<Plain>();
+
+  original.gameObject().AddComponent<Plain>();  // the next copy makes one more component
+  Ref<GameObject> second = Instantiate(original.gameObject());
+  EXPECT_EQ(ObjectStorage::unused(), 0u);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->GetComponents<Plain>().size(), 1u);
+  ASSERT_EQ(second->transform().childCount(), 1);
+  EXPECT_NE(second->transform().GetChild(0).gameObject().GetComponent<Plain>(), nullptr);
+
+  Object::Destroy(first.Get());
+  Step();
+  EXPECT_TRUE(first.IsDestroyed());
+  EXPECT_TRUE(firstPlain.IsDestroyed()) << "a reserved life record answers for its own component";
+  EXPECT_TRUE(second.IsValid());
+}
+
 TEST_F(Reserving, WhatIsNotUsedGoesWithTheEngine) {
   Memory::ReserveComponents<Recorder>(3);
   Memory::ReserveComponents<Plain>(1);
