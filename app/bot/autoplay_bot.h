@@ -52,8 +52,8 @@ class AutoplayBot {
   bool _hasLastPosition = false;
   int _stillFrames = 0;
   Vector3 _lastPosition;
-  // Shots in a row at a target that is still there; past a few the bot looks past targets for
-  // a while (a body already dead, a prop already broken).
+  // Shots in a row with a target in sight. A target still in sight after six of them is most
+  // likely one no bullet can end (a body already dead): the bot looks past targets for a while.
   int _shotsAtStandingTarget = 0;
   uint64_t _targetsIgnoredUntil = 0;
   bool _targetsIgnored = false;
