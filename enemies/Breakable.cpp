@@ -5,6 +5,7 @@
 #include "enemies/ThugCharacterHandler.h"
 #include "game/GameManager.h"
 #include "platform/memory.h"
+#include "platform/physics/physics_world.h"
 #include "ui/HapticsManager.h"
 
 KB_REGISTER(Breakable, s) {
@@ -62,6 +63,8 @@ void Breakable::ReserveForBreak() {
   const size_t pieces = static_cast<size_t>(piecesContainer->childCount());
   kb::Memory::ReserveComponents<kb::Rigidbody>(pieces);
   kb::Memory::ReserveComponents<kb::MeshCollider>(pieces);
+  if (auto* physics = kb::Engine::Current().FindSystem<kb::PhysicsWorld>())
+    physics->ReserveRoom(pieces, pieces);
   for (kb::Transform* piece : piecesContainer->children())
     kb::Memory::ReserveComponentSlots(piece->gameObject(), 2);
   if (kb::Transform* container = GameManager::BrokenPiecesContainer())

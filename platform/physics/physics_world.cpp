@@ -28,6 +28,19 @@ uint64_t PhysicsWorld::stepCount() const {
   return _impl->steps;
 }
 
+void PhysicsWorld::ReserveRoom(size_t bodies, size_t colliders) {
+  physics_detail::WorldImpl& w = *_impl;
+  w.bodies.reserve(w.bodies.size() + w.spareBodies.size() + bodies);
+  w.colliders.reserve(w.colliders.size() + w.spareColliders.size() + colliders);
+  for (size_t i = 0; i < bodies; ++i) {
+    auto slot = std::make_unique<physics_detail::BodySlot>();
+    slot->solids.reserve(1);
+    w.spareBodies.push_back(std::move(slot));
+  }
+  for (size_t i = 0; i < colliders; ++i)
+    w.spareColliders.push_back(std::make_unique<physics_detail::ColliderSlot>());
+}
+
 namespace physics_detail {
 
 namespace {
@@ -156,6 +169,15 @@ WorldImpl& CurrentWorld() {
 namespace {
 
 // Takes slot `index` out of a list kept unordered (the last one fills its place).
+// A record set aside and never used, or a new one.
+template <class Slot>
+std::unique_ptr<Slot> FreshSlot(std::vector<std::unique_ptr<Slot>>& spares) {
+  if (spares.empty()) return std::make_unique<Slot>();
+  std::unique_ptr<Slot> slot = std::move(spares.back());
+  spares.pop_back();
+  return slot;
+}
+
 template <class Slot>
 std::unique_ptr<Slot> TakeOut(std::vector<std::unique_ptr<Slot>>& list, size_t index) {
   std::unique_ptr<Slot> slot = std::move(list[index]);
@@ -186,7 +208,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     ++bodyEpoch;
     return;
   }
-  auto slot = std::make_unique<BodySlot>();
+  std::unique_ptr<BodySlot> slot = FreshSlot(spareBodies);
   slot->tag.body = slot.get();
   slot->world = this;
   slot->component = &rb;
@@ -248,7 +270,7 @@ void WorldImpl::AddCollider(Collider& c) {
     anyDirty = true;
     return;
   }
-  auto slot = std::make_unique<ColliderSlot>();
+  std::unique_ptr<ColliderSlot> slot = FreshSlot(spareColliders);
   slot->tag.collider = slot.get();
   slot->world = this;
   slot->component = &c;

@@ -37,6 +37,10 @@ class PhysicsWorld final : public EngineSystem {
   void SetSleepingAllowed(bool allowed);
   int awakeBodyCount() const;
 
+  // Sets aside the world's own records for this many more bodies and colliders, so that adding
+  // them in play (a prop's pieces when it breaks) takes no new storage for them.
+  void ReserveRoom(size_t bodies, size_t colliders);
+
   // Counts for tests and benchmarks.
   int bodyCount() const;
   int colliderCount() const;

@@ -94,7 +94,9 @@ BuiltShape MeshShape(const MeshCollider& c, Vector3 s) {
       {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f},  {0.5f, 0.5f, 0.5f}};
   const std::vector<Vector3>& points = c.vertices().empty() ? kUnitCube : c.vertices();
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-  std::vector<btVector3> scaled;
+  // Kept between builds: a prop's pieces each build one as it breaks, in play.
+  static thread_local std::vector<btVector3> scaled;
+  scaled.clear();
   scaled.reserve(points.size());
   for (Vector3 p : points) {
     btVector3 q = ToBt(Vector3::Scale(p, s));

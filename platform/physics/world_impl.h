@@ -270,6 +270,9 @@ struct WorldImpl {
   std::vector<std::unique_ptr<BodySlot>> bodies;
   std::vector<std::unique_ptr<ColliderSlot>> colliders;
   std::vector<std::unique_ptr<JointSlot>> joints;
+  // Records set aside by ReserveRoom, never used yet: AddBody and AddCollider take these first.
+  std::vector<std::unique_ptr<BodySlot>> spareBodies;
+  std::vector<std::unique_ptr<ColliderSlot>> spareColliders;
   // Counts changes to which bodies exist, are in the world, and are kinematic: what a waiting
   // joint waits for.
   uint64_t bodyEpoch = 0;
