@@ -124,6 +124,7 @@ WorldImpl::WorldImpl(Engine& e)
   gCompoundChildShapePairCallback = &ChildPairAllowed;
   gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
   ReserveContactRoom();
+  SetUpSleeping();
 }
 
 // Room for a busy level's contacts from the start: a course's first pile of broken pieces would

@@ -38,9 +38,12 @@ constexpr btScalar kSleepAngularSpeed = 0.15f;
 // settled piece of a broken prop in the narrow phase for 200 steps; a body that slow is at rest.
 constexpr btScalar kSecondsBeforeSleep = 0.5f;
 
+void WorldImpl::SetUpSleeping() {
+  gDeactivationTime = kSecondsBeforeSleep;  // Bullet reads it from one global
+}
+
 void WorldImpl::ApplyActivation(BodySlot& b) {
   if (!b.body) return;
-  gDeactivationTime = kSecondsBeforeSleep;  // Bullet reads it from one global
   b.body->setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
   // Kinematic bodies are moved by game code: they stay awake to carry their moves to Bullet.
   if (b.kinematic || !sleepingAllowed) {

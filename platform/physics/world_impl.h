@@ -225,6 +225,7 @@ struct WorldImpl {
 
   // ---- sleep (sleep.cpp) ----
   // Resting dynamic bodies may sleep (Bullet's deactivation) unless told otherwise.
+  void SetUpSleeping();  // once, when the world is made
   void ApplyActivation(BodySlot& slot);
   void SetSleepingAllowed(bool allowed);
   // Wakes the sleeping bodies whose bounds meet this object's: what rested on it falls.

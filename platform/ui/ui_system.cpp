@@ -251,10 +251,6 @@ Button* UISystem::ButtonAt(Vector2 screenPoint) {
   return ButtonAbove(Raycast(screenPoint));
 }
 
-Button* UISystem::ButtonAtAsLaidOut(Vector2 screenPoint) {
-  return ButtonAbove(RaycastAsLaidOut(screenPoint));
-}
-
 bool UISystem::PointerDown(int fingerId, Vector2 screenPoint) {
   std::erase_if(_presses, [&](const Press& p) { return p.fingerId == fingerId; });
   const Graphic* hit = Raycast(screenPoint);

@@ -66,10 +66,9 @@ class UISystem final : public EngineSystem {
   bool IsOverInterface(Vector2 screenPoint) { return Raycast(screenPoint) != nullptr; }
   // The button a tap at this point would press, or nullptr.
   Button* ButtonAt(Vector2 screenPoint);
-  // The same two for a caller that has just laid everything out (LayoutAll) and asks about
-  // many points: the layout is not done again for each.
+  // Raycast for a caller that has just laid everything out (LayoutAll): a walk of its own over
+  // each canvas, which the tests hold HitTestLaidOut's answers against.
   Graphic* RaycastAsLaidOut(Vector2 screenPoint);
-  Button* ButtonAtAsLaidOut(Vector2 screenPoint);
   // For a caller with many points to try, some worked out from the layout (buttons' centres):
   // every canvas laid out (as LayoutAll), what can take a tap gathered on the way; then each
   // point tried on that, while nothing has changed since. hits[i] is what Raycast(points[i])
