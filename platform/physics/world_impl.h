@@ -91,6 +91,9 @@ struct BodySlot {
   int depth = 0;  // hierarchy depth: parents are written back before children
   bool asleepBeforeStep = false;
   bool written = false;  // by the last WriteBack
+  // Asleep at rest through the last step, so Bullet's predicted pose was not worked out again
+  // (see DynamicsWorld::predictUnconstraintMotion); CatchUpPrediction does it when it is read.
+  bool predictionSkipped = false;
 };
 
 struct JointSlot {
@@ -173,6 +176,9 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const {
     return m_predictiveManifolds;
   }
+
+ protected:
+  void predictUnconstraintMotion(btScalar step) override;
 };
 
 class PairFilter final : public btOverlapFilterCallback {
@@ -250,6 +256,7 @@ struct WorldImpl {
   void AddQueued();
   void SortBodies();
   void RefreshBounds();
+  static void CatchUpPrediction(BodySlot& b);
   BodySlot* FindOwner(const Collider& c) const;
   btTransform BodyFrame(const BodySlot& slot) const;
   ColliderSlot* Resolve(const btCollisionObject* object, int childIndex) const;
