@@ -121,6 +121,10 @@ void Raise(const PendingEvent& e, Collision& collisionToLo, Collision& collision
 
 }  // namespace
 
+void WorldImpl::ReserveDeliveryRoom() {
+  DeliveryLists();
+}
+
 PendingEvent& WorldImpl::NextEvent() {
   if (eventCount == events.size()) events.emplace_back();
   PendingEvent& e = events[eventCount++];

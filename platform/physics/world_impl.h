@@ -218,6 +218,7 @@ struct WorldImpl {
   void AddEntry(ColliderSlot* a, ColliderSlot* b, const btPersistentManifold* m, int order, int point);
   PendingEvent& BeginEvent(size_t first, size_t end);  // a new pair's run of freshEntries
   void RaiseEvents();
+  static void ReserveDeliveryRoom();  // the receiver lists, made before the first contact
 
   // ---- joints (joints.cpp) ----
   void AddJoint(Joint& j);
