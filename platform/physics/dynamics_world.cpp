@@ -62,7 +62,8 @@ void DynamicsWorld::createPredictiveContacts(btScalar step) {
 void DynamicsWorld::saveKinematicState(btScalar step) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(step);
+    if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+      body->saveKinematicState(step);
   }
 }
 
