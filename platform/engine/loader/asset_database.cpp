@@ -1,6 +1,7 @@
 // The asset database: checked paths under assets/, and templates and data assets loaded once
 // and kept for the whole run. The files are read-only game data: each is read and parsed once,
-// and its document kept, so loading a scene again only builds it.
+// and its document kept, so loading a scene again only builds it (and a later engine of the
+// process that reads the same text need not parse it again: shared_documents.cpp).
 //
 // Data asset file: {"type": "<registered data-asset type>", "<field>": value, ...}. A data asset
 // has no objects of its own, so it cannot use local ids; it may name templates and other assets
@@ -100,8 +101,8 @@ const Json& AssetDatabase::Impl::Document(const AssetPath& path, const Where* fr
                                           const Where* includedFrom) {
   if (auto it = documents.find(path.relative); it != documents.end()) return *it->second;
   const std::string text = ReadOrRaise(path, from);
-  auto doc = std::make_unique<const Json>(
-      Within(includedFrom, [&] { return loader::ParseJson(text, path.display); }));
+  std::shared_ptr<const Json> doc =
+      Within(includedFrom, [&] { return loader::SharedDocument(text, path.display); });
   return *documents.emplace(path.relative, std::move(doc)).first->second;
 }
 
