@@ -163,7 +163,8 @@ GameObject& AssetDatabase::Impl::BuildTemplate(const AssetPath& path, const Json
   if (!doc.contains("root")) Raise(path.display, "", "missing \"root\"");
   FileContext ctx{*this, path.display, &engine.templateHolder()};
   try {
-    GameObject& built = loader::BuildEntry(ctx, doc["root"], "/root", nullptr);
+    const std::string rootAt = "/root";
+    GameObject& built = loader::BuildEntry(ctx, doc["root"], rootAt, nullptr);
     loader::ResolveFixups(ctx);
     templates[path.relative] = Ref<GameObject>(built);
     templateHeights[path.relative] = TreeHeight(built);
@@ -193,7 +194,8 @@ DataAsset& AssetDatabase::Impl::BuildAsset(const AssetPath& path, const Json& do
   asset->_assetPath = path.relative;
 
   FileContext ctx{*this, path.display, nullptr};
-  loader::ReadFields(ctx, type->fields, type->name, doc, static_cast<Object*>(asset.get()), "", {"type"});
+  loader::ReadFields(ctx, type->fields, type->name, doc, static_cast<Object*>(asset.get()), loader::Place(),
+                     {"type"});
   loader::ResolveFixups(ctx);
   DataAsset& result = *asset;
   assets[path.relative] = std::move(asset);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/engine_core.h"
@@ -23,8 +24,33 @@ struct LoadFailure {
   std::string message;
 };
 
+// The place of a value in its file, as a JSON pointer spelled out only when it is needed: every
+// value read has a place, and nearly none of them ever goes into a message. A place names its
+// parent and the member's key in the document, so it lives no longer than both.
+class Place {
+ public:
+  // The whole document.
+  Place() = default;
+  // A pointer already spelled out, kept by reference (a temporary would not outlive it).
+  Place(const std::string& spelled) : _spelled(&spelled) {}
+  Place(const std::string&&) = delete;
+  // A member / an element of `parent`.
+  Place(const Place& parent, std::string_view key) : _parent(&parent), _key(key) {}
+  Place(const Place& parent, size_t index) : _parent(&parent), _index(index), _isIndex(true) {}
+
+  std::string str() const;
+
+ private:
+  const Place* _parent = nullptr;
+  const std::string* _spelled = nullptr;
+  std::string_view _key;
+  size_t _index = 0;
+  bool _isIndex = false;
+};
+
 // "<file>: <pointer>: <what>"; the pointer is left out when it is the whole document.
 [[noreturn]] void Raise(const std::string& file, const std::string& pointer, const std::string& what);
+[[noreturn]] void Raise(const std::string& file, const Place& place, const std::string& what);
 
 // Parses a whole document; invalid JSON, nesting too deep, a repeated key or a number out of
 // range raises with line and column.
@@ -38,7 +64,7 @@ inline constexpr size_t kMaxSharedDocuments = 1024;
 inline constexpr size_t kMaxSharedTextBytes = 16u << 20;
 
 // JSON pointer of a member / an element below `pointer` (a long key is clipped: messages only).
-std::string Member(const std::string& pointer, const std::string& key);
+std::string Member(const std::string& pointer, std::string_view key);
 std::string Element(const std::string& pointer, size_t index);
 
 // Files nested in files (a template naming a template naming ...), at most this deep.
@@ -82,26 +108,24 @@ struct FileContext {
 };
 
 // Reads one authored value of the given type into `slot` (the member's address).
-void ReadValue(FileContext& ctx, const FieldType& type, const Json& value, void* slot,
-               const std::string& pointer);
+void ReadValue(FileContext& ctx, const FieldType& type, const Json& value, void* slot, const Place& at);
 // Reads the fields of a component / data asset / struct from the members of `entry`, skipping
 // the keys in `reserved`. Unknown keys raise "unknown field of <owner>".
 void ReadFields(FileContext& ctx, const std::vector<FieldInfo>& fields, const std::string& ownerName,
-                const Json& entry, void* owner, const std::string& pointer,
-                std::initializer_list<const char*> reserved);
+                const Json& entry, void* owner, const Place& at, std::initializer_list<const char*> reserved);
 
 // Plain values shared by fields, object entries and event arguments.
-int ReadInt(const std::string& file, const Json& value, const std::string& pointer);
-float ReadFloat(const std::string& file, const Json& value, const std::string& pointer);
-std::string ReadString(const std::string& file, const Json& value, const std::string& pointer);
-bool ReadBool(const std::string& file, const Json& value, const std::string& pointer);
+int ReadInt(const std::string& file, const Json& value, const Place& at);
+float ReadFloat(const std::string& file, const Json& value, const Place& at);
+std::string ReadString(const std::string& file, const Json& value, const Place& at);
+bool ReadBool(const std::string& file, const Json& value, const Place& at);
 // An array of `min`..`max` numbers; `expected` is the message when it is not.
-std::vector<float> ReadNumbers(const std::string& file, const Json& value, const std::string& pointer,
-                               size_t min, size_t max, const char* expected);
+std::vector<float> ReadNumbers(const std::string& file, const Json& value, const Place& at, size_t min,
+                               size_t max, const char* expected);
 // A layer number 0..31 or a layer name from the project settings.
-int ReadLayer(const FileContext& ctx, const Json& value, const std::string& pointer);
+int ReadLayer(const FileContext& ctx, const Json& value, const Place& at);
 // A local id; data assets have none.
-int ReadId(const FileContext& ctx, const Json& value, const std::string& pointer);
+int ReadId(const FileContext& ctx, const Json& value, const Place& at);
 
 // First component of the object that is (or derives from) `type`.
 Component* FirstOfType(const GameObject& object, const TypeInfo& type);
@@ -110,7 +134,7 @@ Component* FirstOfType(const GameObject& object, const TypeInfo& type);
 void ResolveFixups(FileContext& ctx);
 
 // Builds one object entry (plain or template instance) into ctx.scene under `parent`.
-GameObject& BuildEntry(FileContext& ctx, const Json& entry, const std::string& pointer, Transform* parent);
+GameObject& BuildEntry(FileContext& ctx, const Json& entry, const Place& at, Transform* parent);
 
 }  // namespace kb::loader
 

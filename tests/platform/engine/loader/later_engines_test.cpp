@@ -53,10 +53,15 @@ TEST_F(LaterEngines, ReadTheFilesAsTheyAreNow) {
       {"first run", Scene("Lane"), Part("Crate"), {"Lane", "Crate"}, ""},
       {"the scene rewritten", Scene("Road"), Part("Crate"), {"Road", "Crate"}, ""},
       {"the template rewritten", Scene("Road"), Part("Barrel"), {"Road", "Barrel"}, ""},
-      {"the scene broken", "{\"objects\": [\n  {\"name\": \"Road\",}]}", Part("Barrel"), {},
+      {"the scene broken",
+       "{\"objects\": [\n  {\"name\": \"Road\",}]}",
+       Part("Barrel"),
+       {},
        "assets/scenes/base.json: line 2, column 19: invalid JSON: syntax error while parsing object key - "
        "unexpected '}'; expected string literal"},
-      {"a field the type lacks", Scene("Road"), R"({"root": {"components": [{"type": "Target", "hitz": 2}]}})",
+      {"a field the type lacks",
+       Scene("Road"),
+       R"({"root": {"components": [{"type": "Target", "hitz": 2}]}})",
        {},
        "assets/templates/part.json: /root/components/0/hitz: unknown field of Target (from "
        "assets/scenes/base.json: /objects/0/children/0/template)"},
@@ -94,8 +99,9 @@ TEST_F(LaterEngines, OnAnotherFolderSeeOnlyThatFolder) {
     root = otherRoot;
     ASSERT_TRUE(Restart().ok());
     EXPECT_EQ(Names(*engine), (std::vector<std::string>{"Pier", "Buoy"}));
-    EXPECT_EQ(engine->activeScene().rootObjects()[0]->transform().GetChild(0).gameObject().GetComponent<Target>(),
-              nullptr);
+    EXPECT_EQ(
+        engine->activeScene().rootObjects()[0]->transform().GetChild(0).gameObject().GetComponent<Target>(),
+        nullptr);
   }
   engine.reset();  // before the other folder goes
   root = here;
