@@ -6,6 +6,7 @@
 // List an array; GameObjectRef / ComponentRef a local id, a template path or null; AssetRef a
 // data-asset path or null; EventList [{"target": id, "operation": name, "argument": value}].
 // Local ids are resolved after the whole file is built (references.cpp).
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -62,17 +63,16 @@ int ReadId(const FileContext& ctx, const Json& v, const Place& at) {
   return ReadInt(ctx.display, v, at);
 }
 
-std::vector<float> ReadNumbers(const std::string& file, const Json& v, const Place& at, size_t min,
-                               size_t max, const char* expected) {
-  if (!v.is_array() || v.size() < min || v.size() > max) Raise(file, at, expected);
-  std::vector<float> out;
-  out.reserve(v.size());
+Numbers ReadNumbers(const std::string& file, const Json& v, const Place& at, size_t min, size_t max,
+                    const char* expected) {
+  if (!v.is_array() || v.size() < min || v.size() > std::min(max, Numbers::kMost)) Raise(file, at, expected);
+  Numbers out;
   for (size_t i = 0; i < v.size(); ++i) {
     // The element's pointer is only spelled out for the message of a bad number.
     const Json& number = v[i];
     const double d = number.is_number() ? number.get<double>() : 0.0;
     if (!number.is_number() || !(std::fabs(d) <= FLT_MAX)) ReadFloat(file, number, Place(at, i));
-    out.push_back(static_cast<float>(d));
+    out.values[out.count++] = static_cast<float>(d);
   }
   return out;
 }
@@ -241,10 +241,10 @@ void ReadValue(FileContext& ctx, const FieldType& type, const Json& v, void* slo
 
 void ReadFields(FileContext& ctx, const std::vector<FieldInfo>& fields, const std::string& ownerName,
                 const Json& entry, void* owner, const Place& at,
-                std::initializer_list<const char*> reserved) {
+                std::initializer_list<std::string_view> reserved) {
   for (const auto& [key, value] : entry.items()) {
     bool skip = false;
-    for (const char* r : reserved) skip = skip || key == r;
+    for (std::string_view r : reserved) skip = skip || key == r;
     if (skip) continue;
     const Place fieldAt(at, key);
     const FieldInfo* field = nullptr;

@@ -112,16 +112,26 @@ void ReadValue(FileContext& ctx, const FieldType& type, const Json& value, void*
 // Reads the fields of a component / data asset / struct from the members of `entry`, skipping
 // the keys in `reserved`. Unknown keys raise "unknown field of <owner>".
 void ReadFields(FileContext& ctx, const std::vector<FieldInfo>& fields, const std::string& ownerName,
-                const Json& entry, void* owner, const Place& at, std::initializer_list<const char*> reserved);
+                const Json& entry, void* owner, const Place& at,
+                std::initializer_list<std::string_view> reserved);
 
 // Plain values shared by fields, object entries and event arguments.
 int ReadInt(const std::string& file, const Json& value, const Place& at);
 float ReadFloat(const std::string& file, const Json& value, const Place& at);
 std::string ReadString(const std::string& file, const Json& value, const Place& at);
 bool ReadBool(const std::string& file, const Json& value, const Place& at);
-// An array of `min`..`max` numbers; `expected` is the message when it is not.
-std::vector<float> ReadNumbers(const std::string& file, const Json& value, const Place& at, size_t min,
-                               size_t max, const char* expected);
+// A few numbers read from an array (a vector, a rotation, a colour): no list of their own.
+struct Numbers {
+  static constexpr size_t kMost = 4;
+  float values[kMost] = {};
+  size_t count = 0;
+  float operator[](size_t i) const { return values[i]; }
+  size_t size() const { return count; }
+};
+// An array of `min`..`max` numbers (`max` at most Numbers::kMost); `expected` is the message
+// when it is not.
+Numbers ReadNumbers(const std::string& file, const Json& value, const Place& at, size_t min, size_t max,
+                    const char* expected);
 // A layer number 0..31 or a layer name from the project settings.
 int ReadLayer(const FileContext& ctx, const Json& value, const Place& at);
 // A local id; data assets have none.

@@ -10,7 +10,7 @@ namespace kb::loader {
 
 namespace {
 
-Object& Lookup(const FileContext& ctx, int id, const std::string& pointer) {
+Object& Lookup(const FileContext& ctx, int id, const Place& pointer) {
   auto it = ctx.ids.find(id);
   if (it == ctx.ids.end())
     Raise(ctx.display, pointer, "no object or component with id " + std::to_string(id) + " in this file");
@@ -42,8 +42,7 @@ void ResolveRef(const FileContext& ctx, const RefFixup& fixup) {
   fixup.slot->ResetTo(&found);
 }
 
-OperationArg ReadArgument(FileContext& ctx, const OperationInfo& op, const Json* v,
-                          const std::string& pointer) {
+OperationArg ReadArgument(FileContext& ctx, const OperationInfo& op, const Json* v, const Place& pointer) {
   const bool absent = v == nullptr;
   switch (op.arg) {
     case ArgKind::None:
@@ -62,7 +61,7 @@ OperationArg ReadArgument(FileContext& ctx, const OperationInfo& op, const Json*
       if (absent || v->is_null()) return RefBase();
       if (v->is_number_integer()) return RefBase(&Lookup(ctx, ReadId(ctx, *v, pointer), pointer));
       if (v->is_string()) {
-        const Where from{ctx.display, pointer};
+        const Where from{ctx.display, pointer.str()};
         return RefBase(&ctx.db.Template(v->get<std::string>(), &from));
       }
       Raise(ctx.display, pointer, "expected id, template path or null");
@@ -71,8 +70,9 @@ OperationArg ReadArgument(FileContext& ctx, const OperationInfo& op, const Json*
 }
 
 void ResolveEvent(FileContext& ctx, const EventFixup& fixup) {
-  const std::string operationAt = Member(fixup.pointer, "operation");
-  Object& found = Lookup(ctx, fixup.target, Member(fixup.pointer, "target"));
+  const Place entryAt(fixup.pointer);
+  const Place operationAt(entryAt, "operation");
+  Object& found = Lookup(ctx, fixup.target, Place(entryAt, "target"));
   Object* target = nullptr;
   const OperationInfo* op = nullptr;
   if (auto* object = dynamic_cast<GameObject*>(&found)) {
@@ -93,7 +93,7 @@ void ResolveEvent(FileContext& ctx, const EventFixup& fixup) {
             found.Type().name + " has no operation \"" + Clip(fixup.operation) + "\"");
     target = &found;
   }
-  fixup.slot->argument = ReadArgument(ctx, *op, fixup.argument, Member(fixup.pointer, "argument"));
+  fixup.slot->argument = ReadArgument(ctx, *op, fixup.argument, Place(entryAt, "argument"));
   fixup.slot->target.ResetTo(target);
   fixup.slot->operation = op->name;
 }

@@ -17,8 +17,11 @@ namespace kb::loader {
 
 namespace {
 
-constexpr std::initializer_list<const char*> kProperties = {"id",     "name",     "tag",      "layer",
-                                                            "active", "position", "rotation", "scale"};
+using namespace std::string_view_literals;
+
+// Compared as views: a key is told from most names by its length alone.
+constexpr std::string_view kProperties[] = {"id",     "name",     "tag",      "layer",
+                                            "active", "position", "rotation", "scale"};
 
 class DepthScope {
  public:
@@ -44,7 +47,7 @@ std::string Relative(const FileContext& ctx, const std::string& path) {
 }
 
 bool IsProperty(const std::string& key) {
-  for (const char* p : kProperties)
+  for (std::string_view p : kProperties)
     if (key == p) return true;
   return false;
 }
@@ -52,8 +55,8 @@ bool IsProperty(const std::string& key) {
 void CheckKeys(const FileContext& ctx, const Json& entry, const Place& at, bool instance) {
   for (const auto& [key, value] : entry.items()) {
     if (IsProperty(key)) continue;
-    if (instance && key == "template") continue;
-    const bool structural = key == "components" || key == "children";
+    if (instance && key == "template"sv) continue;
+    const bool structural = key == "components"sv || key == "children"sv;
     if (!instance && structural) continue;
     Raise(ctx.display, Place(at, key),
           instance && structural ? "not allowed on a template instance" : "unknown key");
@@ -88,19 +91,19 @@ T ReadAs(FileContext& ctx, FieldKind kind, const Json& v, const Place& at) {
 void ApplyProperties(FileContext& ctx, GameObject& object, const Json& entry, const Place& entryAt) {
   for (const auto& [key, v] : entry.items()) {
     const Place at(entryAt, key);
-    if (key == "name") {
+    if (key == "name"sv) {
       object.SetName(ReadString(ctx.display, v, at));
-    } else if (key == "tag") {
+    } else if (key == "tag"sv) {
       object.SetTag(ReadString(ctx.display, v, at));
-    } else if (key == "layer") {
+    } else if (key == "layer"sv) {
       object.SetLayer(ReadLayer(ctx, v, at));
-    } else if (key == "active") {
+    } else if (key == "active"sv) {
       internal::SetActiveSilently(object, ReadBool(ctx.display, v, at));
-    } else if (key == "position") {
+    } else if (key == "position"sv) {
       object.transform().SetLocalPosition(ReadAs<Vector3>(ctx, FieldKind::Vector3, v, at));
-    } else if (key == "rotation") {
+    } else if (key == "rotation"sv) {
       object.transform().SetLocalRotation(ReadAs<Quaternion>(ctx, FieldKind::Quaternion, v, at));
-    } else if (key == "scale") {
+    } else if (key == "scale"sv) {
       object.transform().SetLocalScale(ReadAs<Vector3>(ctx, FieldKind::Vector3, v, at));
     }
   }
