@@ -28,7 +28,7 @@ namespace {
 
 // A refused path is reported where it was written, or on its own when game code asked for it.
 [[noreturn]] void RaiseAt(const Where* from, const std::string& assetPath, const std::string& reason) {
-  if (from) Raise(from->file, from->pointer, reason + ": " + loader::Clip(assetPath));
+  if (from) Raise(from->file, from->at, reason + ": " + loader::Clip(assetPath));
   Raise(assetPath.empty() ? "assets/" : loader::Clip(assetPath), "", reason);
 }
 
@@ -52,7 +52,7 @@ auto Within(const Where* from, F&& build) -> decltype(build()) {
   try {
     return build();
   } catch (LoadFailure& failure) {
-    if (from) failure.message += " (from " + from->file + ": " + from->pointer + ")";
+    if (from) failure.message += " (from " + from->file + ": " + from->at.str() + ")";
     throw;
   }
 }
@@ -76,8 +76,8 @@ std::string AssetDatabase::Impl::ReadOrRaise(const AssetPath& path, const Where*
   std::optional<std::string> text = files.Read(path, reason);
   if (text) return std::move(*text);
   if (!from) Raise(path.display, "", reason);
-  if (reason == "file not found") Raise(from->file, from->pointer, "missing file " + path.display);
-  Raise(from->file, from->pointer, reason + ": " + path.display);
+  if (reason == "file not found") Raise(from->file, from->at, "missing file " + path.display);
+  Raise(from->file, from->at, reason + ": " + path.display);
 }
 
 namespace {
@@ -114,13 +114,13 @@ const Json& AssetDatabase::Impl::Open(const std::string& assetPath, const Where*
     for (const std::string& p : loading) chain += loader::Clip(p) + " -> ";
     const std::string what =
         loader::Clip(path.relative) + " includes itself (" + chain + loader::Clip(path.relative) + ")";
-    if (from) Raise(from->file, from->pointer, what);
+    if (from) Raise(from->file, from->at, what);
     Raise(path.display, "", what);
   }
   if (loading.size() >= loader::kMaxFileNesting) {
     const std::string what =
         "files nested deeper than " + std::to_string(loader::kMaxFileNesting) + " levels";
-    if (from) Raise(from->file, from->pointer, what);
+    if (from) Raise(from->file, from->at, what);
     Raise(path.display, "", what);
   }
   return Document(path, from, from);
@@ -162,6 +162,7 @@ GameObject& AssetDatabase::Impl::BuildTemplate(const AssetPath& path, const Json
     if (key != "root") Raise(path.display, loader::Member("", key), "unknown key");
   if (!doc.contains("root")) Raise(path.display, "", "missing \"root\"");
   FileContext ctx{*this, path.display, &engine.templateHolder()};
+  ctx.document = &doc;
   try {
     const std::string rootAt = "/root";
     GameObject& built = loader::BuildEntry(ctx, doc["root"], rootAt, nullptr);
@@ -194,6 +195,7 @@ DataAsset& AssetDatabase::Impl::BuildAsset(const AssetPath& path, const Json& do
   asset->_assetPath = path.relative;
 
   FileContext ctx{*this, path.display, nullptr};
+  ctx.document = &doc;
   loader::ReadFields(ctx, type->fields, type->name, doc, static_cast<Object*>(asset.get()), loader::Place(),
                      {"type"});
   loader::ResolveFixups(ctx);

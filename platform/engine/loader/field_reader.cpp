@@ -113,10 +113,10 @@ void ReadObjectRef(FileContext& ctx, const FieldType& type, const Json& v, void*
   if (v.is_null()) {
     ref.Reset();
   } else if (v.is_number_integer()) {
-    ctx.refs.push_back({&ref, ReadId(ctx, v, at), wantsComponent ? type.refType : nullptr, at.str()});
+    ctx.refs.push_back({&ref, ReadId(ctx, v, at), wantsComponent ? type.refType : nullptr, &v});
   } else if (v.is_string()) {
     const std::string path = v.get<std::string>();
-    const Where from{ctx.display, at.str()};
+    const Where from{ctx.display, at};
     GameObject& root = ctx.db.Template(path, &from);
     if (!wantsComponent) {
       ref.ResetTo(&root);
@@ -139,7 +139,7 @@ void ReadAssetRef(FileContext& ctx, const FieldType& type, const Json& v, void* 
   }
   if (!v.is_string()) Raise(ctx.display, at, "expected asset path or null");
   const std::string path = v.get<std::string>();
-  const Where from{ctx.display, at.str()};
+  const Where from{ctx.display, at};
   DataAsset& asset = ctx.db.Asset(path, &from);
   if (!asset.Type().IsA(*type.refType))
     Raise(ctx.display, at, "expected " + type.refType->name + ", " + Clip(path) + " is " + asset.Type().name);
@@ -165,7 +165,7 @@ void ReadEvents(FileContext& ctx, const Json& v, void* slot, const Place& at) {
     fixup.target = ReadId(ctx, entry["target"], Place(entryAt, "target"));
     fixup.operation = ReadString(ctx.display, entry["operation"], Place(entryAt, "operation"));
     if (auto arg = entry.find("argument"); arg != entry.end()) fixup.argument = &*arg;
-    fixup.pointer = entryAt.str();
+    fixup.entry = &entry;
     ctx.events.push_back(std::move(fixup));
   }
 }

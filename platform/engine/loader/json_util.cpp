@@ -14,7 +14,35 @@ void Raise(const std::string& file, const Place& place, const std::string& what)
   Raise(file, place.str(), what);
 }
 
+namespace {
+
+// Spells out in `path` the pointer of `target` below `at`; false when it is not there.
+bool PathTo(const Json& at, const Json* target, std::string& path) {
+  if (&at == target) return true;
+  const std::string here = path;
+  if (at.is_object()) {
+    for (const auto& [key, value] : at.items()) {
+      path = Member(here, key);
+      if (PathTo(value, target, path)) return true;
+    }
+  } else if (at.is_array()) {
+    for (size_t i = 0; i < at.size(); ++i) {
+      path = Element(here, i);
+      if (PathTo(at[i], target, path)) return true;
+    }
+  }
+  path = here;
+  return false;
+}
+
+}  // namespace
+
 std::string Place::str() const {
+  if (_document) {
+    std::string path;
+    PathTo(*_document, _value, path);
+    return path;
+  }
   if (!_parent) return _spelled ? *_spelled : std::string();
   return _isIndex ? Element(_parent->str(), _index) : Member(_parent->str(), _key);
 }

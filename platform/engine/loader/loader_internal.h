@@ -37,12 +37,17 @@ class Place {
   // A member / an element of `parent`.
   Place(const Place& parent, std::string_view key) : _parent(&parent), _key(key) {}
   Place(const Place& parent, size_t index) : _parent(&parent), _index(index), _isIndex(true) {}
+  // A value of `document`, found by its address when spelled out (a reference left for later
+  // keeps no pointer of its own).
+  Place(const Json& document, const Json& value) : _document(&document), _value(&value) {}
 
   std::string str() const;
 
  private:
   const Place* _parent = nullptr;
   const std::string* _spelled = nullptr;
+  const Json* _document = nullptr;
+  const Json* _value = nullptr;
   std::string_view _key;
   size_t _index = 0;
   bool _isIndex = false;
@@ -78,7 +83,7 @@ struct RefFixup {
   RefBase* slot = nullptr;
   int id = 0;
   const TypeInfo* componentType = nullptr;  // nullptr: the slot wants a GameObject
-  std::string pointer;
+  const Json* value = nullptr;              // the id, inside the file's document
 };
 
 struct EventFixup {
@@ -86,20 +91,21 @@ struct EventFixup {
   int target = 0;
   std::string operation;
   const Json* argument = nullptr;  // inside the file's document; nullptr when not authored
-  std::string pointer;             // of the entry
+  const Json* entry = nullptr;     // inside the file's document
 };
 
 // The place in a file that names another file.
 struct Where {
-  std::string file;
-  std::string pointer;
+  const std::string& file;
+  const Place& at;
 };
 
 // One file being read. Local ids are per file: objects and components share one id space.
 struct FileContext {
   AssetDatabase::Impl& db;
   std::string display;
-  Scene* scene = nullptr;  // where the objects go; nullptr for a data asset
+  Scene* scene = nullptr;          // where the objects go; nullptr for a data asset
+  const Json* document = nullptr;  // of the file (its places are spelled out from it)
   std::map<int, Object*> ids;
   std::vector<RefFixup> refs;
   std::vector<EventFixup> events;

@@ -18,7 +18,7 @@ Object& Lookup(const FileContext& ctx, int id, const Place& pointer) {
 }
 
 Component& ComponentFor(const FileContext& ctx, Object& found, int id, const TypeInfo& type,
-                        const std::string& pointer) {
+                        const Place& pointer) {
   if (auto* object = dynamic_cast<GameObject*>(&found)) {
     if (Component* c = FirstOfType(*object, type)) return *c;
     Raise(ctx.display, pointer, "object " + std::to_string(id) + " has no " + type.name + " component");
@@ -30,14 +30,15 @@ Component& ComponentFor(const FileContext& ctx, Object& found, int id, const Typ
 }
 
 void ResolveRef(const FileContext& ctx, const RefFixup& fixup) {
-  Object& found = Lookup(ctx, fixup.id, fixup.pointer);
+  const Place at(*ctx.document, *fixup.value);
+  Object& found = Lookup(ctx, fixup.id, at);
   if (fixup.componentType) {
-    fixup.slot->ResetTo(&ComponentFor(ctx, found, fixup.id, *fixup.componentType, fixup.pointer));
+    fixup.slot->ResetTo(&ComponentFor(ctx, found, fixup.id, *fixup.componentType, at));
     return;
   }
   if (!dynamic_cast<GameObject*>(&found))
     Raise(
-        ctx.display, fixup.pointer,
+        ctx.display, at,
         "expected an object, id " + std::to_string(fixup.id) + " is a component (" + found.Type().name + ")");
   fixup.slot->ResetTo(&found);
 }
@@ -61,7 +62,7 @@ OperationArg ReadArgument(FileContext& ctx, const OperationInfo& op, const Json*
       if (absent || v->is_null()) return RefBase();
       if (v->is_number_integer()) return RefBase(&Lookup(ctx, ReadId(ctx, *v, pointer), pointer));
       if (v->is_string()) {
-        const Where from{ctx.display, pointer.str()};
+        const Where from{ctx.display, pointer};
         return RefBase(&ctx.db.Template(v->get<std::string>(), &from));
       }
       Raise(ctx.display, pointer, "expected id, template path or null");
@@ -70,7 +71,7 @@ OperationArg ReadArgument(FileContext& ctx, const OperationInfo& op, const Json*
 }
 
 void ResolveEvent(FileContext& ctx, const EventFixup& fixup) {
-  const Place entryAt(fixup.pointer);
+  const Place entryAt(*ctx.document, *fixup.entry);
   const Place operationAt(entryAt, "operation");
   Object& found = Lookup(ctx, fixup.target, Place(entryAt, "target"));
   Object* target = nullptr;

@@ -143,7 +143,7 @@ GameObject& BuildInstance(FileContext& ctx, const Json& entry, const Place& entr
   CheckKeys(ctx, entry, entryAt, true);
   const Place at(entryAt, "template");
   const std::string path = ReadString(ctx.display, entry["template"], at);
-  const Where from{ctx.display, at.str()};
+  const Where from{ctx.display, at};
   GameObject& original = ctx.db.Template(path, &from);
   const int height = ctx.db.TemplateHeight(Relative(ctx, path));
   if (ctx.depth - 1 + height > kMaxObjectDepth)
@@ -206,16 +206,18 @@ LoadResult BuildSceneFile(Engine& engine, const std::string& assetPath, Scene& s
   try {
     // A scene named by the scene list: a path that cannot be read is the list's fault.
     const std::string settingsFile = "assets/" + engine.options().projectSettingsPath;
-    const Where listed{settingsFile, listedAt};
+    const Place listedPlace(listedAt);
+    const Where listed{settingsFile, listedPlace};
     const Where* from = listedAt.empty() ? nullptr : &listed;
     AssetPath path;
     std::string reason;
     if (!db.Locate(assetPath, path, reason)) {
-      if (from) Raise(from->file, from->pointer, reason + ": " + Clip(assetPath));
+      if (from) Raise(from->file, from->at, reason + ": " + Clip(assetPath));
       Raise(assetPath.empty() ? "assets/" : Clip(assetPath), "", reason);
     }
     ctx.display = path.display;
     const Json& doc = db.Document(path, from, nullptr);
+    ctx.document = &doc;
     if (!doc.is_object()) Raise(path.display, "", "expected an object with \"objects\"");
     for (const auto& [key, value] : doc.items())
       if (key != "objects") Raise(path.display, Member("", key), "unknown key");
