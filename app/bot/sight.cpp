@@ -84,7 +84,8 @@ void PlaceBall(SeenShape& shape) {
   Bound(shape.collider->transform().localToWorldMatrix(), shape);
 }
 
-SightRay::SightRay(Vector3 from, Vector3 towards, float length) : origin(from), direction(towards), range(length) {
+SightRay::SightRay(Vector3 from, Vector3 towards, float length)
+    : origin(from), direction(towards), range(length) {
   const float unit = direction.magnitude();
   reach = range * unit;
   measurable = unit > 0.0f && std::isfinite(reach);

@@ -30,16 +30,18 @@ struct Placement {
   bool ballRulesOut = true;
 };
 
+// clang-format off
 const Placement kPlacements[] = {
     {"UnitBox", Kind::Box, {}, {}, {1, 1, 1}, {}, {}, {1, 1, 1}},
     {"LongPlatformFarDownTheCourse", Kind::Box, {}, {}, {1, 1, 1}, {3, -2, 420}, {0, 30, 0}, {6, 1, 40}},
-    {"TurnedUnderASquashedParent", Kind::Box, {0, 5, 60}, {0, 0, 0}, {5, 0.2f, 1}, {1, 2, 3}, {30, 45, 10}, {1, 1, 1}},
+    {"TurnedUnderASquashedParent", Kind::Box, {0, 5, 60}, {}, {5, 0.2f, 1}, {1, 2, 3}, {30, 45, 10}, {1, 1, 1}},
     {"TinyPiece", Kind::Box, {}, {}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}, {10, 20, 30}, {1e-3f, 2e-3f, 1e-3f}},
     {"FarFromTheOrigin", Kind::Box, {}, {}, {1, 1, 1}, {9000, 40, -7000}, {0, 90, 0}, {2, 2, 2}},
     {"FlatSlab", Kind::Box, {}, {}, {1, 1, 1}, {0, 0, 20}, {5, 0, 5}, {50, 0.01f, 50}, false},
     {"CapsuleBoneOfAFallenEnemy", Kind::Capsule, {4, 1, 80}, {0, 180, 90}, {1.3f, 1.3f, 1.3f}, {0.2f, 0.6f, 0}, {12, 0, 70}, {1, 1, 1}},
-    {"SphereWithAnOffsetCentre", Kind::Sphere, {}, {}, {1, 1, 1}, {-3, 1, 15}, {0, 0, 0}, {2, 0.5f, 1}},
+    {"SphereWithAnOffsetCentre", Kind::Sphere, {}, {}, {1, 1, 1}, {-3, 1, 15}, {}, {2, 0.5f, 1}},
 };
+// clang-format on
 
 void PrintTo(const Placement& placement, std::ostream* out) {
   *out << placement.name;
@@ -131,7 +133,9 @@ TEST_P(SightTest, TheBallNeverRulesOutARayTheExactTestAccepts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, SightTest, ::testing::ValuesIn(kPlacements),
-                         [](const ::testing::TestParamInfo<Placement>& placement) { return placement.param.name; });
+                         [](const ::testing::TestParamInfo<Placement>& placement) {
+                           return placement.param.name;
+                         });
 
 class ShapeMemoryTest : public ::testing::Test {
  protected:
