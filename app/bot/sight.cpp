@@ -8,34 +8,46 @@
 #include "platform/physics.h"
 
 namespace kb::app {
-namespace {
 
 // Each shape is a final class with a type record of its own: comparing records answers what
-// dynamic_cast would, without its walk of type names for every collider of every look.
-template <class Shape>
-const Shape* As(const TypeInfo& type, const Collider& c) {
-  static const TypeInfo& own = Shape::StaticType();
-  return &type == &own ? static_cast<const Shape*>(&c) : nullptr;
+// dynamic_cast would, without its walk of type names.
+BoxKind KindOf(const Collider& c) {
+  static const TypeInfo& box = BoxCollider::StaticType();
+  static const TypeInfo& capsule = CapsuleCollider::StaticType();
+  static const TypeInfo& sphere = SphereCollider::StaticType();
+  const TypeInfo* type = &c.Type();
+  return type == &box       ? BoxKind::Box
+         : type == &capsule ? BoxKind::Capsule
+         : type == &sphere  ? BoxKind::Sphere
+                            : BoxKind::None;
 }
 
-}  // namespace
-
-bool LocalBox(const Collider& c, Vector3& lo, Vector3& hi) {
-  const TypeInfo& type = c.Type();
+bool LocalBox(const Collider& c, BoxKind kind, Vector3& lo, Vector3& hi) {
   Vector3 centre, half;
-  if (const auto* box = As<BoxCollider>(type, c)) {
-    centre = box->center();
-    half = box->size() * 0.5f;
-  } else if (const auto* capsule = As<CapsuleCollider>(type, c)) {
-    centre = capsule->center();
-    half = {capsule->radius(), capsule->radius(), capsule->radius()};
-    const float along = std::max(capsule->height() * 0.5f, capsule->radius());
-    (capsule->direction() == 0 ? half.x : capsule->direction() == 1 ? half.y : half.z) = along;
-  } else if (const auto* sphere = As<SphereCollider>(type, c)) {
-    centre = sphere->center();
-    half = {sphere->radius(), sphere->radius(), sphere->radius()};
-  } else {
-    return false;
+  switch (kind) {
+    case BoxKind::Box: {
+      const auto& box = static_cast<const BoxCollider&>(c);
+      centre = box.center();
+      half = box.size() * 0.5f;
+      break;
+    }
+    case BoxKind::Capsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(c);
+      centre = capsule.center();
+      half = {capsule.radius(), capsule.radius(), capsule.radius()};
+      const float along = std::max(capsule.height() * 0.5f, capsule.radius());
+      (capsule.direction() == 0 ? half.x : capsule.direction() == 1 ? half.y : half.z) = along;
+      break;
+    }
+    case BoxKind::Sphere: {
+      const auto& sphere = static_cast<const SphereCollider&>(c);
+      centre = sphere.center();
+      half = {sphere.radius(), sphere.radius(), sphere.radius()};
+      break;
+    }
+    case BoxKind::Unknown:
+    case BoxKind::None:
+      return false;
   }
   lo = centre - half;
   hi = centre + half;
@@ -73,7 +85,7 @@ void Bound(const Matrix4x4& m, SeenShape& s) {
 }  // namespace
 
 bool See(const Collider& collider, SeenShape& out) {
-  if (!LocalBox(collider, out.lo, out.hi)) return false;
+  if (!LocalBox(collider, KindOf(collider), out.lo, out.hi)) return false;
   out.collider = &collider;
   out.layer = collider.gameObject().layer();
   PlaceBall(out);
@@ -139,7 +151,8 @@ void ShapeMemory::SeeWhereTheyStand(std::vector<SeenShape>& out) {
     const Collider* live = r.collider.Get();
     if (!live || !live->isActiveAndEnabled() || live->isTrigger()) continue;
     Vector3 lo, hi;
-    if (!LocalBox(*live, lo, hi)) continue;
+    if (r.kind == BoxKind::Unknown) r.kind = KindOf(*live);  // a component's kind is its own for life
+    if (!LocalBox(*live, r.kind, lo, hi)) continue;
     const uint64_t placedAt = live->transform().changeStamp();
     SeenShape& shape = r.shape;
     const bool moved = !r.seen || placedAt != r.placedAt || !(lo == shape.lo) || !(hi == shape.hi);

@@ -31,8 +31,11 @@ struct SeenShape {
   float size = 0;  // how large the placement's coordinates are, in metres
 };
 
-// The collider's box in its own space; false when it fills none (a mesh).
-bool LocalBox(const Collider& collider, Vector3& lo, Vector3& hi);
+// The kinds of collider that fill a box.
+enum class BoxKind { Unknown, None, Box, Capsule, Sphere };
+BoxKind KindOf(const Collider& collider);
+// The collider's box in its own space (`kind` being its kind); false when it fills none (a mesh).
+bool LocalBox(const Collider& collider, BoxKind kind, Vector3& lo, Vector3& hi);
 // The collider as it stands now: its box (LocalBox) and the ball around it; false without a box.
 bool See(const Collider& collider, SeenShape& out);
 // The ball again for a box already in `shape`, placed where the collider stands now.
@@ -73,6 +76,7 @@ class ShapeMemory {
   struct Remembered {
     Ref<Collider> collider;
     uint64_t placedAt = 0;
+    BoxKind kind = BoxKind::Unknown;
     bool seen = false;
     SeenShape shape;
   };
