@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "app/bot/sight.h"
 #include "game/LevelEnder.h"
 #include "game/MultiplierReporter.h"
 #include "gun/GunController.h"
@@ -25,73 +26,21 @@ constexpr float kNoGround = 1000.0f;
 
 // The bot looks, it does not ask the physics world: a ray cast between frames brings the
 // world's bounds up to date, which changes how the next step goes, so a run with the bot would
-// not replay without it. Each collider is taken as the box it fills in its own space.
+// not replay without it. Each collider is taken as the box it fills in its own space (sight.h).
 struct Seen {
   float distance = 0;
   const Collider* collider = nullptr;
 };
 
-// Each shape is a final class with a type record of its own: comparing records answers what
-// dynamic_cast would, without its walk of type names for every collider of every look.
-template <class Shape>
-const Shape* As(const Collider& c) {
-  static const TypeInfo& type = Shape::StaticType();
-  return &c.Type() == &type ? static_cast<const Shape*>(&c) : nullptr;
-}
-
-bool LocalBox(const Collider& c, Vector3& lo, Vector3& hi) {
-  Vector3 centre, half;
-  if (const auto* box = As<BoxCollider>(c)) {
-    centre = box->center();
-    half = box->size() * 0.5f;
-  } else if (const auto* capsule = As<CapsuleCollider>(c)) {
-    centre = capsule->center();
-    half = {capsule->radius(), capsule->radius(), capsule->radius()};
-    const float along = std::max(capsule->height() * 0.5f, capsule->radius());
-    (capsule->direction() == 0 ? half.x : capsule->direction() == 1 ? half.y : half.z) = along;
-  } else if (const auto* sphere = As<SphereCollider>(c)) {
-    centre = sphere->center();
-    half = {sphere->radius(), sphere->radius(), sphere->radius()};
-  } else {
-    return false;
-  }
-  lo = centre - half;
-  hi = centre + half;
-  return true;
-}
-
-// Where the ray first enters the collider's box, as a world distance; negative: it does not.
-float RayIntoBox(const Collider& c, Vector3 origin, Vector3 direction, float range) {
-  Vector3 lo, hi;
-  if (!LocalBox(c, lo, hi)) return -1;
-  const Matrix4x4 toLocal = c.transform().worldToLocalMatrix();
-  const Vector3 o = toLocal.MultiplyPoint3x4(origin);
-  const Vector3 d = toLocal.MultiplyPoint3x4(origin + direction * range) - o;  // the whole ray
-  float enter = 0, leave = 1;
-  const float os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z}, los[3] = {lo.x, lo.y, lo.z},
-              his[3] = {hi.x, hi.y, hi.z};
-  for (int axis = 0; axis < 3; ++axis) {
-    if (std::fabs(ds[axis]) < 1e-9f) {
-      if (os[axis] < los[axis] || os[axis] > his[axis]) return -1;
-      continue;
-    }
-    float a = (los[axis] - os[axis]) / ds[axis], b = (his[axis] - os[axis]) / ds[axis];
-    if (a > b) std::swap(a, b);
-    enter = std::max(enter, a);
-    leave = std::min(leave, b);
-    if (enter > leave) return -1;
-  }
-  return enter * range;
-}
-
-Seen FirstAlong(const std::vector<const Collider*>& colliders, Vector3 origin, Vector3 direction, float range,
+Seen FirstAlong(const std::vector<SeenShape>& shapes, Vector3 origin, Vector3 direction, float range,
                 LayerMask layers) {
   Seen seen;
   seen.distance = range;
-  for (const Collider* c : colliders) {
-    if (!layers.Has(c->gameObject().layer())) continue;
-    const float d = RayIntoBox(*c, origin, direction, range);
-    if (d >= 0 && d < seen.distance) seen = {d, c};
+  const SightRay ray(origin, direction, range);
+  for (const SeenShape& shape : shapes) {
+    if (!layers.Has(shape.layer) || !MayMeet(shape, ray)) continue;
+    const float d = RayIntoBox(shape, ray);
+    if (d >= 0 && d < seen.distance) seen = {d, shape.collider};
   }
   return seen;
 }
@@ -102,8 +51,8 @@ LayerMask Solid() {
   return solid;
 }
 
-void LookAlongTheBarrel(SceneView& view, const std::vector<const Collider*>& colliders, Vector3 muzzle) {
-  const Seen hit = FirstAlong(colliders, muzzle, view.barrel, kSightRange, Solid());
+void LookAlongTheBarrel(SceneView& view, const std::vector<SeenShape>& shapes, Vector3 muzzle) {
+  const Seen hit = FirstAlong(shapes, muzzle, view.barrel, kSightRange, Solid());
   if (!hit.collider) return;
   view.sightDistance = hit.distance;
   const GameObject& seen = hit.collider->gameObject();
@@ -117,38 +66,46 @@ void LookAlongTheBarrel(SceneView& view, const std::vector<const Collider*>& col
   }
 }
 
-// The colliders of the active objects under `object` (itself first), depth first in child order.
+// The colliders of the active objects under `object` (itself first), depth first in child order:
+// the kinds that fill a box (the others the bot cannot see). The walk only enters active objects,
+// so each one's own switch is all it asks.
 void CollectColliders(const GameObject& object, std::vector<Ref<Collider>>& out) {
-  static const TypeInfo& colliderType = Collider::StaticType();
-  if (!object.activeInHierarchy()) return;
-  for (const auto& c : object.components())
-    if (c->Type().IsA(colliderType)) out.emplace_back(static_cast<Collider*>(c.get()));
+  static const TypeInfo* const boxes[] = {&BoxCollider::StaticType(), &CapsuleCollider::StaticType(),
+                                          &SphereCollider::StaticType()};
+  if (!object.activeSelf()) return;
+  for (const auto& c : object.components()) {
+    const TypeInfo* type = &c->Type();
+    if (std::find(std::begin(boxes), std::end(boxes), type) != std::end(boxes))
+      out.emplace_back(static_cast<Collider*>(c.get()));
+  }
   for (const Transform* child : object.transform().children()) CollectColliders(child->gameObject(), out);
 }
 
-// The solid colliders of the scene that a shot or a fall can meet. The whole scene is searched
-// a few times a second (as pieces come and go); in between, the ones found are looked at where
-// they stand now.
-std::vector<const Collider*> SolidColliders() {
+// The solid colliders of the scene that a shot or a fall can meet, as this look sees them. The
+// whole scene is searched a few times a second (as pieces come and go); in between, the ones
+// found are looked at where they stand now.
+const std::vector<SeenShape>& SolidShapes() {
   constexpr uint64_t kSearchEveryFrames = 10;
-  static std::vector<Ref<Collider>> known;
+  static ShapeMemory known;
+  static std::vector<Ref<Collider>> found;
   static const Scene* knownScene = nullptr;
   static uint64_t searchedAt = 0;
-  std::vector<const Collider*> found;
+  static std::vector<SeenShape> shapes;  // kept between looks: its room is reused
+  shapes.clear();
   Engine* engine = Engine::CurrentOrNull();
-  if (!engine) return found;
+  if (!engine) return shapes;
   const uint64_t frame = engine->clock().frameCount;
   if (knownScene != &engine->activeScene() || frame >= searchedAt + kSearchEveryFrames ||
       frame < searchedAt) {
-    known.clear();
-    for (const GameObject* root : engine->activeScene().rootObjects()) CollectColliders(*root, known);
+    found.clear();
+    for (const GameObject* root : engine->activeScene().rootObjects())
+      if (root->activeInHierarchy()) CollectColliders(*root, found);
+    known.Keep(found);
     knownScene = &engine->activeScene();
     searchedAt = frame;
   }
-  for (const Ref<Collider>& c : known)
-    if (const Collider* live = c.Get(); live && live->isActiveAndEnabled() && !live->isTrigger())
-      found.push_back(live);
-  return found;
+  known.SeeWhereTheyStand(shapes);
+  return shapes;
 }
 
 // The level's finish, found once per level: a new level is a new object, and the old one's
@@ -205,12 +162,12 @@ SceneView LookAtScene() {
   view.gunPosition = gun->gunTr->position();
   view.barrel = gun->firingPoint->forward().normalized();
   view.kick = (gun->gunTr->forward() * -1.0f).normalized();
-  const std::vector<const Collider*> colliders = SolidColliders();
+  const std::vector<SeenShape>& shapes = SolidShapes();
   const Seen ground =
-      FirstAlong(colliders, view.gunPosition, {0, -1, 0}, kNoGround, LayerMask::Of(kPlatformLayer));
+      FirstAlong(shapes, view.gunPosition, {0, -1, 0}, kNoGround, LayerMask::Of(kPlatformLayer));
   view.overGround = ground.collider != nullptr;
   view.height = view.overGround ? ground.distance : kNoGround;
-  LookAlongTheBarrel(view, colliders, gun->firingPoint->position());
+  LookAlongTheBarrel(view, shapes, gun->firingPoint->position());
   return view;
 }
 

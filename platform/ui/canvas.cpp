@@ -24,26 +24,6 @@ bool IsRoot(const Canvas& canvas) {
 
 }  // namespace
 
-const RectTransform* Canvas::RectOf(const GameObject& object) {
-  static const TypeInfo& rectType = RectTransform::StaticType();
-  const auto& components = object.components();
-  for (size_t i = 1; i < components.size(); ++i)
-    if (&components[i]->Type() == &rectType) return static_cast<const RectTransform*>(components[i].get());
-  return nullptr;
-}
-
-Rect Canvas::PlaceChild(const RectTransform* child, const RectTransform* own, const Rect& ownRect) {
-  if (child && own) {
-    child->PlaceIn(ownRect);
-    return child->RectIn(ownRect);
-  }
-  if (child) {
-    child->Place();
-    return child->rect();
-  }
-  return Rect{};
-}
-
 void Canvas::LayOutChildren(const Transform& t, const RectTransform* own, const Rect& ownRect) {
   for (const Transform* child : t.children()) {
     const RectTransform* rt = RectOf(child->gameObject());

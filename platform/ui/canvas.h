@@ -42,4 +42,24 @@ class Canvas final : public Component {
   void OnDestroy() override;
 };
 
+inline const RectTransform* Canvas::RectOf(const GameObject& object) {
+  static const TypeInfo& rectType = RectTransform::StaticType();
+  const auto& components = object.components();
+  for (size_t i = 1; i < components.size(); ++i)
+    if (&components[i]->Type() == &rectType) return static_cast<const RectTransform*>(components[i].get());
+  return nullptr;
+}
+
+inline Rect Canvas::PlaceChild(const RectTransform* child, const RectTransform* own, const Rect& ownRect) {
+  if (child && own) {
+    child->PlaceIn(ownRect);
+    return child->RectIn(ownRect);
+  }
+  if (child) {
+    child->Place();
+    return child->rect();
+  }
+  return Rect{};
+}
+
 }  // namespace kb

@@ -47,12 +47,6 @@ Rect RectTransform::rect() const {
   return RectIn(parentRect());
 }
 
-Rect RectTransform::RectIn(const Rect& parent) const {
-  const float w = parent.width * (anchorMax.x - anchorMin.x) + sizeDelta.x;
-  const float h = parent.height * (anchorMax.y - anchorMin.y) + sizeDelta.y;
-  return Rect{-pivot.x * w, -pivot.y * h, w, h};
-}
-
 void RectTransform::Place() const {
   if (const Canvas* canvas = RootCanvasOn(*this)) {
     const_cast<Canvas*>(canvas)->PlaceOnScreen();
@@ -60,14 +54,6 @@ void RectTransform::Place() const {
   }
   if (!ParentRectOf(transform())) return;
   PlaceIn(parentRect());
-}
-
-void RectTransform::PlaceIn(const Rect& parent) const {
-  const float x = parent.x + parent.width * Mix(anchorMin.x, anchorMax.x, pivot.x) + anchoredPosition.x;
-  const float y = parent.y + parent.height * Mix(anchorMin.y, anchorMax.y, pivot.y) + anchoredPosition.y;
-  Transform& t = transform();
-  const Vector3 local = t.localPosition();
-  if (local.x != x || local.y != y) t.SetLocalPosition({x, y, local.z});
 }
 
 void RectTransform::PlaceChain() const {

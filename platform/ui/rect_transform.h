@@ -14,6 +14,7 @@
 // World space of an interface element is the screen: a canvas puts its root at the screen's
 // centre and scales it, so world x, y are pixels from the bottom-left corner of the screen.
 #include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
 
 namespace kb {
@@ -82,5 +83,24 @@ class RectTransform final : public Component {
   // PlaceChain, handing back this element's rectangle as the walk works it out.
   Rect PlaceChainAndMeasure() const;
 };
+
+// The two steps every layout takes for every element, defined here so that the walk down a tree
+// does them in place.
+inline Rect RectTransform::RectIn(const Rect& parent) const {
+  const float w = parent.width * (anchorMax.x - anchorMin.x) + sizeDelta.x;
+  const float h = parent.height * (anchorMax.y - anchorMin.y) + sizeDelta.y;
+  return Rect{-pivot.x * w, -pivot.y * h, w, h};
+}
+
+inline void RectTransform::PlaceIn(const Rect& parent) const {
+  // The anchor point the pivot hangs from: between the anchors, as far along as the pivot.
+  const float x =
+      parent.x + parent.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x) + anchoredPosition.x;
+  const float y =
+      parent.y + parent.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y) + anchoredPosition.y;
+  Transform& t = gameObject().transform();
+  const Vector3 local = t.localPosition();
+  if (local.x != x || local.y != y) t.SetLocalPosition({x, y, local.z});
+}
 
 }  // namespace kb

@@ -81,22 +81,61 @@ void UISystem::GatherOwn(const GameObject& go, const RectTransform* rt, const Re
   }
 }
 
+void UISystem::FindParts(const GameObject& go, Parts& parts) {
+  static const TypeInfo& rectType = RectTransform::StaticType();
+  static const TypeInfo& graphicType = Graphic::StaticType();
+  static const TypeInfo& maskType = RectMask::StaticType();
+  const auto& components = go.components();
+  for (size_t i = 1; i < components.size(); ++i) {  // the Transform, always first, is none of them
+    Component* c = components[i].get();
+    const TypeInfo& type = c->Type();
+    if (&type == &rectType) {
+      if (!parts.rect) parts.rect = static_cast<const RectTransform*>(c);
+    } else if (&type == &maskType) {
+      if (!parts.mask) parts.mask = static_cast<const RectMask*>(c);
+    } else if (type.IsA(graphicType) && c->enabled()) {
+      if (parts.graphicCount < Parts::kFewGraphics)
+        parts.graphics[parts.graphicCount++] = static_cast<Graphic*>(c);
+      else
+        parts.moreGraphics = true;
+    }
+  }
+}
+
+void UISystem::GatherParts(const GameObject& go, const Parts& parts, const Rect& own, bool& clipped,
+                           Rect& clip, std::vector<Gathered>& out) {
+  if (parts.moreGraphics) {
+    GatherOwn(go, parts.rect, own, clipped, clip, out);
+    return;
+  }
+  if (!parts.rect) return;  // graphics and masks without an element have no place on the screen
+  for (size_t i = 0; i < parts.graphicCount; ++i)
+    out.push_back({parts.graphics[i], parts.rect, own, clipped, clip});
+  if (parts.mask && parts.mask->enabled()) {
+    const Rect screen = parts.rect->PlacedScreenRectOf(own);
+    clip = clipped ? Intersect(clip, screen) : screen;
+    clipped = true;
+  }
+}
+
 // The layout of the children (every one, shown or not) and the gathering of the shown ones in
 // one walk: each element is placed by its parent's visit before its own visit reads it.
 void UISystem::LayOutAndGatherChildren(const Transform& t, const RectTransform* rt, const Rect& own,
                                        bool clipped, Rect clip, std::vector<Gathered>& out) {
   for (const Transform* child : t.children()) {
     const GameObject& go = child->gameObject();
-    const RectTransform* childRt = Canvas::RectOf(go);
-    const Rect childRect = Canvas::PlaceChild(childRt, rt, own);
     if (!go.activeSelf()) {
-      Canvas::LayOutChildren(*child, childRt, childRect);
+      const RectTransform* childRt = Canvas::RectOf(go);
+      Canvas::LayOutChildren(*child, childRt, Canvas::PlaceChild(childRt, rt, own));
       continue;
     }
+    Parts parts;
+    FindParts(go, parts);
+    const Rect childRect = Canvas::PlaceChild(parts.rect, rt, own);
     bool childClipped = clipped;
     Rect childClip = clip;
-    GatherOwn(go, childRt, childRect, childClipped, childClip, out);
-    LayOutAndGatherChildren(*child, childRt, childRect, childClipped, childClip, out);
+    GatherParts(go, parts, childRect, childClipped, childClip, out);
+    LayOutAndGatherChildren(*child, parts.rect, childRect, childClipped, childClip, out);
   }
 }
 
@@ -204,9 +243,12 @@ Button* UISystem::ButtonAbove(const Graphic* hit) {
 bool UISystem::Catches(const Gathered& g, Vector2 screenPoint) {
   if (!g.graphic->raycastTarget) return false;
   if (g.clipped && !(g.clip.width > 0 && g.clip.height > 0 && g.clip.Contains(screenPoint))) return false;
-  Vector3 corners[4];
-  g.rect->GetPlacedWorldCorners(g.local, corners);
-  return QuadContains(corners, screenPoint);
+  // Nothing moves between the layout and its hit tests: every point tried takes the same corners.
+  if (!g.placed) {
+    g.rect->GetPlacedWorldCorners(g.local, g.corners);
+    g.placed = true;
+  }
+  return QuadContains(g.corners, screenPoint);
 }
 
 Graphic* UISystem::Raycast(Vector2 screenPoint) {

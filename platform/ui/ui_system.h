@@ -96,12 +96,29 @@ class UISystem final : public EngineSystem {
     Rect local;                           // the element's rectangle in its own space
     bool clipped = false;
     Rect clip;
+    // The element's corners on the screen, worked out by the first hit test that needs them.
+    mutable bool placed = false;
+    mutable Vector3 corners[4];
   };
+  // What the walk needs of one object, found in one pass over its components: its element, its
+  // first mask, and the first few of its enabled graphics (in order).
+  struct Parts {
+    static constexpr size_t kFewGraphics = 4;
+    const RectTransform* rect = nullptr;
+    const RectMask* mask = nullptr;
+    Graphic* graphics[kFewGraphics] = {};
+    size_t graphicCount = 0;
+    bool moreGraphics = false;  // past the first few: GatherOwn finds them all again
+  };
+  static void FindParts(const GameObject& go, Parts& parts);
   static void Gather(const Transform& t, const Rect* parentRect, bool clipped, Rect clip,
                      std::vector<Gathered>& out);
   // The graphics of one object with an element (and the clip its mask adds for its children).
   static void GatherOwn(const GameObject& go, const RectTransform* rt, const Rect& own, bool& clipped,
                         Rect& clip, std::vector<Gathered>& out);
+  // The same from the object's parts as FindParts found them.
+  static void GatherParts(const GameObject& go, const Parts& parts, const Rect& own, bool& clipped,
+                          Rect& clip, std::vector<Gathered>& out);
   // Fills `out` (cleared first) with the canvas's tree.
   static void GatherCanvas(const Canvas& canvas, std::vector<Gathered>& out);
   // The canvas laid out (Canvas::Layout) and its tree gathered in the same walk.
