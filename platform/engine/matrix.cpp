@@ -4,22 +4,6 @@
 
 namespace kb {
 
-Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
-  Matrix4x4 out;
-  Vector3 axes[3] = {r * Vector3::right() * s.x, r * Vector3::up() * s.y, r * Vector3::forward() * s.z};
-  for (int c = 0; c < 3; ++c) {
-    out.m[c][0] = axes[c].x;
-    out.m[c][1] = axes[c].y;
-    out.m[c][2] = axes[c].z;
-    out.m[c][3] = 0.0f;
-  }
-  out.m[3][0] = t.x;
-  out.m[3][1] = t.y;
-  out.m[3][2] = t.z;
-  out.m[3][3] = 1.0f;
-  return out;
-}
-
 // The usual OpenGL projection: camera space looks down -z, clip depth -w..w.
 Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float zNear, float zFar) {
   Matrix4x4 out;
@@ -31,40 +15,6 @@ Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float zNear, float
   out.m[3][2] = -2.0f * zFar * zNear / (zFar - zNear);
   out.m[3][3] = 0.0f;
   return out;
-}
-
-Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
-  Matrix4x4 out;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += m[k][r] * o.m[c][k];
-      out.m[c][r] = sum;
-    }
-  return out;
-}
-
-Vector4 Matrix4x4::Multiply(Vector4 v) const {
-  float in[4] = {v.x, v.y, v.z, v.w};
-  float out[4];
-  for (int r = 0; r < 4; ++r) out[r] = m[0][r] * in[0] + m[1][r] * in[1] + m[2][r] * in[2] + m[3][r] * in[3];
-  return {out[0], out[1], out[2], out[3]};
-}
-
-Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
-  Vector4 v = Multiply({p.x, p.y, p.z, 1.0f});
-  float w = v.w != 0.0f ? v.w : 1e-12f;
-  return {v.x / w, v.y / w, v.z / w};
-}
-
-Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-  Vector4 v = Multiply({p.x, p.y, p.z, 1.0f});
-  return {v.x, v.y, v.z};
-}
-
-Vector3 Matrix4x4::MultiplyVector(Vector3 d) const {
-  Vector4 v = Multiply({d.x, d.y, d.z, 0.0f});
-  return {v.x, v.y, v.z};
 }
 
 // Cofactor expansion; a singular matrix (a zero scale) gives the zero matrix, as there is no
