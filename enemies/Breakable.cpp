@@ -54,19 +54,21 @@ void Breakable::Awake() {
 // The break adds a rigid body and a collider to every piece (and a killing prop its volume):
 // their storage is set aside now, so breaking in play allocates none.
 void Breakable::ReserveForBreak() {
+  auto* physics = kb::Engine::Current().FindSystem<kb::PhysicsWorld>();
   if (killOnBreak) {
     kb::Memory::ReserveComponents<kb::BoxCollider>(1);
     kb::Memory::ReserveComponents<kb::Rigidbody>(1);
     kb::Memory::ReserveComponentSlots(gameObject(), 2);
+    if (physics) physics->ReserveRoomFor(gameObject(), 1, 1);
   }
   if (!piecesContainer) return;
   const size_t pieces = static_cast<size_t>(piecesContainer->childCount());
   kb::Memory::ReserveComponents<kb::Rigidbody>(pieces);
   kb::Memory::ReserveComponents<kb::MeshCollider>(pieces);
-  if (auto* physics = kb::Engine::Current().FindSystem<kb::PhysicsWorld>())
-    physics->ReserveRoom(pieces, pieces);
-  for (kb::Transform* piece : piecesContainer->children())
+  for (kb::Transform* piece : piecesContainer->children()) {
     kb::Memory::ReserveComponentSlots(piece->gameObject(), 2);
+    if (physics) physics->ReserveRoomFor(piece->gameObject(), 1, 1);
+  }
   if (kb::Transform* container = GameManager::BrokenPiecesContainer())
     kb::Memory::ReserveChildSlots(*container, pieces);
 }

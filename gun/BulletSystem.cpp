@@ -8,6 +8,7 @@
 #include "gun/MuzzleEffectHandler.h"
 #include "platform/memory.h"
 #include "platform/physics.h"
+#include "platform/physics/physics_world.h"
 
 using AddOns::Extensions;
 
@@ -32,7 +33,7 @@ namespace {
 // Enough for a long burst of fire, so the pools grow without moving their storage.
 constexpr size_t kPoolReserve = 32;
 // Copies of each template whose storage is set aside: more than a level's pools grow to.
-constexpr size_t kReservedCopies = 8;
+constexpr size_t kReservedCopies = 12;
 
 }  // namespace
 
@@ -46,10 +47,17 @@ void BulletSystem::Awake() {
   _pooledBulletImpactMarks.reserve(kPoolReserve);
   // Spares wait under the pool container and what is in use hangs under the gun: room for all
   // three pools under both, so moving between them allocates nothing.
-  if (kb::Transform* container = PoolContainer()) kb::Memory::ReserveChildSlots(*container, 3 * kPoolReserve);
+  // A bullet copy's body and ball join the physics world in the pool or, made inactive, under the
+  // gun when first fired: the world's records for them are kept under both.
+  kb::PhysicsWorld* physics = &kb::PhysicsWorld::Current();
+  if (kb::Transform* container = PoolContainer()) {
+    kb::Memory::ReserveChildSlots(*container, 3 * kPoolReserve);
+    if (physics) physics->ReserveRoomFor(container->gameObject(), kReservedCopies, kReservedCopies);
+  }
   if (auto* gun = GetComponent<GunController>()) {
     _firingPoint = gun->firingPoint;
     kb::Memory::ReserveChildSlots(gun->transform(), 3 * kPoolReserve);
+    if (physics) physics->ReserveRoomFor(gun->gameObject(), kReservedCopies, kReservedCopies);
   }
   // The pools fill while the level plays; the storage of what they make is set aside now.
   if (bulletPfb) kb::Memory::ReserveCopies(bulletPfb->gameObject(), kReservedCopies);

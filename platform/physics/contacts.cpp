@@ -42,7 +42,12 @@ bool EntryLess(const ContactEntry& a, const ContactEntry& b) {
 // Lists of receivers kept between deliveries (one per level of nesting), so delivering
 // allocates nothing once they have grown.
 std::vector<std::vector<Ref<Component>>>& DeliveryLists() {
-  static std::vector<std::vector<Ref<Component>>> lists;
+  static std::vector<std::vector<Ref<Component>>> lists = [] {
+    constexpr size_t kLevels = 4, kReceivers = 32;  // a hook raising a contact that raises one...
+    std::vector<std::vector<Ref<Component>>> made(kLevels);
+    for (auto& list : made) list.reserve(kReceivers);
+    return made;
+  }();
   return lists;
 }
 size_t deliveryDepth = 0;
@@ -162,19 +167,32 @@ void WorldImpl::CollectContacts() {
       AddEntry(Resolve(a, pt.m_index0), Resolve(b, pt.m_index1), m, i * 4 + j, j);
     }
   }
-  std::sort(entries.begin(), entries.end(), EntryLess);
+  // Most pairs were touching last step too: each entry looks its pair up in last step's sorted
+  // list, and only the entries of new pairs are sorted (by pair, then as Bullet found them), to
+  // gather each begin's points in order.
+  pairSeen.assign(pairs.size(), 0);
+  freshEntries.clear();
+  for (const ContactEntry& en : entries) {
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), en.key,
+                               [](const PairRecord& p, const PairKey& key) { return p.key < key; });
+    if (it != pairs.end() && it->key == en.key)
+      pairSeen[static_cast<size_t>(it - pairs.begin())] = 1;
+    else
+      freshEntries.push_back(en);
+  }
+  std::sort(freshEntries.begin(), freshEntries.end(), EntryLess);
 
+  // Both lists in pair order: begins and ends are found in that order, as the pairs are kept.
   nextPairs.clear();
   eventCount = 0;
   size_t i = 0, j = 0;
-  while (i < entries.size() || j < pairs.size()) {
-    if (i < entries.size() && (j >= pairs.size() || entries[i].key < pairs[j].key)) {
+  while (i < freshEntries.size() || j < pairs.size()) {
+    if (i < freshEntries.size() && (j >= pairs.size() || freshEntries[i].key < pairs[j].key)) {
       size_t end = i;
-      while (end < entries.size() && entries[end].key == entries[i].key) ++end;
+      while (end < freshEntries.size() && freshEntries[end].key == freshEntries[i].key) ++end;
       nextPairs.push_back(BeginEvent(i, end).pair);
       i = end;
-    } else if (i < entries.size() && entries[i].key == pairs[j].key) {
-      while (i < entries.size() && entries[i].key == pairs[j].key) ++i;
+    } else if (pairSeen[j]) {
       nextPairs.push_back(std::move(pairs[j++]));
     } else {
       PendingEvent& e = NextEvent();
@@ -191,7 +209,7 @@ void WorldImpl::CollectContacts() {
 }
 
 PendingEvent& WorldImpl::BeginEvent(size_t first, size_t end) {
-  const ContactEntry& head = entries[first];
+  const ContactEntry& head = freshEntries[first];
   PendingEvent& e = NextEvent();
   e.pair.key = head.key;
   e.pair.lo = SideOf(*head.lo);
@@ -200,7 +218,7 @@ PendingEvent& WorldImpl::BeginEvent(size_t first, size_t end) {
   e.relativeVelocity = FromBt(VelocityOf(*head.hi) - VelocityOf(*head.lo));
   if (head.key.trigger) return e;
   for (size_t k = first; k < end; ++k) {
-    const ContactEntry& en = entries[k];
+    const ContactEntry& en = freshEntries[k];
     int from = en.point < 0 ? 0 : en.point;
     int to = en.point < 0 ? en.manifold->getNumContacts() : en.point + 1;
     for (int p = from; p < to; ++p) {

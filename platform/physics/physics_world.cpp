@@ -29,16 +29,18 @@ uint64_t PhysicsWorld::stepCount() const {
 }
 
 void PhysicsWorld::ReserveRoom(size_t bodies, size_t colliders) {
-  physics_detail::WorldImpl& w = *_impl;
-  w.bodies.reserve(w.bodies.size() + w.spareBodies.size() + bodies);
-  w.colliders.reserve(w.colliders.size() + w.spareColliders.size() + colliders);
-  for (size_t i = 0; i < bodies; ++i) {
-    auto slot = std::make_unique<physics_detail::BodySlot>();
-    slot->solids.reserve(1);
-    w.spareBodies.push_back(std::move(slot));
-  }
-  for (size_t i = 0; i < colliders; ++i)
-    w.spareColliders.push_back(std::make_unique<physics_detail::ColliderSlot>());
+  _impl->AddSpares(_impl->spareBodies, _impl->spareColliders, bodies, colliders);
+  _impl->ReserveListRoom();
+}
+
+void PhysicsWorld::ReserveRoomFor(GameObject& object, size_t bodies, size_t colliders) {
+  auto& kept = _impl->keptRoom;
+  // Room kept for objects that are gone (a level unloaded before they broke) goes.
+  std::erase_if(kept, [](const physics_detail::WorldImpl::KeptRoom& k) { return k.object.IsMissing(); });
+  physics_detail::WorldImpl::KeptRoom& room = kept.emplace_back();
+  room.object = Ref<GameObject>(&object);
+  _impl->AddSpares(room.bodies, room.colliders, bodies, colliders);
+  _impl->ReserveListRoom();
 }
 
 namespace physics_detail {
@@ -134,6 +136,8 @@ void WorldImpl::ReserveContactRoom() {
   pairs.reserve(kPairs);
   nextPairs.reserve(kPairs);
   entries.reserve(kPairs * kPointsPerPair);
+  freshEntries.reserve(kPairs * kPointsPerPair);
+  pairSeen.reserve(kPairs);
   eventOrder.reserve(kEvents);
   events.resize(kEvents);
   for (PendingEvent& e : events) e.points.reserve(kPointsPerPair);
@@ -179,6 +183,24 @@ std::unique_ptr<Slot> FreshSlot(std::vector<std::unique_ptr<Slot>>& spares) {
   return slot;
 }
 
+// Room kept for the object or one of its parents (the pool a copy is made in), else spare
+// room, else new.
+template <class Slot, class KeptList>
+std::unique_ptr<Slot> SlotFor(const GameObject& object, std::vector<WorldImpl::KeptRoom>& kept,
+                              KeptList WorldImpl::KeptRoom::*list,
+                              std::vector<std::unique_ptr<Slot>>& spares) {
+  for (const Transform* t = &object.transform(); t; t = t->parent()) {
+    for (auto room = kept.begin(); room != kept.end(); ++room) {
+      if (room->object.Get() != &t->gameObject() || (*room.*list).empty()) continue;
+      std::unique_ptr<Slot> slot = std::move((*room.*list).back());
+      (*room.*list).pop_back();
+      if (room->bodies.empty() && room->colliders.empty()) kept.erase(room);
+      return slot;
+    }
+  }
+  return FreshSlot(spares);
+}
+
 template <class Slot>
 std::unique_ptr<Slot> TakeOut(std::vector<std::unique_ptr<Slot>>& list, size_t index) {
   std::unique_ptr<Slot> slot = std::move(list[index]);
@@ -191,6 +213,39 @@ std::unique_ptr<Slot> TakeOut(std::vector<std::unique_ptr<Slot>>& list, size_t i
 }
 
 }  // namespace
+
+void WorldImpl::AddSpares(std::vector<std::unique_ptr<BodySlot>>& toBodies,
+                          std::vector<std::unique_ptr<ColliderSlot>>& toColliders, size_t bodyCount,
+                          size_t colliderCount) {
+  for (size_t i = 0; i < bodyCount; ++i) {
+    auto slot = std::make_unique<BodySlot>();
+    slot->solids.reserve(1);
+    toBodies.push_back(std::move(slot));
+  }
+  for (size_t i = 0; i < colliderCount; ++i) toColliders.push_back(std::make_unique<ColliderSlot>());
+}
+
+// Every record, set aside or in use, may be in the world at once, and any may be parked.
+void WorldImpl::ReserveListRoom() {
+  size_t bodyCount = bodies.size() + parkedBodies.size() + spareBodies.size();
+  size_t colliderCount = colliders.size() + parkedColliders.size() + spareColliders.size();
+  for (const KeptRoom& room : keptRoom) {
+    bodyCount += room.bodies.size();
+    colliderCount += room.colliders.size();
+  }
+  bodies.reserve(bodyCount);
+  parkedBodies.reserve(bodyCount);
+  colliders.reserve(colliderCount);
+  parkedColliders.reserve(colliderCount);
+}
+
+std::unique_ptr<BodySlot> WorldImpl::NewBodySlot(const GameObject& object) {
+  return SlotFor(object, keptRoom, &KeptRoom::bodies, spareBodies);
+}
+
+std::unique_ptr<ColliderSlot> WorldImpl::NewColliderSlot(const GameObject& object) {
+  return SlotFor(object, keptRoom, &KeptRoom::colliders, spareColliders);
+}
 
 void WorldImpl::AddBody(Rigidbody& rb) {
   if (rb._slot) return;
@@ -209,7 +264,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     ++bodyEpoch;
     return;
   }
-  std::unique_ptr<BodySlot> slot = FreshSlot(spareBodies);
+  std::unique_ptr<BodySlot> slot = NewBodySlot(rb.gameObject());
   slot->tag.body = slot.get();
   slot->world = this;
   slot->component = &rb;
@@ -271,7 +326,7 @@ void WorldImpl::AddCollider(Collider& c) {
     anyDirty = true;
     return;
   }
-  std::unique_ptr<ColliderSlot> slot = FreshSlot(spareColliders);
+  std::unique_ptr<ColliderSlot> slot = NewColliderSlot(c.gameObject());
   slot->tag.collider = slot.get();
   slot->world = this;
   slot->component = &c;

@@ -40,6 +40,10 @@ class PhysicsWorld final : public EngineSystem {
   // Sets aside the world's own records for this many more bodies and colliders, so that adding
   // them in play (a prop's pieces when it breaks) takes no new storage for them.
   void ReserveRoom(size_t bodies, size_t colliders);
+  // The same for what will be added to `object` or anything under it (a prop's piece when it
+  // breaks, the copies a pool makes), kept for it: whatever else is built in the meantime does
+  // not use it up.
+  void ReserveRoomFor(GameObject& object, size_t bodies, size_t colliders);
 
   // Counts for tests and benchmarks.
   int bodyCount() const;

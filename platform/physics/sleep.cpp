@@ -30,13 +30,15 @@ int PhysicsWorld::awakeBodyCount() const {
 
 namespace physics_detail {
 
-// Below these speeds (m/s, rad/s) for two seconds an island sleeps. Bullet's own defaults (0.8,
+// Below these speeds (m/s, rad/s) for half a second an island sleeps. Bullet's own defaults (0.8,
 // 1.0) would stop a slowly settling ragdoll in mid-fall.
 constexpr btScalar kSleepLinearSpeed = 0.12f;
 constexpr btScalar kSleepAngularSpeed = 0.15f;
 // How long an island stays under them before it sleeps. Bullet's own two seconds kept every
 // settled piece of a broken prop in the narrow phase for 200 steps; a body that slow is at rest.
 constexpr btScalar kSecondsBeforeSleep = 0.5f;
+// Any step length: a prediction at rest does not depend on it.
+constexpr btScalar kSomeStep = 0.01f;
 
 void WorldImpl::SetUpSleeping() {
   gDeactivationTime = kSecondsBeforeSleep;  // Bullet reads it from one global
@@ -73,6 +75,49 @@ void WorldImpl::WakeAround(const btCollisionObject& object) {
     b->body->getAabb(blo, bhi);
     if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->body->activate();
   }
+}
+
+namespace {
+
+bool AsleepAtRest(const btRigidBody& body) {
+  const btVector3 still(0, 0, 0);
+  return body.getActivationState() == ISLAND_SLEEPING && body.getLinearVelocity() == still &&
+         body.getAngularVelocity() == still;
+}
+
+}  // namespace
+
+// Bullet damps every dynamic body's speed and predicts its next pose at the start of each step,
+// asleep or not. A body asleep at rest has no speed to damp and its prediction is where it lies;
+// that predicted pose is read by nothing in a step until the body wakes (and a waking body is
+// predicted again first), only by a bounds refresh between steps, which catches it up.
+void DynamicsWorld::predictUnconstraintMotion(btScalar step) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    const auto* tag = static_cast<const ProxyTag*>(body->getUserPointer());
+    BodySlot* slot = tag ? tag->body : nullptr;
+    if (slot && AsleepAtRest(*body)) {
+      slot->predictionSkipped = true;
+      continue;
+    }
+    if (slot) slot->predictionSkipped = false;
+    body->applyDamping(step);
+    body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
+  }
+}
+
+// The pose Bullet would have predicted in the steps the body slept through: from where it lies,
+// at rest, worked out by Bullet itself (game code may have given the body a speed since).
+void WorldImpl::CatchUpPrediction(BodySlot& b) {
+  b.predictionSkipped = false;
+  btRigidBody& body = *b.body;
+  const btVector3 linear = body.getLinearVelocity(), angular = body.getAngularVelocity();
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.predictIntegratedTransform(kSomeStep, body.getInterpolationWorldTransform());
+  body.setLinearVelocity(linear);
+  body.setAngularVelocity(angular);
 }
 
 }  // namespace physics_detail

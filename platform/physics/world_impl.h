@@ -91,6 +91,9 @@ struct BodySlot {
   int depth = 0;  // hierarchy depth: parents are written back before children
   bool asleepBeforeStep = false;
   bool written = false;  // by the last WriteBack
+  // Asleep at rest through the last step, so Bullet's predicted pose was not worked out again
+  // (see DynamicsWorld::predictUnconstraintMotion); CatchUpPrediction does it when it is read.
+  bool predictionSkipped = false;
 };
 
 struct JointSlot {
@@ -173,6 +176,9 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const {
     return m_predictiveManifolds;
   }
+
+ protected:
+  void predictUnconstraintMotion(btScalar step) override;
 };
 
 class PairFilter final : public btOverlapFilterCallback {
@@ -210,7 +216,7 @@ struct WorldImpl {
   // ---- contacts (contacts.cpp) ----
   void CollectContacts();
   void AddEntry(ColliderSlot* a, ColliderSlot* b, const btPersistentManifold* m, int order, int point);
-  PendingEvent& BeginEvent(size_t first, size_t end);
+  PendingEvent& BeginEvent(size_t first, size_t end);  // a new pair's run of freshEntries
   void RaiseEvents();
 
   // ---- joints (joints.cpp) ----
@@ -250,6 +256,7 @@ struct WorldImpl {
   void AddQueued();
   void SortBodies();
   void RefreshBounds();
+  static void CatchUpPrediction(BodySlot& b);
   BodySlot* FindOwner(const Collider& c) const;
   btTransform BodyFrame(const BodySlot& slot) const;
   ColliderSlot* Resolve(const btCollisionObject* object, int childIndex) const;
@@ -274,6 +281,19 @@ struct WorldImpl {
   // Records set aside by ReserveRoom, never used yet: AddBody and AddCollider take these first.
   std::vector<std::unique_ptr<BodySlot>> spareBodies;
   std::vector<std::unique_ptr<ColliderSlot>> spareColliders;
+  // Records set aside by ReserveRoomFor, each for one object's additions.
+  struct KeptRoom {
+    Ref<GameObject> object;
+    std::vector<std::unique_ptr<BodySlot>> bodies;
+    std::vector<std::unique_ptr<ColliderSlot>> colliders;
+  };
+  std::vector<KeptRoom> keptRoom;
+  void AddSpares(std::vector<std::unique_ptr<BodySlot>>& toBodies,
+                 std::vector<std::unique_ptr<ColliderSlot>>& toColliders, size_t bodyCount,
+                 size_t colliderCount);
+  void ReserveListRoom();
+  std::unique_ptr<BodySlot> NewBodySlot(const GameObject& object);
+  std::unique_ptr<ColliderSlot> NewColliderSlot(const GameObject& object);
   // Counts changes to which bodies exist, are in the world, and are kinematic: what a waiting
   // joint waits for.
   uint64_t bodyEpoch = 0;
@@ -293,7 +313,9 @@ struct WorldImpl {
   // are kept from step to step and only the first eventCount are this step's, so steady contact
   // reporting allocates nothing once the lists have grown.
   std::vector<PairRecord> pairs, nextPairs;
-  std::vector<ContactEntry> entries;
+  std::vector<ContactEntry> entries;       // this step's, in Bullet's manifold order
+  std::vector<ContactEntry> freshEntries;  // those of pairs not touching last step, sorted
+  std::vector<uint8_t> pairSeen;           // per entry of `pairs`: still touching
   std::vector<PendingEvent> events;
   size_t eventCount = 0;
   std::vector<std::unique_ptr<BodySlot>> parkedBodies;  // index: the slot's own index

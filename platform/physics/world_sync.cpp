@@ -303,6 +303,7 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   btTransform pose = frame * b.CentreFrame();
   body.setWorldTransform(pose);
   body.setInterpolationWorldTransform(pose);
+  b.predictionSkipped = false;
   ApplySettings(b);
   b.stamp = t.changeStamp();
   b.depth = DepthOf(t);
@@ -360,7 +361,10 @@ void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
   btTransform pose = FrameOf(t) * b.CentreFrame();
   b.body->setWorldTransform(pose);
   b.body->activate();
-  if (!b.kinematic || teleport) b.body->setInterpolationWorldTransform(pose);
+  if (!b.kinematic || teleport) {
+    b.body->setInterpolationWorldTransform(pose);
+    b.predictionSkipped = false;
+  }
   boundsStale = true;
   int depth = DepthOf(t);
   if (depth != b.depth) {
@@ -379,8 +383,12 @@ void WorldImpl::SortBodies() {
 
 void WorldImpl::RefreshBounds() {
   if (!boundsStale) return;
-  for (auto& b : bodies)
-    if (b->inWorld) world.updateSingleAabb(b->body.get());
+  for (auto& b : bodies) {
+    if (!b->inWorld) continue;
+    // A dynamic body's bounds reach over its predicted pose too.
+    if (b->predictionSkipped) CatchUpPrediction(*b);
+    world.updateSingleAabb(b->body.get());
+  }
   boundsStale = false;
 }
 
@@ -417,6 +425,8 @@ void WorldImpl::ApplyPending(BodySlot& b, float step) {
 // and its object is where Bullet has it unless a parent's write just moved it along.
 void WorldImpl::WriteBack() {
   for (auto& b : bodies) {
+    // Woken in the step after its prediction was skipped: the step worked out its pose anew.
+    if (b->predictionSkipped && b->inWorld && b->body->isActive()) b->predictionSkipped = false;
     b->written =
         b->inWorld && !b->kinematic &&
         !(b->asleepBeforeStep && !b->body->isActive() && b->component->transform().changeStamp() == b->stamp);
