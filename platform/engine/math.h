@@ -183,22 +183,6 @@ inline Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
       .normalized();
 }
 
-inline Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
-  Matrix4x4 out;
-  Vector3 axes[3] = {r * Vector3::right() * s.x, r * Vector3::up() * s.y, r * Vector3::forward() * s.z};
-  for (int c = 0; c < 3; ++c) {
-    out.m[c][0] = axes[c].x;
-    out.m[c][1] = axes[c].y;
-    out.m[c][2] = axes[c].z;
-    out.m[c][3] = 0.0f;
-  }
-  out.m[3][0] = t.x;
-  out.m[3][1] = t.y;
-  out.m[3][2] = t.z;
-  out.m[3][3] = 1.0f;
-  return out;
-}
-
 inline Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
   Matrix4x4 out;
   for (int c = 0; c < 4; ++c)

@@ -105,6 +105,32 @@ constexpr Term kColumn3[6] = {
 
 }  // namespace
 
+// The three axes of the rotation, scaled, worked out side by side (one lane each) with the
+// operations and order of rotating each unit axis by the quaternion: r · v = v + w·t + q × t, with
+// t = 2 (q × v).
+Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
+  const Float4 vx = {1, 0, 0, 0}, vy = {0, 1, 0, 0}, vz = {0, 0, 1, 0};
+  const Float4 tx = (r.y * vz - r.z * vy) * 2.0f;
+  const Float4 ty = (r.z * vx - r.x * vz) * 2.0f;
+  const Float4 tz = (r.x * vy - r.y * vx) * 2.0f;
+  const Float4 scale = {s.x, s.y, s.z, 0};
+  const Float4 x = (vx + tx * r.w + (r.y * tz - r.z * ty)) * scale;
+  const Float4 y = (vy + ty * r.w + (r.z * tx - r.x * tz)) * scale;
+  const Float4 z = (vz + tz * r.w + (r.x * ty - r.y * tx)) * scale;
+  Matrix4x4 out;
+  for (int c = 0; c < 3; ++c) {
+    out.m[c][0] = x[c];
+    out.m[c][1] = y[c];
+    out.m[c][2] = z[c];
+    out.m[c][3] = 0.0f;
+  }
+  out.m[3][0] = t.x;
+  out.m[3][1] = t.y;
+  out.m[3][2] = t.z;
+  out.m[3][3] = 1.0f;
+  return out;
+}
+
 // Cofactor expansion; a singular matrix (a zero scale) gives the zero matrix, as there is no
 // sensible inverse to return.
 Matrix4x4 Matrix4x4::inverse() const {
