@@ -65,6 +65,22 @@ void BM_AdsWhileAnAdShows(benchmark::State& state) {
 }
 BENCHMARK(BM_AdsWhileAnAdShows)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
+// One paid banner impression as the controller reports it at every refresh of the banner: an
+// event to the mobile-analytics stand-in, an event and a revenue record to the attribution one,
+// each written to its file in the run's data folder.
+void BM_BannerImpressionReport(benchmark::State& state) {
+  WithControllerUp([&](kb::Engine&, AdsManager&) {
+    const kb::AdSignal<std::string, kb::AdInfo>& paid = kb::AdService::Get().banner.revenuePaid;
+    const kb::AdInfo info{"kb-banner-android-0001", "BANNER", "Meta Audience Network", 0.0004};
+    paid.Raise(info.adUnitIdentifier, info);
+    const long before = allocations.load();
+    for (auto _ : state) paid.Raise(info.adUnitIdentifier, info);
+    state.counters["allocs/impression"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+  });
+}
+BENCHMARK(BM_BannerImpressionReport)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
 }  // namespace
 
 BENCHMARK_MAIN();

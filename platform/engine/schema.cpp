@@ -126,7 +126,13 @@ namespace {
 
 // The copies an invoke calls from, kept for each depth of invokes inside listeners: an event
 // raised again and again allocates nothing for them once warm.
+// Room for a few from the start, so even the first event of play with several takes none.
 struct InvokeCopies {
+  static constexpr size_t kRoom = 8;
+  InvokeCopies() {
+    bindings.reserve(kRoom);
+    listeners.reserve(kRoom);
+  }
   std::vector<EventBinding> bindings;
   std::vector<std::function<void()>> listeners;
 };

@@ -28,9 +28,17 @@ class MeshRenderer final : public Component {
   KB_COMPONENT(MeshRenderer)
 
  public:
+  // One default material, in a list that takes the room of a renderer gone when one waits, or
+  // for a reserved copy the room set aside with it: copies made in play (bullets) take nothing
+  // from the heap for it.
+  MeshRenderer();
+  ~MeshRenderer() override;
+  // Sets aside `count` more such lists, for renderers that play will make (reserved copies).
+  static void SetAsideMaterialLists(size_t count);
+
   PrimitiveMesh mesh = PrimitiveMesh::Cube;
   // The first material draws the mesh; further slots are kept for content that authors them.
-  std::vector<Material> materials{Material{}};
+  std::vector<Material> materials;
   bool castShadows = true;
 };
 

@@ -1,6 +1,7 @@
 // Storage set aside ahead of play for what play will create.
 #include "platform/engine/core.h"
 #include "platform/engine/object_storage.h"
+#include "platform/graphics/looks.h"
 #include "platform/memory.h"
 
 namespace kb {
@@ -25,6 +26,14 @@ void AddCopySizes(const GameObject& object, std::vector<size_t>& sizes,
     AddCopySizes(child->gameObject(), sizes, rooms);
 }
 
+size_t RenderersIn(const GameObject& object) {
+  size_t n = 0;
+  for (const auto& c : object.components())
+    if (&c->Type() == &MeshRenderer::StaticType()) ++n;
+  for (const Transform* child : object.transform().children()) n += RenderersIn(child->gameObject());
+  return n;
+}
+
 }  // namespace
 
 void Memory::ReserveCopies(const GameObject& original, size_t count) {
@@ -33,6 +42,8 @@ void Memory::ReserveCopies(const GameObject& original, size_t count) {
   AddCopySizes(original, sizes, rooms);
   internal::ObjectStorage::ReserveCopies(&original, sizes, rooms, count);
   internal::Core::ReserveObjectEntries(count * rooms.size());
+  // Each renderer of a copy starts with a list of one material: room for those lists too.
+  MeshRenderer::SetAsideMaterialLists(count * RenderersIn(original));
 }
 
 void Memory::ReserveComponentSlots(GameObject& object, size_t more) {

@@ -121,6 +121,10 @@ void Raise(const PendingEvent& e, Collision& collisionToLo, Collision& collision
 
 }  // namespace
 
+void WorldImpl::ReserveDeliveryRoom() {
+  DeliveryLists();
+}
+
 PendingEvent& WorldImpl::NextEvent() {
   if (eventCount == events.size()) events.emplace_back();
   PendingEvent& e = events[eventCount++];
@@ -180,11 +184,14 @@ void WorldImpl::CollectContacts() {
     else
       freshEntries.push_back(en);
   }
+  eventCount = 0;
+  eventOrder.clear();
+  // Most steps nothing begins or ends: the pairs stay as they are (each holds eight references).
+  if (freshEntries.empty() && std::find(pairSeen.begin(), pairSeen.end(), 0) == pairSeen.end()) return;
   std::sort(freshEntries.begin(), freshEntries.end(), EntryLess);
 
   // Both lists in pair order: begins and ends are found in that order, as the pairs are kept.
   nextPairs.clear();
-  eventCount = 0;
   size_t i = 0, j = 0;
   while (i < freshEntries.size() || j < pairs.size()) {
     if (i < freshEntries.size() && (j >= pairs.size() || freshEntries[i].key < pairs[j].key)) {
@@ -202,7 +209,6 @@ void WorldImpl::CollectContacts() {
   }
   pairs.swap(nextPairs);
   // Ends before begins: an object that leaves one volume and enters another hears it so.
-  eventOrder.clear();
   for (const bool enters : {false, true})
     for (size_t k = 0; k < eventCount; ++k)
       if (events[k].enter == enters) eventOrder.push_back(k);

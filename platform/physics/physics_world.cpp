@@ -143,6 +143,8 @@ void WorldImpl::ReserveContactRoom() {
   for (PendingEvent& e : events) e.points.reserve(kPointsPerPair);
   toLo.contacts.reserve(kPointsPerCollision);
   toHi.contacts.reserve(kPointsPerCollision);
+  ReserveDeliveryRoom();
+  ReserveShapeRoom();
 }
 
 WorldImpl::~WorldImpl() {

@@ -88,14 +88,20 @@ bool IsBoxCorners(const std::vector<btVector3>& points, const btVector3& lo, con
   return seen == 0xffu;
 }
 
+const std::vector<Vector3> kUnitCube = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
+                                        {0.5f, 0.5f, -0.5f},   {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f},
+                                        {-0.5f, 0.5f, 0.5f},   {0.5f, 0.5f, 0.5f}};
+
+// Kept between builds: a prop's pieces each build one as it breaks, in play.
+std::vector<btVector3>& ScaledPoints() {
+  static thread_local std::vector<btVector3> scaled;
+  return scaled;
+}
+
 BuiltShape MeshShape(const MeshCollider& c, Vector3 s) {
-  static const std::vector<Vector3> kUnitCube = {
-      {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
-      {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f},  {0.5f, 0.5f, 0.5f}};
   const std::vector<Vector3>& points = c.vertices().empty() ? kUnitCube : c.vertices();
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-  // Kept between builds: a prop's pieces each build one as it breaks, in play.
-  static thread_local std::vector<btVector3> scaled;
+  std::vector<btVector3>& scaled = ScaledPoints();
   scaled.clear();
   scaled.reserve(points.size());
   for (Vector3 p : points) {
@@ -130,6 +136,11 @@ BuiltShape MeshShape(const MeshCollider& c, Vector3 s) {
 }
 
 }  // namespace
+
+void ReserveShapeRoom() {
+  constexpr size_t kPoints = 64;  // a broken prop's piece has a few dozen at most
+  ScaledPoints().reserve(kPoints);
+}
 
 BuiltShape BuildShape(const Collider& collider, Vector3 scale) {
   if (auto* box = dynamic_cast<const BoxCollider*>(&collider)) return BoxShape(*box, scale);

@@ -8,6 +8,8 @@ namespace kb::physics_detail {
 
 // The collider's shape at the given world scale, centred on its own centre.
 BuiltShape BuildShape(const Collider& collider, Vector3 scale);
+// Room for the points a mesh shape is built from, set aside before play on this thread.
+void ReserveShapeRoom();
 
 // One solid collider as its body sees it: where its shape sits in the body object's frame.
 struct SolidPart {

@@ -77,36 +77,6 @@ void WorldImpl::WakeAround(const btCollisionObject& object) {
   }
 }
 
-namespace {
-
-bool AsleepAtRest(const btRigidBody& body) {
-  const btVector3 still(0, 0, 0);
-  return body.getActivationState() == ISLAND_SLEEPING && body.getLinearVelocity() == still &&
-         body.getAngularVelocity() == still;
-}
-
-}  // namespace
-
-// Bullet damps every dynamic body's speed and predicts its next pose at the start of each step,
-// asleep or not. A body asleep at rest has no speed to damp and its prediction is where it lies;
-// that predicted pose is read by nothing in a step until the body wakes (and a waking body is
-// predicted again first), only by a bounds refresh between steps, which catches it up.
-void DynamicsWorld::predictUnconstraintMotion(btScalar step) {
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
-    btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (body->isStaticOrKinematicObject()) continue;
-    const auto* tag = static_cast<const ProxyTag*>(body->getUserPointer());
-    BodySlot* slot = tag ? tag->body : nullptr;
-    if (slot && AsleepAtRest(*body)) {
-      slot->predictionSkipped = true;
-      continue;
-    }
-    if (slot) slot->predictionSkipped = false;
-    body->applyDamping(step);
-    body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
-  }
-}
-
 // The pose Bullet would have predicted in the steps the body slept through: from where it lies,
 // at rest, worked out by Bullet itself (game code may have given the body a speed since).
 void WorldImpl::CatchUpPrediction(BodySlot& b) {

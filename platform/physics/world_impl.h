@@ -168,17 +168,25 @@ struct PendingEvent {
   std::vector<ContactSample> points;
 };
 
-// Bullet's world, with a look at the contacts it predicts for swept bodies: those are not
-// touching yet and raise nothing.
+// Bullet's world, with a look at the contacts it predicts for swept bodies (those are not
+// touching yet and raise nothing), and with the parts of its step that do nothing for this game's
+// bodies left out (dynamics_world.cpp).
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* configuration);
   const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const {
     return m_predictiveManifolds;
   }
+  void synchronizeMotionStates() override;
 
  protected:
   void predictUnconstraintMotion(btScalar step) override;
+  void createPredictiveContacts(btScalar step) override;
+  void saveKinematicState(btScalar step) override;
+
+ private:
+  std::vector<btRigidBody*> _swept;  // this step's bodies with swept collision
 };
 
 class PairFilter final : public btOverlapFilterCallback {
@@ -218,6 +226,7 @@ struct WorldImpl {
   void AddEntry(ColliderSlot* a, ColliderSlot* b, const btPersistentManifold* m, int order, int point);
   PendingEvent& BeginEvent(size_t first, size_t end);  // a new pair's run of freshEntries
   void RaiseEvents();
+  static void ReserveDeliveryRoom();  // the receiver lists, made before the first contact
 
   // ---- joints (joints.cpp) ----
   void AddJoint(Joint& j);

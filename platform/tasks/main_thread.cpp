@@ -13,6 +13,13 @@ namespace kb {
 namespace {
 
 struct Queue {
+  // Room for a few jobs in both lists from the start: the first frames of play that post any
+  // take none from the heap.
+  static constexpr size_t kRoom = 16;
+  Queue() {
+    items.reserve(kRoom);
+    spare.reserve(kRoom);
+  }
   std::mutex mutex;
   std::vector<std::function<void()>> items;
   // The list the last drain ran, emptied with its room kept: the next drain hands it to `items`,

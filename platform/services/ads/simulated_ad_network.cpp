@@ -51,6 +51,9 @@ SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkSettings settings, bool autoClos
   _calls.reserve(kCallsReserved);
   _spareTexts.resize(kCallsReserved);
   for (std::string& text : _spareTexts) text.reserve(kCallTextRoom);
+  // Every banner refresh fills the same impression: room for its texts from the start.
+  _bannerInfo.adUnitIdentifier.reserve(kCallTextRoom);
+  for (const std::string& name : _settings.networkNames) _bannerInfo.networkName.reserve(name.size());
 }
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
@@ -292,8 +295,8 @@ void SimulatedAdNetwork::BannerLoaded() {
 
 void SimulatedAdNetwork::BannerImpression(uint64_t generation) {
   if (generation != _bannerGeneration || !_banner.visible || !_banner.filled) return;
-  banner.revenuePaid.Raise(_banner.adUnitId, Impression(AdFormat::Banner, _banner.adUnitId,
-                                                        _settings.banner.revenuePerImpression));
+  FillImpression(_bannerInfo, AdFormat::Banner, _banner.adUnitId, _settings.banner.revenuePerImpression);
+  banner.revenuePaid.Raise(_banner.adUnitId, _bannerInfo);
   After(_settings.banner.refreshSeconds, [this, generation] { BannerImpression(generation); });
 }
 

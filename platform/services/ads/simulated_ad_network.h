@@ -128,6 +128,7 @@ class SimulatedAdNetwork final : public AdService {
   // The ad unit and impression of the load that finished last (see FinishLoad).
   std::string _finishedUnitId;
   AdInfo _finishedInfo;
+  AdInfo _bannerInfo;  // of the banner's last paid impression: refreshes reuse its texts
 };
 
 }  // namespace kb::ads

@@ -14,7 +14,14 @@ namespace kb::analytics {
 void JsonLinesFile::Append(const Json& call) {
   // A text that is not UTF-8 is written with U+FFFD in place of its bad bytes rather than
   // throwing into the caller and losing the call.
-  const std::string line = call.dump(-1, ' ', false, Json::error_handler_t::replace);
+  Write(call.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void JsonLinesFile::AppendLine(std::string_view call) {
+  Write(call);
+}
+
+void JsonLinesFile::Write(std::string_view line) {
   std::lock_guard lock(_mutex);
   if (_failed) return;
   if (!_out.is_open()) {
@@ -40,6 +47,10 @@ void MemoryCallLog::Append(const Json& call) {
   _calls.push_back(call);
 }
 
+void MemoryCallLog::AppendLine(std::string_view call) {
+  Append(Json::parse(call));
+}
+
 std::vector<Json> MemoryCallLog::calls() const {
   std::lock_guard lock(_mutex);
   return _calls;
@@ -52,26 +63,36 @@ void MemoryCallLog::Clear() {
 
 namespace {
 
-std::string UtcNowText() {
+struct TimeText {
+  char text[96];
+};
+
+TimeText UtcNowText() {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t seconds = system_clock::to_time_t(now);
   const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm utc{};
   gmtime_r(&seconds, &utc);
-  char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
-  return text;
+  TimeText out;
+  std::snprintf(out.text, sizeof out.text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+  return out;
 }
 
 }  // namespace
 
 Json NewCall(const char* operation) {
   Json call = Json::object();
-  call["time"] = UtcNowText();
+  call["time"] = UtcNowText().text;
   call["operation"] = operation;
   return call;
+}
+
+void BeginCall(JsonLine& line, const char* operation) {
+  line.Begin();
+  line.Key("time").String(UtcNowText().text);
+  line.Key("operation").String(operation);
 }
 
 double FloatToJsonNumber(float value) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/event_params.h"
+#include "platform/services/analytics/json_line.h"
 
 namespace kb::analytics {
 
@@ -19,6 +20,8 @@ class CallLog {
  public:
   virtual ~CallLog() = default;
   virtual void Append(const Json& call) = 0;
+  // One call already written as a JSON object (see JsonLine).
+  virtual void AppendLine(std::string_view call) = 0;
 };
 
 // Appends each call as one line to a file (created with its folder on the first call) and
@@ -27,9 +30,12 @@ class JsonLinesFile final : public CallLog {
  public:
   explicit JsonLinesFile(std::filesystem::path path) : _path(std::move(path)) {}
   void Append(const Json& call) override;
+  void AppendLine(std::string_view call) override;
   const std::filesystem::path& path() const { return _path; }
 
  private:
+  void Write(std::string_view line);
+
   std::filesystem::path _path;
   std::mutex _mutex;
   std::ofstream _out;
@@ -40,6 +46,7 @@ class JsonLinesFile final : public CallLog {
 class MemoryCallLog final : public CallLog {
  public:
   void Append(const Json& call) override;
+  void AppendLine(std::string_view call) override;
   std::vector<Json> calls() const;
   void Clear();
 
@@ -50,6 +57,8 @@ class MemoryCallLog final : public CallLog {
 
 // {"time": <now, UTC ISO 8601 with milliseconds>, "operation": operation}
 Json NewCall(const char* operation);
+// The same start of a call written into `line`: its members come next, then line.End().
+void BeginCall(JsonLine& line, const char* operation);
 // Parameters as a JSON object in their order; values keep their kinds (empty becomes null).
 Json ToJson(const EventParams& parameters);
 // A 32-bit float as the double of its shortest text (8.3f is written 8.3, not 8.30000019).

@@ -79,41 +79,63 @@ void LocalMobileAnalytics::SetUserProperty(const std::string& name, const std::s
   _log->Append(call);
 }
 
-void LocalMobileAnalytics::Submit(const std::string& name, Json parameters) {
-  Json call = NewCall("log_event");
-  call["name"] = name;
-  if (!parameters.is_null()) call["parameters"] = std::move(parameters);
-  if (name.empty()) {
-    call["rejected"] = "event name is empty";
-    _log->Append(call);
-    throw MobileAnalyticsError("event name is empty");
-  }
-  _log->Append(call);
+// Ends the event's call and records it, or records its rejection and throws.
+void LocalMobileAnalytics::Submit(const std::string& name, JsonLine& line) {
+  const bool rejected = name.empty();
+  if (rejected) line.Key("rejected").String("event name is empty");
+  line.End();
+  _log->AppendLine(line.text());
+  if (rejected) throw MobileAnalyticsError("event name is empty");
 }
 
+namespace {
+
+JsonLine& BeginEvent(const std::string& name) {
+  JsonLine& line = ThreadLine();
+  BeginCall(line, "log_event");
+  line.Key("name").String(name);
+  return line;
+}
+
+}  // namespace
+
 void LocalMobileAnalytics::LogEvent(const std::string& name) {
-  Submit(name, nullptr);
+  Submit(name, BeginEvent(name));
 }
 
 void LocalMobileAnalytics::LogEvent(const std::string& name, const std::string& parameterName,
                                     int64_t value) {
-  Json parameters = Json::object();
-  parameters[parameterName] = value;
-  Submit(name, std::move(parameters));
+  JsonLine& line = BeginEvent(name);
+  line.Key("parameters").BeginObject();
+  line.Key(parameterName).Integer(value);
+  line.EndObject();
+  Submit(name, line);
 }
 
 void LocalMobileAnalytics::LogEvent(const std::string& name, const std::string& parameterName, double value) {
-  Json parameters = Json::object();
-  parameters[parameterName] = value;
-  Submit(name, std::move(parameters));
+  JsonLine& line = BeginEvent(name);
+  line.Key("parameters").BeginObject();
+  line.Key(parameterName).Number(value);
+  line.EndObject();
+  Submit(name, line);
 }
 
 void LocalMobileAnalytics::LogEvent(const std::string& name,
                                     const std::vector<MobileAnalyticsParameter>& parameters) {
-  Json out = Json::object();
-  for (const MobileAnalyticsParameter& p : parameters)
-    std::visit([&](const auto& v) { out[p.name] = v; }, p.value);
-  Submit(name, std::move(out));
+  JsonLine& line = BeginEvent(name);
+  line.Key("parameters").BeginObject();
+  WriteMembers(
+      line, parameters, [](const MobileAnalyticsParameter& p) -> const std::string& { return p.name; },
+      [](JsonLine& out, const MobileAnalyticsParameter& p) {
+        if (const auto* text = std::get_if<std::string>(&p.value))
+          out.String(*text);
+        else if (const auto* integer = std::get_if<int64_t>(&p.value))
+          out.Integer(*integer);
+        else
+          out.Number(std::get<double>(p.value));
+      });
+  line.EndObject();
+  Submit(name, line);
 }
 
 }  // namespace kb::analytics

@@ -27,8 +27,9 @@ class LocalMobileAnalytics final : public MobileAnalyticsService {
   void LogEvent(const std::string& name, const std::vector<MobileAnalyticsParameter>& parameters) override;
 
  private:
-  // Records the event, or records its rejection and throws MobileAnalyticsError.
-  void Submit(const std::string& name, Json parameters);
+  // Records the event written so far in `line`, or records its rejection and throws
+  // MobileAnalyticsError.
+  void Submit(const std::string& name, JsonLine& line);
 
   std::shared_ptr<CallLog> _log;
   std::atomic<DependencyStatus> _status;

@@ -14,13 +14,14 @@ class ServiceSlot {
   using Factory = std::function<std::shared_ptr<Service>(const std::filesystem::path& dataDir)>;
   explicit ServiceSlot(Factory factory) : _factory(std::move(factory)) {}
 
-  std::shared_ptr<Service> Shared(const std::function<std::filesystem::path()>& dataDir) {
+  // Compared in place: the game reaches its services at every report, and a copy of the folder
+  // would cost an allocation each time.
+  std::shared_ptr<Service> Shared(const std::filesystem::path& dataDir) {
     std::lock_guard lock(_mutex);
     if (_override) return _override;
-    std::filesystem::path dir = dataDir();
-    if (!_local || dir != _localDir) {
-      _local = _factory(dir);
-      _localDir = std::move(dir);
+    if (!_local || dataDir != _localDir) {
+      _local = _factory(dataDir);
+      _localDir = dataDir;
     }
     return _local;
   }

@@ -18,7 +18,7 @@ std::shared_ptr<JsonLinesFile> FileFor(const std::filesystem::path& dataDir, con
   return std::make_shared<JsonLinesFile>(dataDir / "analytics" / (std::string(service) + ".jsonl"));
 }
 
-std::filesystem::path DataDir() {
+const std::filesystem::path& DataDir() {
   return Application::persistentDataPath();
 }
 
@@ -59,7 +59,7 @@ ServiceSlot<AttributionService>& AttributionSlot() {
 }  // namespace
 
 std::shared_ptr<GameAnalyticsService> GameAnalyticsService::Shared() {
-  return GameAnalyticsSlot().Shared(DataDir);
+  return GameAnalyticsSlot().Shared(DataDir());
 }
 GameAnalyticsService& GameAnalyticsService::Get() {
   return *Shared();
@@ -69,7 +69,7 @@ void GameAnalyticsService::Override(std::shared_ptr<GameAnalyticsService> s) {
 }
 
 std::shared_ptr<EventAnalyticsService> EventAnalyticsService::Shared() {
-  return EventAnalyticsSlot().Shared(DataDir);
+  return EventAnalyticsSlot().Shared(DataDir());
 }
 EventAnalyticsService& EventAnalyticsService::Get() {
   return *Shared();
@@ -79,7 +79,7 @@ void EventAnalyticsService::Override(std::shared_ptr<EventAnalyticsService> s) {
 }
 
 std::shared_ptr<MobileAnalyticsService> MobileAnalyticsService::Shared() {
-  return MobileAnalyticsSlot().Shared(DataDir);
+  return MobileAnalyticsSlot().Shared(DataDir());
 }
 MobileAnalyticsService& MobileAnalyticsService::Get() {
   return *Shared();
@@ -89,7 +89,7 @@ void MobileAnalyticsService::Override(std::shared_ptr<MobileAnalyticsService> s)
 }
 
 std::shared_ptr<AttributionService> AttributionService::Shared() {
-  return AttributionSlot().Shared(DataDir);
+  return AttributionSlot().Shared(DataDir());
 }
 AttributionService& AttributionService::Get() {
   return *Shared();

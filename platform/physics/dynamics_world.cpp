@@ -1,0 +1,73 @@
+// Bullet's step, trimmed to this game's bodies. Every rigid body here has a mass or is kinematic,
+// so all of them are in Bullet's list of non-static bodies; none has a motion state; and only
+// bullets sweep. What is left out changes no result of the step.
+#include "platform/physics/world_impl.h"
+
+namespace kb::physics_detail {
+
+namespace {
+
+bool AsleepAtRest(const btRigidBody& body) {
+  const btVector3 still(0, 0, 0);
+  return body.getActivationState() == ISLAND_SLEEPING && body.getLinearVelocity() == still &&
+         body.getAngularVelocity() == still;
+}
+
+}  // namespace
+
+DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                             btConstraintSolver* solver, btCollisionConfiguration* configuration)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+  constexpr size_t kSweptBodies = 64;  // bullets in flight
+  _swept.reserve(kSweptBodies);
+}
+
+// Bullet damps every dynamic body's speed and predicts its next pose at the start of each step,
+// asleep or not. A body asleep at rest has no speed to damp and its prediction is where it lies;
+// that predicted pose is read by nothing in a step until the body wakes (and a waking body is
+// predicted again first), only by a bounds refresh between steps, which catches it up (see
+// WorldImpl::CatchUpPrediction).
+void DynamicsWorld::predictUnconstraintMotion(btScalar step) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    const auto* tag = static_cast<const ProxyTag*>(body->getUserPointer());
+    BodySlot* slot = tag ? tag->body : nullptr;
+    if (slot && AsleepAtRest(*body)) {
+      slot->predictionSkipped = true;
+      continue;
+    }
+    if (slot) slot->predictionSkipped = false;
+    body->applyDamping(step);
+    body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
+  }
+}
+
+// Bullet predicts every awake body's pose again to see whether it moves far enough to sweep; a
+// body without swept collision never does, so only the swept ones are looked at.
+void DynamicsWorld::createPredictiveContacts(btScalar step) {
+  releasePredictiveContacts();
+  _swept.clear();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->getCcdSquareMotionThreshold() != 0.0f)
+      _swept.push_back(body);
+    else
+      body->setHitFraction(1.0f);
+  }
+  if (!_swept.empty()) createPredictiveContactsInternal(_swept.data(), static_cast<int>(_swept.size()), step);
+}
+
+// Bullet walks every collision object (the whole static course) for the kinematic bodies.
+void DynamicsWorld::saveKinematicState(btScalar step) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+      body->saveKinematicState(step);
+  }
+}
+
+// Poses are written back by WorldImpl::WriteBack, not through motion states.
+void DynamicsWorld::synchronizeMotionStates() {}
+
+}  // namespace kb::physics_detail
