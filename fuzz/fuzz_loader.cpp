@@ -111,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Harness& harness = TheHarness();
   AsSettings(text);
   harness.Write(text);
+  // The engine keeps each file it parsed for the run: the new input is to be read afresh.
+  harness.engine().assets().impl().documents.erase(kInput);
   AsScene(harness.engine());
   AsTemplateAndDataAsset(harness.engine());
   return 0;

@@ -60,7 +60,10 @@ void BulletSystem::Awake() {
     if (physics) physics->ReserveRoomFor(gun->gameObject(), kReservedCopies, kReservedCopies);
   }
   // The pools fill while the level plays; the storage of what they make is set aside now.
-  if (bulletPfb) kb::Memory::ReserveCopies(bulletPfb->gameObject(), kReservedCopies);
+  if (bulletPfb) {
+    kb::Memory::ReserveCopies(bulletPfb->gameObject(), kReservedCopies);
+    kb::Rigidbody::SetAsideConstraintLists(kReservedCopies);  // a bullet has one body
+  }
   if (muzzleEffectPfb) kb::Memory::ReserveCopies(muzzleEffectPfb->gameObject(), kReservedCopies);
   if (bulletImpactMarkPfb) kb::Memory::ReserveCopies(bulletImpactMarkPfb->gameObject(), kReservedCopies);
 }

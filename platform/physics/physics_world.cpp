@@ -34,13 +34,18 @@ void PhysicsWorld::ReserveRoom(size_t bodies, size_t colliders) {
 }
 
 void PhysicsWorld::ReserveRoomFor(GameObject& object, size_t bodies, size_t colliders) {
-  auto& kept = _impl->keptRoom;
-  // Room kept for objects that are gone (a level unloaded before they broke) goes.
-  std::erase_if(kept, [](const physics_detail::WorldImpl::KeptRoom& k) { return k.object.IsMissing(); });
-  physics_detail::WorldImpl::KeptRoom& room = kept.emplace_back();
-  room.object = Ref<GameObject>(&object);
-  _impl->AddSpares(room.bodies, room.colliders, bodies, colliders);
-  _impl->ReserveListRoom();
+  physics_detail::WorldImpl& w = *_impl;
+  w.PruneKeptRoom();
+  physics_detail::WorldImpl::KeptRoom* room = w.KeptRoomOf(object);
+  if (!room) {
+    w.DropKeptRoom(&object);  // an object gone that had the same address
+    room = &w.keptRoom[&object];
+    room->object = Ref<GameObject>(&object);
+  }
+  w.AddSpares(room->bodies, room->colliders, bodies, colliders);
+  w.keptBodies += bodies;
+  w.keptColliders += colliders;
+  w.ReserveListRoom();
 }
 
 namespace physics_detail {
@@ -188,19 +193,26 @@ std::unique_ptr<Slot> FreshSlot(std::vector<std::unique_ptr<Slot>>& spares) {
 // Room kept for the object or one of its parents (the pool a copy is made in), else spare
 // room, else new.
 template <class Slot, class KeptList>
-std::unique_ptr<Slot> SlotFor(const GameObject& object, std::vector<WorldImpl::KeptRoom>& kept,
-                              KeptList WorldImpl::KeptRoom::*list,
-                              std::vector<std::unique_ptr<Slot>>& spares) {
-  for (const Transform* t = &object.transform(); t; t = t->parent()) {
-    for (auto room = kept.begin(); room != kept.end(); ++room) {
-      if (room->object.Get() != &t->gameObject() || (*room.*list).empty()) continue;
-      std::unique_ptr<Slot> slot = std::move((*room.*list).back());
-      (*room.*list).pop_back();
-      if (room->bodies.empty() && room->colliders.empty()) kept.erase(room);
+std::unique_ptr<Slot> SlotFor(WorldImpl& w, const GameObject& object, KeptList WorldImpl::KeptRoom::*list,
+                              size_t& keptCount, std::vector<std::unique_ptr<Slot>>& spares) {
+  if (keptCount > 0) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+      WorldImpl::KeptRoom* room = w.KeptRoomOf(t->gameObject());
+      if (!room || (room->*list).empty()) continue;
+      std::unique_ptr<Slot> slot = std::move((room->*list).back());
+      (room->*list).pop_back();
+      --keptCount;
+      if (room->bodies.empty() && room->colliders.empty()) w.keptRoom.erase(&t->gameObject());
       return slot;
     }
   }
   return FreshSlot(spares);
+}
+
+// Grows a list's room by at least half again: reserving one more each time would move it each time.
+template <class List>
+void Room(List& list, size_t wanted) {
+  if (list.capacity() < wanted) list.reserve(std::max(wanted, list.capacity() + list.capacity() / 2));
 }
 
 template <class Slot>
@@ -229,24 +241,49 @@ void WorldImpl::AddSpares(std::vector<std::unique_ptr<BodySlot>>& toBodies,
 
 // Every record, set aside or in use, may be in the world at once, and any may be parked.
 void WorldImpl::ReserveListRoom() {
-  size_t bodyCount = bodies.size() + parkedBodies.size() + spareBodies.size();
-  size_t colliderCount = colliders.size() + parkedColliders.size() + spareColliders.size();
-  for (const KeptRoom& room : keptRoom) {
-    bodyCount += room.bodies.size();
-    colliderCount += room.colliders.size();
+  const size_t bodyCount = bodies.size() + parkedBodies.size() + spareBodies.size() + keptBodies;
+  const size_t colliderCount =
+      colliders.size() + parkedColliders.size() + spareColliders.size() + keptColliders;
+  Room(bodies, bodyCount);
+  Room(parkedBodies, bodyCount);
+  Room(colliders, colliderCount);
+  Room(parkedColliders, colliderCount);
+}
+
+WorldImpl::KeptRoom* WorldImpl::KeptRoomOf(const GameObject& object) {
+  auto found = keptRoom.find(&object);
+  if (found == keptRoom.end() || found->second.object.Get() != &object) return nullptr;
+  return &found->second;
+}
+
+void WorldImpl::DropKeptRoom(const GameObject* object) {
+  auto found = keptRoom.find(object);
+  if (found == keptRoom.end()) return;
+  keptBodies -= found->second.bodies.size();
+  keptColliders -= found->second.colliders.size();
+  keptRoom.erase(found);
+}
+
+void WorldImpl::PruneKeptRoom() {
+  if (keptRoom.size() < keptPruneAt) return;
+  for (auto room = keptRoom.begin(); room != keptRoom.end();) {
+    if (room->second.object.IsMissing()) {
+      keptBodies -= room->second.bodies.size();
+      keptColliders -= room->second.colliders.size();
+      room = keptRoom.erase(room);
+    } else {
+      ++room;
+    }
   }
-  bodies.reserve(bodyCount);
-  parkedBodies.reserve(bodyCount);
-  colliders.reserve(colliderCount);
-  parkedColliders.reserve(colliderCount);
+  keptPruneAt = std::max<size_t>(64, 2 * keptRoom.size());
 }
 
 std::unique_ptr<BodySlot> WorldImpl::NewBodySlot(const GameObject& object) {
-  return SlotFor(object, keptRoom, &KeptRoom::bodies, spareBodies);
+  return SlotFor(*this, object, &KeptRoom::bodies, keptBodies, spareBodies);
 }
 
 std::unique_ptr<ColliderSlot> WorldImpl::NewColliderSlot(const GameObject& object) {
-  return SlotFor(object, keptRoom, &KeptRoom::colliders, spareColliders);
+  return SlotFor(*this, object, &KeptRoom::colliders, keptColliders, spareColliders);
 }
 
 void WorldImpl::AddBody(Rigidbody& rb) {

@@ -57,8 +57,12 @@ class Rigidbody final : public Component {
   KB_COMPONENT(Rigidbody)
 
  public:
+  // A body made as part of a reserved copy (a bullet copied in play) takes a constraints list
+  // set aside for it, so copying the template's list takes nothing from the heap.
   Rigidbody();
   ~Rigidbody() override;
+  // Sets aside `count` more such lists, for bodies that play will copy.
+  static void SetAsideConstraintLists(size_t count);
 
   float mass() const { return _mass; }
   void SetMass(float mass);

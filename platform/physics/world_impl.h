@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/engine_core.h"
@@ -290,13 +291,19 @@ struct WorldImpl {
   // Records set aside by ReserveRoom, never used yet: AddBody and AddCollider take these first.
   std::vector<std::unique_ptr<BodySlot>> spareBodies;
   std::vector<std::unique_ptr<ColliderSlot>> spareColliders;
-  // Records set aside by ReserveRoomFor, each for one object's additions.
+  // Records set aside by ReserveRoomFor, each for one object's additions, by the object. Room for
+  // objects gone (a level unloaded before its props broke) is dropped now and then.
   struct KeptRoom {
-    Ref<GameObject> object;
+    Ref<GameObject> object;  // missing once the object is gone (another may reuse its address)
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
   };
-  std::vector<KeptRoom> keptRoom;
+  std::unordered_map<const GameObject*, KeptRoom> keptRoom;
+  size_t keptBodies = 0, keptColliders = 0;  // in keptRoom
+  size_t keptPruneAt = 64;                   // rooms; then doubled
+  KeptRoom* KeptRoomOf(const GameObject& object);
+  void DropKeptRoom(const GameObject* object);
+  void PruneKeptRoom();
   void AddSpares(std::vector<std::unique_ptr<BodySlot>>& toBodies,
                  std::vector<std::unique_ptr<ColliderSlot>>& toColliders, size_t bodyCount,
                  size_t colliderCount);

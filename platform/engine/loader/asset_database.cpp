@@ -1,6 +1,7 @@
 // The asset database: checked paths under assets/, and templates and data assets loaded once
 // and kept for the whole run. The files are read-only game data: each is read and parsed once,
-// and its document kept, so loading a scene again only builds it.
+// and its document kept, so loading a scene again only builds it (and a later engine of the
+// process that reads the same text need not parse it again: shared_documents.cpp).
 //
 // Data asset file: {"type": "<registered data-asset type>", "<field>": value, ...}. A data asset
 // has no objects of its own, so it cannot use local ids; it may name templates and other assets
@@ -27,7 +28,7 @@ namespace {
 
 // A refused path is reported where it was written, or on its own when game code asked for it.
 [[noreturn]] void RaiseAt(const Where* from, const std::string& assetPath, const std::string& reason) {
-  if (from) Raise(from->file, from->pointer, reason + ": " + loader::Clip(assetPath));
+  if (from) Raise(from->file, from->at, reason + ": " + loader::Clip(assetPath));
   Raise(assetPath.empty() ? "assets/" : loader::Clip(assetPath), "", reason);
 }
 
@@ -51,7 +52,7 @@ auto Within(const Where* from, F&& build) -> decltype(build()) {
   try {
     return build();
   } catch (LoadFailure& failure) {
-    if (from) failure.message += " (from " + from->file + ": " + from->pointer + ")";
+    if (from) failure.message += " (from " + from->file + ": " + from->at.str() + ")";
     throw;
   }
 }
@@ -75,8 +76,8 @@ std::string AssetDatabase::Impl::ReadOrRaise(const AssetPath& path, const Where*
   std::optional<std::string> text = files.Read(path, reason);
   if (text) return std::move(*text);
   if (!from) Raise(path.display, "", reason);
-  if (reason == "file not found") Raise(from->file, from->pointer, "missing file " + path.display);
-  Raise(from->file, from->pointer, reason + ": " + path.display);
+  if (reason == "file not found") Raise(from->file, from->at, "missing file " + path.display);
+  Raise(from->file, from->at, reason + ": " + path.display);
 }
 
 namespace {
@@ -100,8 +101,8 @@ const Json& AssetDatabase::Impl::Document(const AssetPath& path, const Where* fr
                                           const Where* includedFrom) {
   if (auto it = documents.find(path.relative); it != documents.end()) return *it->second;
   const std::string text = ReadOrRaise(path, from);
-  auto doc = std::make_unique<const Json>(
-      Within(includedFrom, [&] { return loader::ParseJson(text, path.display); }));
+  std::shared_ptr<const Json> doc =
+      Within(includedFrom, [&] { return loader::SharedDocument(text, path.display); });
   return *documents.emplace(path.relative, std::move(doc)).first->second;
 }
 
@@ -113,13 +114,13 @@ const Json& AssetDatabase::Impl::Open(const std::string& assetPath, const Where*
     for (const std::string& p : loading) chain += loader::Clip(p) + " -> ";
     const std::string what =
         loader::Clip(path.relative) + " includes itself (" + chain + loader::Clip(path.relative) + ")";
-    if (from) Raise(from->file, from->pointer, what);
+    if (from) Raise(from->file, from->at, what);
     Raise(path.display, "", what);
   }
   if (loading.size() >= loader::kMaxFileNesting) {
     const std::string what =
         "files nested deeper than " + std::to_string(loader::kMaxFileNesting) + " levels";
-    if (from) Raise(from->file, from->pointer, what);
+    if (from) Raise(from->file, from->at, what);
     Raise(path.display, "", what);
   }
   return Document(path, from, from);
@@ -161,8 +162,10 @@ GameObject& AssetDatabase::Impl::BuildTemplate(const AssetPath& path, const Json
     if (key != "root") Raise(path.display, loader::Member("", key), "unknown key");
   if (!doc.contains("root")) Raise(path.display, "", "missing \"root\"");
   FileContext ctx{*this, path.display, &engine.templateHolder()};
+  ctx.document = &doc;
   try {
-    GameObject& built = loader::BuildEntry(ctx, doc["root"], "/root", nullptr);
+    const std::string rootAt = "/root";
+    GameObject& built = loader::BuildEntry(ctx, doc["root"], rootAt, nullptr);
     loader::ResolveFixups(ctx);
     templates[path.relative] = Ref<GameObject>(built);
     templateHeights[path.relative] = TreeHeight(built);
@@ -192,7 +195,9 @@ DataAsset& AssetDatabase::Impl::BuildAsset(const AssetPath& path, const Json& do
   asset->_assetPath = path.relative;
 
   FileContext ctx{*this, path.display, nullptr};
-  loader::ReadFields(ctx, type->fields, type->name, doc, static_cast<Object*>(asset.get()), "", {"type"});
+  ctx.document = &doc;
+  loader::ReadFields(ctx, type->fields, type->name, doc, static_cast<Object*>(asset.get()), loader::Place(),
+                     {"type"});
   loader::ResolveFixups(ctx);
   DataAsset& result = *asset;
   assets[path.relative] = std::move(asset);

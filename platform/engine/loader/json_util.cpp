@@ -10,17 +10,54 @@ void Raise(const std::string& file, const std::string& pointer, const std::strin
   throw LoadFailure{std::move(message)};
 }
 
+void Raise(const std::string& file, const Place& place, const std::string& what) {
+  Raise(file, place.str(), what);
+}
+
+namespace {
+
+// Spells out in `path` the pointer of `target` below `at`; false when it is not there.
+bool PathTo(const Json& at, const Json* target, std::string& path) {
+  if (&at == target) return true;
+  const std::string here = path;
+  if (at.is_object()) {
+    for (const auto& [key, value] : at.items()) {
+      path = Member(here, key);
+      if (PathTo(value, target, path)) return true;
+    }
+  } else if (at.is_array()) {
+    for (size_t i = 0; i < at.size(); ++i) {
+      path = Element(here, i);
+      if (PathTo(at[i], target, path)) return true;
+    }
+  }
+  path = here;
+  return false;
+}
+
+}  // namespace
+
+std::string Place::str() const {
+  if (_document) {
+    std::string path;
+    PathTo(*_document, _value, path);
+    return path;
+  }
+  if (!_parent) return _spelled ? *_spelled : std::string();
+  return _isIndex ? Element(_parent->str(), _index) : Member(_parent->str(), _key);
+}
+
 Json ParseJson(const std::string& text, const std::string& file) {
   Json doc;
   if (std::optional<std::string> error = ParseDocument(text, doc)) Raise(file, "", *error);
   return doc;
 }
 
-std::string Member(const std::string& pointer, const std::string& key) {
+std::string Member(const std::string& pointer, std::string_view key) {
   // Every field read spells its pointer: a key short enough to stay whole is escaped in one
   // pass, without a clipped copy first.
   const std::string clipped = key.size() > kMaxEchoed ? Clip(key) : std::string();
-  const std::string_view text = key.size() > kMaxEchoed ? std::string_view(clipped) : std::string_view(key);
+  const std::string_view text = key.size() > kMaxEchoed ? std::string_view(clipped) : key;
   std::string out;
   out.reserve(pointer.size() + 1 + text.size() + 2);
   out += pointer;

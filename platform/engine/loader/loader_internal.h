@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/engine_core.h"
@@ -23,15 +24,52 @@ struct LoadFailure {
   std::string message;
 };
 
+// The place of a value in its file, as a JSON pointer spelled out only when it is needed: every
+// value read has a place, and nearly none of them ever goes into a message. A place names its
+// parent and the member's key in the document, so it lives no longer than both.
+class Place {
+ public:
+  // The whole document.
+  Place() = default;
+  // A pointer already spelled out, kept by reference (a temporary would not outlive it).
+  Place(const std::string& spelled) : _spelled(&spelled) {}
+  Place(const std::string&&) = delete;
+  // A member / an element of `parent`.
+  Place(const Place& parent, std::string_view key) : _parent(&parent), _key(key) {}
+  Place(const Place& parent, size_t index) : _parent(&parent), _index(index), _isIndex(true) {}
+  // A value of `document`, found by its address when spelled out (a reference left for later
+  // keeps no pointer of its own).
+  Place(const Json& document, const Json& value) : _document(&document), _value(&value) {}
+
+  std::string str() const;
+
+ private:
+  const Place* _parent = nullptr;
+  const std::string* _spelled = nullptr;
+  const Json* _document = nullptr;
+  const Json* _value = nullptr;
+  std::string_view _key;
+  size_t _index = 0;
+  bool _isIndex = false;
+};
+
 // "<file>: <pointer>: <what>"; the pointer is left out when it is the whole document.
 [[noreturn]] void Raise(const std::string& file, const std::string& pointer, const std::string& what);
+[[noreturn]] void Raise(const std::string& file, const Place& place, const std::string& what);
 
 // Parses a whole document; invalid JSON, nesting too deep, a repeated key or a number out of
 // range raises with line and column.
 Json ParseJson(const std::string& text, const std::string& file);
 
+// The document of `text` as ParseJson makes it, parsed only the first time the process meets
+// that text (shared_documents.cpp). Raises as ParseJson does; a text that fails is not kept.
+std::shared_ptr<const Json> SharedDocument(const std::string& text, const std::string& file);
+// Bounds of what the process keeps of them.
+inline constexpr size_t kMaxSharedDocuments = 1024;
+inline constexpr size_t kMaxSharedTextBytes = 16u << 20;
+
 // JSON pointer of a member / an element below `pointer` (a long key is clipped: messages only).
-std::string Member(const std::string& pointer, const std::string& key);
+std::string Member(const std::string& pointer, std::string_view key);
 std::string Element(const std::string& pointer, size_t index);
 
 // Files nested in files (a template naming a template naming ...), at most this deep.
@@ -45,7 +83,7 @@ struct RefFixup {
   RefBase* slot = nullptr;
   int id = 0;
   const TypeInfo* componentType = nullptr;  // nullptr: the slot wants a GameObject
-  std::string pointer;
+  const Json* value = nullptr;              // the id, inside the file's document
 };
 
 struct EventFixup {
@@ -53,20 +91,21 @@ struct EventFixup {
   int target = 0;
   std::string operation;
   const Json* argument = nullptr;  // inside the file's document; nullptr when not authored
-  std::string pointer;             // of the entry
+  const Json* entry = nullptr;     // inside the file's document
 };
 
 // The place in a file that names another file.
 struct Where {
-  std::string file;
-  std::string pointer;
+  const std::string& file;
+  const Place& at;
 };
 
 // One file being read. Local ids are per file: objects and components share one id space.
 struct FileContext {
   AssetDatabase::Impl& db;
   std::string display;
-  Scene* scene = nullptr;  // where the objects go; nullptr for a data asset
+  Scene* scene = nullptr;          // where the objects go; nullptr for a data asset
+  const Json* document = nullptr;  // of the file (its places are spelled out from it)
   std::map<int, Object*> ids;
   std::vector<RefFixup> refs;
   std::vector<EventFixup> events;
@@ -75,26 +114,34 @@ struct FileContext {
 };
 
 // Reads one authored value of the given type into `slot` (the member's address).
-void ReadValue(FileContext& ctx, const FieldType& type, const Json& value, void* slot,
-               const std::string& pointer);
+void ReadValue(FileContext& ctx, const FieldType& type, const Json& value, void* slot, const Place& at);
 // Reads the fields of a component / data asset / struct from the members of `entry`, skipping
 // the keys in `reserved`. Unknown keys raise "unknown field of <owner>".
 void ReadFields(FileContext& ctx, const std::vector<FieldInfo>& fields, const std::string& ownerName,
-                const Json& entry, void* owner, const std::string& pointer,
-                std::initializer_list<const char*> reserved);
+                const Json& entry, void* owner, const Place& at,
+                std::initializer_list<std::string_view> reserved);
 
 // Plain values shared by fields, object entries and event arguments.
-int ReadInt(const std::string& file, const Json& value, const std::string& pointer);
-float ReadFloat(const std::string& file, const Json& value, const std::string& pointer);
-std::string ReadString(const std::string& file, const Json& value, const std::string& pointer);
-bool ReadBool(const std::string& file, const Json& value, const std::string& pointer);
-// An array of `min`..`max` numbers; `expected` is the message when it is not.
-std::vector<float> ReadNumbers(const std::string& file, const Json& value, const std::string& pointer,
-                               size_t min, size_t max, const char* expected);
+int ReadInt(const std::string& file, const Json& value, const Place& at);
+float ReadFloat(const std::string& file, const Json& value, const Place& at);
+std::string ReadString(const std::string& file, const Json& value, const Place& at);
+bool ReadBool(const std::string& file, const Json& value, const Place& at);
+// A few numbers read from an array (a vector, a rotation, a colour): no list of their own.
+struct Numbers {
+  static constexpr size_t kMost = 4;
+  float values[kMost] = {};
+  size_t count = 0;
+  float operator[](size_t i) const { return values[i]; }
+  size_t size() const { return count; }
+};
+// An array of `min`..`max` numbers (`max` at most Numbers::kMost); `expected` is the message
+// when it is not.
+Numbers ReadNumbers(const std::string& file, const Json& value, const Place& at, size_t min, size_t max,
+                    const char* expected);
 // A layer number 0..31 or a layer name from the project settings.
-int ReadLayer(const FileContext& ctx, const Json& value, const std::string& pointer);
+int ReadLayer(const FileContext& ctx, const Json& value, const Place& at);
 // A local id; data assets have none.
-int ReadId(const FileContext& ctx, const Json& value, const std::string& pointer);
+int ReadId(const FileContext& ctx, const Json& value, const Place& at);
 
 // First component of the object that is (or derives from) `type`.
 Component* FirstOfType(const GameObject& object, const TypeInfo& type);
@@ -103,7 +150,7 @@ Component* FirstOfType(const GameObject& object, const TypeInfo& type);
 void ResolveFixups(FileContext& ctx);
 
 // Builds one object entry (plain or template instance) into ctx.scene under `parent`.
-GameObject& BuildEntry(FileContext& ctx, const Json& entry, const std::string& pointer, Transform* parent);
+GameObject& BuildEntry(FileContext& ctx, const Json& entry, const Place& at, Transform* parent);
 
 }  // namespace kb::loader
 
@@ -120,7 +167,7 @@ struct AssetDatabase::Impl {
   // and following every link again for each template instance of a level adds up.
   mutable std::map<std::string, loader::AssetPath, std::less<>> located;
   // Every file parsed so far (a file that failed to parse is not kept: it is read again).
-  std::map<std::string, std::unique_ptr<const loader::Json>, std::less<>> documents;
+  std::map<std::string, std::shared_ptr<const loader::Json>, std::less<>> documents;
 
   Impl(Engine& e, std::filesystem::path assetsRoot);
 

@@ -81,8 +81,9 @@ void ReadDisabledCollisions(const std::string& file, const Json& v, const std::s
 void ReadScenes(const std::string& file, const Json& v, const std::string& at, ProjectSettings& s) {
   if (!v.is_array()) Raise(file, at, "expected array of scene paths");
   s.scenes.clear();
+  const loader::Place list(at);
   for (size_t i = 0; i < v.size(); ++i)
-    s.scenes.push_back(loader::ReadString(file, v[i], loader::Element(at, i)));
+    s.scenes.push_back(loader::ReadString(file, v[i], loader::Place(list, i)));
 }
 
 void ReadSetting(const std::string& file, const std::string& key, const Json& v, ProjectSettings& s) {

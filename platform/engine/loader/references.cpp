@@ -10,7 +10,7 @@ namespace kb::loader {
 
 namespace {
 
-Object& Lookup(const FileContext& ctx, int id, const std::string& pointer) {
+Object& Lookup(const FileContext& ctx, int id, const Place& pointer) {
   auto it = ctx.ids.find(id);
   if (it == ctx.ids.end())
     Raise(ctx.display, pointer, "no object or component with id " + std::to_string(id) + " in this file");
@@ -18,7 +18,7 @@ Object& Lookup(const FileContext& ctx, int id, const std::string& pointer) {
 }
 
 Component& ComponentFor(const FileContext& ctx, Object& found, int id, const TypeInfo& type,
-                        const std::string& pointer) {
+                        const Place& pointer) {
   if (auto* object = dynamic_cast<GameObject*>(&found)) {
     if (Component* c = FirstOfType(*object, type)) return *c;
     Raise(ctx.display, pointer, "object " + std::to_string(id) + " has no " + type.name + " component");
@@ -30,20 +30,20 @@ Component& ComponentFor(const FileContext& ctx, Object& found, int id, const Typ
 }
 
 void ResolveRef(const FileContext& ctx, const RefFixup& fixup) {
-  Object& found = Lookup(ctx, fixup.id, fixup.pointer);
+  const Place at(*ctx.document, *fixup.value);
+  Object& found = Lookup(ctx, fixup.id, at);
   if (fixup.componentType) {
-    fixup.slot->ResetTo(&ComponentFor(ctx, found, fixup.id, *fixup.componentType, fixup.pointer));
+    fixup.slot->ResetTo(&ComponentFor(ctx, found, fixup.id, *fixup.componentType, at));
     return;
   }
   if (!dynamic_cast<GameObject*>(&found))
     Raise(
-        ctx.display, fixup.pointer,
+        ctx.display, at,
         "expected an object, id " + std::to_string(fixup.id) + " is a component (" + found.Type().name + ")");
   fixup.slot->ResetTo(&found);
 }
 
-OperationArg ReadArgument(FileContext& ctx, const OperationInfo& op, const Json* v,
-                          const std::string& pointer) {
+OperationArg ReadArgument(FileContext& ctx, const OperationInfo& op, const Json* v, const Place& pointer) {
   const bool absent = v == nullptr;
   switch (op.arg) {
     case ArgKind::None:
@@ -71,8 +71,9 @@ OperationArg ReadArgument(FileContext& ctx, const OperationInfo& op, const Json*
 }
 
 void ResolveEvent(FileContext& ctx, const EventFixup& fixup) {
-  const std::string operationAt = Member(fixup.pointer, "operation");
-  Object& found = Lookup(ctx, fixup.target, Member(fixup.pointer, "target"));
+  const Place entryAt(*ctx.document, *fixup.entry);
+  const Place operationAt(entryAt, "operation");
+  Object& found = Lookup(ctx, fixup.target, Place(entryAt, "target"));
   Object* target = nullptr;
   const OperationInfo* op = nullptr;
   if (auto* object = dynamic_cast<GameObject*>(&found)) {
@@ -93,7 +94,7 @@ void ResolveEvent(FileContext& ctx, const EventFixup& fixup) {
             found.Type().name + " has no operation \"" + Clip(fixup.operation) + "\"");
     target = &found;
   }
-  fixup.slot->argument = ReadArgument(ctx, *op, fixup.argument, Member(fixup.pointer, "argument"));
+  fixup.slot->argument = ReadArgument(ctx, *op, fixup.argument, Place(entryAt, "argument"));
   fixup.slot->target.ResetTo(target);
   fixup.slot->operation = op->name;
 }

@@ -17,8 +17,11 @@ namespace kb::loader {
 
 namespace {
 
-constexpr std::initializer_list<const char*> kProperties = {"id",     "name",     "tag",      "layer",
-                                                            "active", "position", "rotation", "scale"};
+using namespace std::string_view_literals;
+
+// Compared as views: a key is told from most names by its length alone.
+constexpr std::string_view kProperties[] = {"id",     "name",     "tag",      "layer",
+                                            "active", "position", "rotation", "scale"};
 
 class DepthScope {
  public:
@@ -44,28 +47,28 @@ std::string Relative(const FileContext& ctx, const std::string& path) {
 }
 
 bool IsProperty(const std::string& key) {
-  for (const char* p : kProperties)
+  for (std::string_view p : kProperties)
     if (key == p) return true;
   return false;
 }
 
-void CheckKeys(const FileContext& ctx, const Json& entry, const std::string& pointer, bool instance) {
+void CheckKeys(const FileContext& ctx, const Json& entry, const Place& at, bool instance) {
   for (const auto& [key, value] : entry.items()) {
     if (IsProperty(key)) continue;
-    if (instance && key == "template") continue;
-    const bool structural = key == "components" || key == "children";
+    if (instance && key == "template"sv) continue;
+    const bool structural = key == "components"sv || key == "children"sv;
     if (!instance && structural) continue;
-    Raise(ctx.display, Member(pointer, key),
+    Raise(ctx.display, Place(at, key),
           instance && structural ? "not allowed on a template instance" : "unknown key");
   }
 }
 
-void RegisterId(FileContext& ctx, const Json& entry, const std::string& pointer, Object& object) {
+void RegisterId(FileContext& ctx, const Json& entry, const Place& at, Object& object) {
   auto it = entry.find("id");
   if (it == entry.end()) return;
-  const std::string at = Member(pointer, "id");
-  const int id = ReadId(ctx, *it, at);
-  if (!ctx.ids.emplace(id, &object).second) Raise(ctx.display, at, "duplicate id " + std::to_string(id));
+  const Place idAt(at, "id");
+  const int id = ReadId(ctx, *it, idAt);
+  if (!ctx.ids.emplace(id, &object).second) Raise(ctx.display, idAt, "duplicate id " + std::to_string(id));
 }
 
 // Joins a new object to the file's tree at once, so a later failure discards it with the rest.
@@ -77,40 +80,40 @@ void Attach(FileContext& ctx, GameObject& object, Transform* parent) {
 }
 
 template <class T>
-T ReadAs(FileContext& ctx, FieldKind kind, const Json& v, const std::string& pointer) {
+T ReadAs(FileContext& ctx, FieldKind kind, const Json& v, const Place& at) {
   FieldType type;
   type.kind = kind;
   T value{};
-  ReadValue(ctx, type, v, &value, pointer);
+  ReadValue(ctx, type, v, &value, at);
   return value;
 }
 
-void ApplyProperties(FileContext& ctx, GameObject& object, const Json& entry, const std::string& pointer) {
+void ApplyProperties(FileContext& ctx, GameObject& object, const Json& entry, const Place& entryAt) {
   for (const auto& [key, v] : entry.items()) {
-    const std::string at = Member(pointer, key);
-    if (key == "name") {
+    const Place at(entryAt, key);
+    if (key == "name"sv) {
       object.SetName(ReadString(ctx.display, v, at));
-    } else if (key == "tag") {
+    } else if (key == "tag"sv) {
       object.SetTag(ReadString(ctx.display, v, at));
-    } else if (key == "layer") {
+    } else if (key == "layer"sv) {
       object.SetLayer(ReadLayer(ctx, v, at));
-    } else if (key == "active") {
+    } else if (key == "active"sv) {
       internal::SetActiveSilently(object, ReadBool(ctx.display, v, at));
-    } else if (key == "position") {
+    } else if (key == "position"sv) {
       object.transform().SetLocalPosition(ReadAs<Vector3>(ctx, FieldKind::Vector3, v, at));
-    } else if (key == "rotation") {
+    } else if (key == "rotation"sv) {
       object.transform().SetLocalRotation(ReadAs<Quaternion>(ctx, FieldKind::Quaternion, v, at));
-    } else if (key == "scale") {
+    } else if (key == "scale"sv) {
       object.transform().SetLocalScale(ReadAs<Vector3>(ctx, FieldKind::Vector3, v, at));
     }
   }
 }
 
-void BuildComponent(FileContext& ctx, GameObject& object, const Json& entry, const std::string& pointer) {
-  if (!entry.is_object()) Raise(ctx.display, pointer, "expected object");
+void BuildComponent(FileContext& ctx, GameObject& object, const Json& entry, const Place& at) {
+  if (!entry.is_object()) Raise(ctx.display, at, "expected object");
   auto typeIt = entry.find("type");
-  if (typeIt == entry.end()) Raise(ctx.display, pointer, "missing \"type\"");
-  const std::string typeAt = Member(pointer, "type");
+  if (typeIt == entry.end()) Raise(ctx.display, at, "missing \"type\"");
+  const Place typeAt(at, "type");
   const std::string typeName = ReadString(ctx.display, *typeIt, typeAt);
   const TypeInfo* type = TypeInfo::Find(typeName);
   if (!type) Raise(ctx.display, typeAt, "unknown component type \"" + Clip(typeName) + "\"");
@@ -120,27 +123,25 @@ void BuildComponent(FileContext& ctx, GameObject& object, const Json& entry, con
     Raise(ctx.display, typeAt, "\"" + typeName + "\" is not a component type");
 
   Component& component = internal::AddComponentSilently(object, *type);
-  RegisterId(ctx, entry, pointer, component);
+  RegisterId(ctx, entry, at, component);
   if (auto enabled = entry.find("enabled"); enabled != entry.end())
-    internal::SetEnabledSilently(component, ReadBool(ctx.display, *enabled, Member(pointer, "enabled")));
-  ReadFields(ctx, type->fields, type->name, entry, static_cast<Object*>(&component), pointer,
+    internal::SetEnabledSilently(component, ReadBool(ctx.display, *enabled, Place(at, "enabled")));
+  ReadFields(ctx, type->fields, type->name, entry, static_cast<Object*>(&component), at,
              {"type", "id", "enabled"});
 }
 
 template <class F>
-void ForEachIn(const FileContext& ctx, const Json& entry, const std::string& pointer, const char* key,
-               F&& fn) {
+void ForEachIn(const FileContext& ctx, const Json& entry, const Place& entryAt, const char* key, F&& fn) {
   auto it = entry.find(key);
   if (it == entry.end()) return;
-  const std::string at = Member(pointer, key);
+  const Place at(entryAt, key);
   if (!it->is_array()) Raise(ctx.display, at, "expected array");
-  for (size_t i = 0; i < it->size(); ++i) fn((*it)[i], Element(at, i));
+  for (size_t i = 0; i < it->size(); ++i) fn((*it)[i], Place(at, i));
 }
 
-GameObject& BuildInstance(FileContext& ctx, const Json& entry, const std::string& pointer,
-                          Transform* parent) {
-  CheckKeys(ctx, entry, pointer, true);
-  const std::string at = Member(pointer, "template");
+GameObject& BuildInstance(FileContext& ctx, const Json& entry, const Place& entryAt, Transform* parent) {
+  CheckKeys(ctx, entry, entryAt, true);
+  const Place at(entryAt, "template");
   const std::string path = ReadString(ctx.display, entry["template"], at);
   const Where from{ctx.display, at};
   GameObject& original = ctx.db.Template(path, &from);
@@ -151,46 +152,46 @@ GameObject& BuildInstance(FileContext& ctx, const Json& entry, const std::string
               std::to_string(ctx.depth) + ")");
   GameObject& object = internal::CopyTree(original, *ctx.scene);
   Attach(ctx, object, parent);
-  RegisterId(ctx, entry, pointer, object);
-  ApplyProperties(ctx, object, entry, pointer);
+  RegisterId(ctx, entry, entryAt, object);
+  ApplyProperties(ctx, object, entry, entryAt);
   return object;
 }
 
 // The rules of the types (TypeInfo::check), once every component of the object is read; the
 // object's own components follow its Transform in file order.
-void CheckComponents(const FileContext& ctx, const GameObject& object, const std::string& pointer) {
+void CheckComponents(const FileContext& ctx, const GameObject& object, const Place& at) {
   const auto& components = object.components();
   for (size_t i = 1; i < components.size(); ++i) {
     const TypeInfo& type = components[i]->Type();
     if (!type.check) continue;
     const std::string problem = type.check(*components[i]);
-    if (!problem.empty()) Raise(ctx.display, Element(Member(pointer, "components"), i - 1), problem);
+    if (!problem.empty()) Raise(ctx.display, Element(Member(at.str(), "components"), i - 1), problem);
   }
 }
 
-GameObject& BuildPlain(FileContext& ctx, const Json& entry, const std::string& pointer, Transform* parent) {
-  CheckKeys(ctx, entry, pointer, false);
+GameObject& BuildPlain(FileContext& ctx, const Json& entry, const Place& at, Transform* parent) {
+  CheckKeys(ctx, entry, at, false);
   GameObject& object = internal::CreateObjectSilently(*ctx.scene, "GameObject");
   Attach(ctx, object, parent);
-  RegisterId(ctx, entry, pointer, object);
-  ApplyProperties(ctx, object, entry, pointer);
-  ForEachIn(ctx, entry, pointer, "components",
-            [&](const Json& c, const std::string& at) { BuildComponent(ctx, object, c, at); });
-  CheckComponents(ctx, object, pointer);
-  ForEachIn(ctx, entry, pointer, "children",
-            [&](const Json& c, const std::string& at) { BuildEntry(ctx, c, at, &object.transform()); });
+  RegisterId(ctx, entry, at, object);
+  ApplyProperties(ctx, object, entry, at);
+  ForEachIn(ctx, entry, at, "components",
+            [&](const Json& c, const Place& cAt) { BuildComponent(ctx, object, c, cAt); });
+  CheckComponents(ctx, object, at);
+  ForEachIn(ctx, entry, at, "children",
+            [&](const Json& c, const Place& cAt) { BuildEntry(ctx, c, cAt, &object.transform()); });
   return object;
 }
 
 }  // namespace
 
-GameObject& BuildEntry(FileContext& ctx, const Json& entry, const std::string& pointer, Transform* parent) {
-  if (!entry.is_object()) Raise(ctx.display, pointer, "expected object");
+GameObject& BuildEntry(FileContext& ctx, const Json& entry, const Place& at, Transform* parent) {
+  if (!entry.is_object()) Raise(ctx.display, at, "expected object");
   // Built by recursion, and so are copies and walks of the tree later: the depth is bounded.
   const DepthScope level(ctx.depth);
-  if (ctx.depth > kMaxObjectDepth) Raise(ctx.display, pointer, TooDeep());
-  if (entry.contains("template")) return BuildInstance(ctx, entry, pointer, parent);
-  return BuildPlain(ctx, entry, pointer, parent);
+  if (ctx.depth > kMaxObjectDepth) Raise(ctx.display, at, TooDeep());
+  if (entry.contains("template")) return BuildInstance(ctx, entry, at, parent);
+  return BuildPlain(ctx, entry, at, parent);
 }
 
 }  // namespace kb::loader
@@ -205,22 +206,24 @@ LoadResult BuildSceneFile(Engine& engine, const std::string& assetPath, Scene& s
   try {
     // A scene named by the scene list: a path that cannot be read is the list's fault.
     const std::string settingsFile = "assets/" + engine.options().projectSettingsPath;
-    const Where listed{settingsFile, listedAt};
+    const Place listedPlace(listedAt);
+    const Where listed{settingsFile, listedPlace};
     const Where* from = listedAt.empty() ? nullptr : &listed;
     AssetPath path;
     std::string reason;
     if (!db.Locate(assetPath, path, reason)) {
-      if (from) Raise(from->file, from->pointer, reason + ": " + Clip(assetPath));
+      if (from) Raise(from->file, from->at, reason + ": " + Clip(assetPath));
       Raise(assetPath.empty() ? "assets/" : Clip(assetPath), "", reason);
     }
     ctx.display = path.display;
     const Json& doc = db.Document(path, from, nullptr);
+    ctx.document = &doc;
     if (!doc.is_object()) Raise(path.display, "", "expected an object with \"objects\"");
     for (const auto& [key, value] : doc.items())
       if (key != "objects") Raise(path.display, Member("", key), "unknown key");
     if (!doc.contains("objects")) Raise(path.display, "", "missing \"objects\"");
-    ForEachIn(ctx, doc, "", "objects",
-              [&](const Json& entry, const std::string& at) { BuildEntry(ctx, entry, at, nullptr); });
+    ForEachIn(ctx, doc, Place(), "objects",
+              [&](const Json& entry, const Place& at) { BuildEntry(ctx, entry, at, nullptr); });
     ResolveFixups(ctx);
   } catch (LoadFailure& failure) {
     for (GameObject* root : ctx.roots) DiscardSilently(*root);

@@ -1,0 +1,53 @@
+// Parsed documents shared by every engine of the process. A new session reads its files again
+// but need not parse them again: a document is found by the very text it was parsed from, so
+// it cannot be stale (a changed file is a different text) and a session on another assets
+// folder gets another folder's document only where the two files say exactly the same.
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/engine/loader/loader_internal.h"
+
+namespace kb::loader {
+
+namespace {
+
+class SharedDocuments {
+ public:
+  std::shared_ptr<const Json> Find(const std::string& text) {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _documents.find(text);
+    return it == _documents.end() ? nullptr : it->second;
+  }
+
+  void Keep(const std::string& text, std::shared_ptr<const Json> document) {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    // Many different files (a fuzzer's, a long test run's) would only grow it: past the bound
+    // it starts again. Documents still in use stay alive with the engines that use them.
+    if (_documents.size() >= kMaxSharedDocuments || _textBytes + text.size() > kMaxSharedTextBytes) {
+      _documents.clear();
+      _textBytes = 0;
+    }
+    if (_documents.emplace(text, std::move(document)).second) _textBytes += text.size();
+  }
+
+ private:
+  std::mutex _mutex;  // engines may run on several threads at once
+  std::unordered_map<std::string, std::shared_ptr<const Json>> _documents;
+  size_t _textBytes = 0;
+};
+
+SharedDocuments& Shared() {
+  static SharedDocuments shared;
+  return shared;
+}
+
+}  // namespace
+
+std::shared_ptr<const Json> SharedDocument(const std::string& text, const std::string& file) {
+  if (std::shared_ptr<const Json> found = Shared().Find(text)) return found;
+  auto document = std::make_shared<const Json>(ParseJson(text, file));
+  Shared().Keep(text, document);
+  return document;
+}
+
+}  // namespace kb::loader
