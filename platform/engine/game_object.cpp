@@ -31,10 +31,6 @@ void GameObject::SetLayer(int layer) {
   _layer = layer;
 }
 
-bool GameObject::activeInHierarchy() const {
-  return _activeInHierarchy;
-}
-
 void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;

@@ -49,9 +49,14 @@ class Transform final : public Component {
   Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
 
-  Vector3 position() const;
+  Vector3 position() const {
+    return _parent ? _parent->WorldMatrix().MultiplyPoint3x4(_localPosition) : _localPosition;
+  }
   void SetPosition(Vector3 p);
-  Quaternion rotation() const;
+  Quaternion rotation() const {
+    if (!_parent) return _localRotation;
+    return _rotationStamp == _changeStamp ? _worldRotation : DeriveRotation();
+  }
   void SetRotation(Quaternion q);
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
@@ -63,10 +68,10 @@ class Transform final : public Component {
   Vector3 up() const { return rotation() * Vector3::up(); }
   Vector3 right() const { return rotation() * Vector3::right(); }
 
-  Matrix4x4 localToWorldMatrix() const;
-  Matrix4x4 worldToLocalMatrix() const;
-  Vector3 TransformPoint(Vector3 p) const;
-  Vector3 InverseTransformPoint(Vector3 p) const;
+  Matrix4x4 localToWorldMatrix() const { return WorldMatrix(); }
+  Matrix4x4 worldToLocalMatrix() const { return InverseWorldMatrix(); }
+  Vector3 TransformPoint(Vector3 p) const { return WorldMatrix().MultiplyPoint3x4(p); }
+  Vector3 InverseTransformPoint(Vector3 p) const { return InverseWorldMatrix().MultiplyPoint3x4(p); }
   Vector3 TransformDirection(Vector3 d) const;
   Vector3 InverseTransformDirection(Vector3 d) const;
   void Translate(Vector3 delta);  // world space
@@ -88,13 +93,29 @@ class Transform final : public Component {
   bool IsChildOf(const Transform& ancestor) const;
 
   // Bumped on every change of placement here or above; physics uses it to see moved objects.
-  uint64_t changeStamp() const { return _changeStamp; }
+  uint64_t changeStamp() const {
+    if (_stampUnread) NoteStampRead();
+    return _changeStamp;
+  }
 
  private:
   friend class GameObject;
   friend class Engine;
   friend struct internal::Core;
   void Touch();
+  // The cached world values, derived first when stale.
+  const Matrix4x4& WorldMatrix() const {
+    return _matrixStamp == _changeStamp ? _localToWorld : DeriveWorldMatrix();
+  }
+  const Matrix4x4& InverseWorldMatrix() const {
+    return _inverseStamp == _changeStamp ? _worldToLocal : DeriveInverseWorldMatrix();
+  }
+  const Matrix4x4& DeriveWorldMatrix() const;
+  const Matrix4x4& DeriveInverseWorldMatrix() const;
+  Quaternion DeriveRotation() const;
+  // Someone now holds this stamp (a cache here, or a reader of changeStamp()), and so holds every
+  // stamp above it: each of them must change again on the next move.
+  void NoteStampRead() const;
   Vector3 _localPosition;
   Quaternion _localRotation;
   Vector3 _localScale = Vector3::one();
@@ -106,6 +127,10 @@ class Transform final : public Component {
   // was derived at, so reading them again before anything moves costs nothing. A change here or
   // above bumps the stamp (Touch), which retires all of them at once.
   static constexpr uint64_t kNotDerived = ~uint64_t{0};
+  // True while nobody has read the current stamp here or anywhere below (no cache derived from it,
+  // no changeStamp() asked): another move may then keep the stamps below as they are, as they
+  // already differ from every stamp held. Touch skips such children and their subtrees.
+  mutable bool _stampUnread = false;
   mutable uint64_t _matrixStamp = kNotDerived;
   mutable uint64_t _inverseStamp = kNotDerived;
   mutable uint64_t _rotationStamp = kNotDerived;
@@ -134,7 +159,7 @@ class GameObject final : public Object {
   void SetLayer(int layer);
 
   bool activeSelf() const { return _activeSelf; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return _activeInHierarchy; }
   void SetActive(bool active);
 
   Transform& transform() { return *_transform; }

@@ -52,23 +52,6 @@ Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) {
   return a + (b - a) * t;
 }
 
-Vector3 Vector3::normalized() const {
-  float m = magnitude();
-  return m > 1e-5f ? *this / m : zero();
-}
-
-Vector3 Vector3::Cross(Vector3 a, Vector3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
-  return LerpUnclamped(a, b, Mathf::Clamp01(t));
-}
-
-Vector3 Vector3::LerpUnclamped(Vector3 a, Vector3 b, float t) {
-  return a + (b - a) * t;
-}
-
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
   Vector3 d = target - current;
   float dist = d.magnitude();
@@ -109,24 +92,6 @@ Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
   return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) *
          AngleAxis(zDeg, Vector3::forward());
-}
-
-Quaternion Quaternion::operator*(Quaternion o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
-          w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-  // v + 2w(q×v) + 2q×(q×v), with q the vector part
-  Vector3 q{x, y, z};
-  Vector3 t = Vector3::Cross(q, v) * 2.0f;
-  return v + t * w + Vector3::Cross(q, t);
-}
-
-Quaternion Quaternion::normalized() const {
-  float m = std::sqrt(Dot(*this, *this));
-  if (m < 1e-12f) return identity();
-  return {x / m, y / m, z / m, w / m};
 }
 
 namespace {
@@ -184,14 +149,6 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
   }
   Vector3 c = Vector3::Cross(a, b);
   return Quaternion(c.x, c.y, c.z, 1.0f + d).normalized();
-}
-
-Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
-  t = Mathf::Clamp01(t);
-  float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;
-  return Quaternion(a.x + (b.x * sign - a.x) * t, a.y + (b.y * sign - a.y) * t, a.z + (b.z * sign - a.z) * t,
-                    a.w + (b.w * sign - a.w) * t)
-      .normalized();
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {

@@ -69,10 +69,12 @@ struct Vector3 {
   static constexpr Vector3 left() { return {-1, 0, 0}; }
 
   static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-  static Vector3 Cross(Vector3 a, Vector3 b);
+  static Vector3 Cross(Vector3 a, Vector3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  }
   static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
-  static Vector3 Lerp(Vector3 a, Vector3 b, float t);
-  static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t);
+  static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+  static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
   static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
   static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta);
   static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
@@ -147,5 +149,72 @@ struct LayerMask {
   static constexpr LayerMask Everything() { return LayerMask(0xFFFFFFFFu); }
   static constexpr LayerMask Of(int layer) { return LayerMask(1u << layer); }
 };
+
+// ---- the small, hot operations, defined here so that callers in every file inline them ----
+
+inline Vector3 Vector3::normalized() const {
+  float m = magnitude();
+  return m > 1e-5f ? *this / m : zero();
+}
+
+inline Quaternion Quaternion::operator*(Quaternion o) const {
+  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+          w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+inline Vector3 Quaternion::operator*(Vector3 v) const {
+  // v + 2w(q×v) + 2q×(q×v), with q the vector part
+  Vector3 q{x, y, z};
+  Vector3 t = Vector3::Cross(q, v) * 2.0f;
+  return v + t * w + Vector3::Cross(q, t);
+}
+
+inline Quaternion Quaternion::normalized() const {
+  float m = std::sqrt(Dot(*this, *this));
+  if (m < 1e-12f) return identity();
+  return {x / m, y / m, z / m, w / m};
+}
+
+inline Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
+  t = Mathf::Clamp01(t);
+  float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;
+  return Quaternion(a.x + (b.x * sign - a.x) * t, a.y + (b.y * sign - a.y) * t, a.z + (b.z * sign - a.z) * t,
+                    a.w + (b.w * sign - a.w) * t)
+      .normalized();
+}
+
+inline Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
+  Matrix4x4 out;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += m[k][r] * o.m[c][k];
+      out.m[c][r] = sum;
+    }
+  return out;
+}
+
+inline Vector4 Matrix4x4::Multiply(Vector4 v) const {
+  float in[4] = {v.x, v.y, v.z, v.w};
+  float out[4];
+  for (int r = 0; r < 4; ++r) out[r] = m[0][r] * in[0] + m[1][r] * in[1] + m[2][r] * in[2] + m[3][r] * in[3];
+  return {out[0], out[1], out[2], out[3]};
+}
+
+inline Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
+  Vector4 v = Multiply({p.x, p.y, p.z, 1.0f});
+  float w = v.w != 0.0f ? v.w : 1e-12f;
+  return {v.x / w, v.y / w, v.z / w};
+}
+
+inline Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
+  Vector4 v = Multiply({p.x, p.y, p.z, 1.0f});
+  return {v.x, v.y, v.z};
+}
+
+inline Vector3 Matrix4x4::MultiplyVector(Vector3 d) const {
+  Vector4 v = Multiply({d.x, d.y, d.z, 0.0f});
+  return {v.x, v.y, v.z};
+}
 
 }  // namespace kb

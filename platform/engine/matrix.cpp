@@ -1,24 +1,10 @@
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "platform/engine/math.h"
 
 namespace kb {
-
-Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
-  Matrix4x4 out;
-  Vector3 axes[3] = {r * Vector3::right() * s.x, r * Vector3::up() * s.y, r * Vector3::forward() * s.z};
-  for (int c = 0; c < 3; ++c) {
-    out.m[c][0] = axes[c].x;
-    out.m[c][1] = axes[c].y;
-    out.m[c][2] = axes[c].z;
-    out.m[c][3] = 0.0f;
-  }
-  out.m[3][0] = t.x;
-  out.m[3][1] = t.y;
-  out.m[3][2] = t.z;
-  out.m[3][3] = 1.0f;
-  return out;
-}
 
 // The usual OpenGL projection: camera space looks down -z, clip depth -w..w.
 Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float zNear, float zFar) {
@@ -33,83 +19,133 @@ Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float zNear, float
   return out;
 }
 
-Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
+namespace {
+
+// Four floats in one register. The cofactor expansion below works out four entries of the inverse
+// at once, one per lane, and each lane does the very operations, in the very order, that the
+// entry-by-entry expansion does: the same inverse bit for bit, in about half the instructions.
+using Float4 = float __attribute__((vector_size(16)));
+
+// Four of the matrix's sixteen floats by their column-major index, taken from at most two columns.
+struct Pick {
+  int i[4];
+  constexpr int first() const { return i[0] / 4; }
+  constexpr int second() const {
+    for (int k : i)
+      if (k / 4 != first()) return k / 4;
+    return first();
+  }
+  constexpr int lane(int k) const { return i[k] / 4 == first() ? i[k] % 4 : 4 + i[k] % 4; }
+  constexpr bool fromTwoColumns() const {
+    for (int k : i)
+      if (k / 4 != first() && k / 4 != second()) return false;
+    return true;
+  }
+};
+
+template <Pick P>
+Float4 Gather(const Float4 (&columns)[4]) {
+  static_assert(P.fromTwoColumns());
+  return __builtin_shufflevector(columns[P.first()], columns[P.second()], P.lane(0), P.lane(1), P.lane(2),
+                                 P.lane(3));
+}
+
+// One product of the expansion in each lane: sign · a[p] · a[q] · a[r], multiplied left to right
+// (a product subtracted is the same as its negative added).
+struct Term {
+  int sign[4];
+  Pick p, q, r;
+};
+
+template <Term T>
+Float4 Product(const Float4 (&columns)[4]) {
+  const Float4 sign = {float(T.sign[0]), float(T.sign[1]), float(T.sign[2]), float(T.sign[3])};
+  return sign * Gather<T.p>(columns) * Gather<T.q>(columns) * Gather<T.r>(columns);
+}
+
+// A column of the adjugate: its six products summed from the first on.
+template <const Term (&Terms)[6], size_t... K>
+Float4 AdjugateColumn(const Float4 (&columns)[4], std::index_sequence<K...>) {
+  return (... + Product<Terms[K]>(columns));
+}
+
+// The products of each column of the adjugate, lane by lane its four rows.
+constexpr Term kColumn0[6] = {
+    {{1, -1, 1, -1}, {{5, 1, 1, 1}}, {{10, 10, 6, 6}}, {{15, 15, 15, 11}}},
+    {{-1, 1, -1, 1}, {{5, 1, 1, 1}}, {{11, 11, 7, 7}}, {{14, 14, 14, 10}}},
+    {{-1, 1, -1, 1}, {{9, 9, 5, 5}}, {{6, 2, 2, 2}}, {{15, 15, 15, 11}}},
+    {{1, -1, 1, -1}, {{9, 9, 5, 5}}, {{7, 3, 3, 3}}, {{14, 14, 14, 10}}},
+    {{1, -1, 1, -1}, {{13, 13, 13, 9}}, {{6, 2, 2, 2}}, {{11, 11, 7, 7}}},
+    {{-1, 1, -1, 1}, {{13, 13, 13, 9}}, {{7, 3, 3, 3}}, {{10, 10, 6, 6}}},
+};
+constexpr Term kColumn1[6] = {
+    {{-1, 1, -1, 1}, {{4, 0, 0, 0}}, {{10, 10, 6, 6}}, {{15, 15, 15, 11}}},
+    {{1, -1, 1, -1}, {{4, 0, 0, 0}}, {{11, 11, 7, 7}}, {{14, 14, 14, 10}}},
+    {{1, -1, 1, -1}, {{8, 8, 4, 4}}, {{6, 2, 2, 2}}, {{15, 15, 15, 11}}},
+    {{-1, 1, -1, 1}, {{8, 8, 4, 4}}, {{7, 3, 3, 3}}, {{14, 14, 14, 10}}},
+    {{-1, 1, -1, 1}, {{12, 12, 12, 8}}, {{6, 2, 2, 2}}, {{11, 11, 7, 7}}},
+    {{1, -1, 1, -1}, {{12, 12, 12, 8}}, {{7, 3, 3, 3}}, {{10, 10, 6, 6}}},
+};
+constexpr Term kColumn2[6] = {
+    {{1, -1, 1, -1}, {{4, 0, 0, 0}}, {{9, 9, 5, 5}}, {{15, 15, 15, 11}}},
+    {{-1, 1, -1, 1}, {{4, 0, 0, 0}}, {{11, 11, 7, 7}}, {{13, 13, 13, 9}}},
+    {{-1, 1, -1, 1}, {{8, 8, 4, 4}}, {{5, 1, 1, 1}}, {{15, 15, 15, 11}}},
+    {{1, -1, 1, -1}, {{8, 8, 4, 4}}, {{7, 3, 3, 3}}, {{13, 13, 13, 9}}},
+    {{1, -1, 1, -1}, {{12, 12, 12, 8}}, {{5, 1, 1, 1}}, {{11, 11, 7, 7}}},
+    {{-1, 1, -1, 1}, {{12, 12, 12, 8}}, {{7, 3, 3, 3}}, {{9, 9, 5, 5}}},
+};
+constexpr Term kColumn3[6] = {
+    {{-1, 1, -1, 1}, {{4, 0, 0, 0}}, {{9, 9, 5, 5}}, {{14, 14, 14, 10}}},
+    {{1, -1, 1, -1}, {{4, 0, 0, 0}}, {{10, 10, 6, 6}}, {{13, 13, 13, 9}}},
+    {{1, -1, 1, -1}, {{8, 8, 4, 4}}, {{5, 1, 1, 1}}, {{14, 14, 14, 10}}},
+    {{-1, 1, -1, 1}, {{8, 8, 4, 4}}, {{6, 2, 2, 2}}, {{13, 13, 13, 9}}},
+    {{-1, 1, -1, 1}, {{12, 12, 12, 8}}, {{5, 1, 1, 1}}, {{10, 10, 6, 6}}},
+    {{1, -1, 1, -1}, {{12, 12, 12, 8}}, {{6, 2, 2, 2}}, {{9, 9, 5, 5}}},
+};
+
+}  // namespace
+
+// The three axes of the rotation, scaled, worked out side by side (one lane each) with the
+// operations and order of rotating each unit axis by the quaternion: r · v = v + w·t + q × t, with
+// t = 2 (q × v).
+Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
+  const Float4 vx = {1, 0, 0, 0}, vy = {0, 1, 0, 0}, vz = {0, 0, 1, 0};
+  const Float4 tx = (r.y * vz - r.z * vy) * 2.0f;
+  const Float4 ty = (r.z * vx - r.x * vz) * 2.0f;
+  const Float4 tz = (r.x * vy - r.y * vx) * 2.0f;
+  const Float4 scale = {s.x, s.y, s.z, 0};
+  const Float4 x = (vx + tx * r.w + (r.y * tz - r.z * ty)) * scale;
+  const Float4 y = (vy + ty * r.w + (r.z * tx - r.x * tz)) * scale;
+  const Float4 z = (vz + tz * r.w + (r.x * ty - r.y * tx)) * scale;
   Matrix4x4 out;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += m[k][r] * o.m[c][k];
-      out.m[c][r] = sum;
-    }
+  for (int c = 0; c < 3; ++c) {
+    out.m[c][0] = x[c];
+    out.m[c][1] = y[c];
+    out.m[c][2] = z[c];
+    out.m[c][3] = 0.0f;
+  }
+  out.m[3][0] = t.x;
+  out.m[3][1] = t.y;
+  out.m[3][2] = t.z;
+  out.m[3][3] = 1.0f;
   return out;
-}
-
-Vector4 Matrix4x4::Multiply(Vector4 v) const {
-  float in[4] = {v.x, v.y, v.z, v.w};
-  float out[4];
-  for (int r = 0; r < 4; ++r) out[r] = m[0][r] * in[0] + m[1][r] * in[1] + m[2][r] * in[2] + m[3][r] * in[3];
-  return {out[0], out[1], out[2], out[3]};
-}
-
-Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
-  Vector4 v = Multiply({p.x, p.y, p.z, 1.0f});
-  float w = v.w != 0.0f ? v.w : 1e-12f;
-  return {v.x / w, v.y / w, v.z / w};
-}
-
-Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-  Vector4 v = Multiply({p.x, p.y, p.z, 1.0f});
-  return {v.x, v.y, v.z};
-}
-
-Vector3 Matrix4x4::MultiplyVector(Vector3 d) const {
-  Vector4 v = Multiply({d.x, d.y, d.z, 0.0f});
-  return {v.x, v.y, v.z};
 }
 
 // Cofactor expansion; a singular matrix (a zero scale) gives the zero matrix, as there is no
 // sensible inverse to return.
 Matrix4x4 Matrix4x4::inverse() const {
-  float a[16], inv[16];
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) a[c * 4 + r] = m[c][r];
-  inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] +
-           a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
-  inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] -
-           a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
-  inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] +
-           a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
-  inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] - a[8] * a[6] * a[13] -
-            a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
-  inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] - a[9] * a[3] * a[14] -
-           a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
-  inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] + a[8] * a[3] * a[14] +
-           a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
-  inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] - a[8] * a[3] * a[13] -
-           a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
-  inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] +
-            a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
-  inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
-           a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
-  inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] -
-           a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
-  inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] +
-            a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
-  inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] -
-            a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
-  inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] -
-           a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
-  inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
-           a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
-  inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
-            a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
-  inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
-            a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
-  float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
-  Matrix4x4 out;
+  Float4 columns[4];
+  std::memcpy(columns, m, sizeof columns);
+  constexpr auto six = std::make_index_sequence<6>();
+  const Float4 adjugate[4] = {AdjugateColumn<kColumn0>(columns, six), AdjugateColumn<kColumn1>(columns, six),
+                              AdjugateColumn<kColumn2>(columns, six), AdjugateColumn<kColumn3>(columns, six)};
+  float det = m[0][0] * adjugate[0][0] + m[0][1] * adjugate[1][0] + m[0][2] * adjugate[2][0] +
+              m[0][3] * adjugate[3][0];
   float invDet = std::fabs(det) > 1e-30f ? 1.0f / det : 0.0f;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) out.m[c][r] = inv[c * 4 + r] * invDet;
+  Float4 scaled[4];
+  for (int c = 0; c < 4; ++c) scaled[c] = adjugate[c] * invDet;
+  Matrix4x4 out;
+  std::memcpy(out.m, scaled, sizeof scaled);
   return out;
 }
 

@@ -19,9 +19,18 @@ float SafeDivide(float a, float b) {
 }
 }  // namespace
 
+// A child whose stamp nobody has read since it last changed is left as it is, and so is all below
+// it: its stamps are already new to every reader (a run of writes down an animated rig walks each
+// subtree once, not once per write).
 void Transform::Touch() {
   _changeStamp = ++lastStamp;
-  for (Transform* child : _children) child->Touch();
+  for (Transform* child : _children)
+    if (!child->_stampUnread) child->Touch();
+  _stampUnread = true;
+}
+
+void Transform::NoteStampRead() const {
+  for (const Transform* t = this; t && t->_stampUnread; t = t->_parent) t->_stampUnread = false;
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -45,25 +54,19 @@ void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
   Touch();
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-  if (_matrixStamp != _changeStamp) {
-    Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
-    _localToWorld = _parent ? _parent->localToWorldMatrix() * local : local;
-    _matrixStamp = _changeStamp;
-  }
+const Matrix4x4& Transform::DeriveWorldMatrix() const {
+  Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+  _localToWorld = _parent ? _parent->WorldMatrix() * local : local;
+  _matrixStamp = _changeStamp;
+  if (_stampUnread) NoteStampRead();
   return _localToWorld;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const {
-  if (_inverseStamp != _changeStamp) {
-    _worldToLocal = localToWorldMatrix().inverse();
-    _inverseStamp = _changeStamp;
-  }
+const Matrix4x4& Transform::DeriveInverseWorldMatrix() const {
+  _worldToLocal = WorldMatrix().inverse();
+  _inverseStamp = _changeStamp;
+  if (_stampUnread) NoteStampRead();
   return _worldToLocal;
-}
-
-Vector3 Transform::position() const {
-  return _parent ? _parent->localToWorldMatrix().MultiplyPoint3x4(_localPosition) : _localPosition;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -71,12 +74,10 @@ void Transform::SetPosition(Vector3 p) {
   Touch();
 }
 
-Quaternion Transform::rotation() const {
-  if (!_parent) return _localRotation;
-  if (_rotationStamp != _changeStamp) {
-    _worldRotation = _parent->rotation() * _localRotation;
-    _rotationStamp = _changeStamp;
-  }
+Quaternion Transform::DeriveRotation() const {
+  _worldRotation = _parent->rotation() * _localRotation;
+  _rotationStamp = _changeStamp;
+  if (_stampUnread) NoteStampRead();
   return _worldRotation;
 }
 
@@ -90,6 +91,7 @@ Vector3 Transform::lossyScale() const {
   if (_scaleStamp != _changeStamp) {
     _worldScale = Vector3::Scale(_parent->lossyScale(), _localScale);
     _scaleStamp = _changeStamp;
+    if (_stampUnread) NoteStampRead();
   }
   return _worldScale;
 }
@@ -100,12 +102,6 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
   Touch();
 }
 
-Vector3 Transform::TransformPoint(Vector3 p) const {
-  return localToWorldMatrix().MultiplyPoint3x4(p);
-}
-Vector3 Transform::InverseTransformPoint(Vector3 p) const {
-  return worldToLocalMatrix().MultiplyPoint3x4(p);
-}
 Vector3 Transform::TransformDirection(Vector3 d) const {
   return rotation() * d;
 }

@@ -26,14 +26,37 @@ TEST(Math, AngleHelpers) {
   EXPECT_NEAR(half.eulerAngles().y, 45.0f, 1e-3f);
 }
 
-TEST(Math, MatrixInverseUndoesAPlacement) {
-  Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(10, 70, -20), {2, 0.5f, 3});
-  Vector3 p{4, -5, 6};
-  Vector3 back = m.inverse().MultiplyPoint3x4(m.MultiplyPoint3x4(p));
-  EXPECT_NEAR(Vector3::Distance(back, p), 0.0f, 1e-4f);
-  Matrix4x4 id = m * m.inverse();
+// Every entry of the inverse takes part: placements leave the bottom row 0 0 0 1, a projection
+// and a dense matrix do not.
+TEST(Math, MatrixInverseUndoesTheMatrix) {
+  Matrix4x4 dense;
   for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) EXPECT_NEAR(id.m[c][r], c == r ? 1.0f : 0.0f, 1e-5f);
+    for (int r = 0; r < 4; ++r)
+      dense.m[c][r] = (c == r ? 4.0f : 0.0f) + 0.25f * static_cast<float>(c * 4 + r) - 1.5f;
+  const struct {
+    const char* name;
+    Matrix4x4 m;
+  } cases[] = {
+      {"placement", Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(10, 70, -20), {2, 0.5f, 3})},
+      {"projection", Matrix4x4::Perspective(60, 1.5f, 0.3f, 100)},
+      {"dense", dense},
+  };
+  for (const auto& c : cases) {
+    const Matrix4x4 inv = c.m.inverse();
+    const Vector4 p{4, -5, 6, 1};
+    const Vector4 back = inv.Multiply(c.m.Multiply(p));
+    EXPECT_NEAR(back.x, p.x, 1e-3f) << c.name;
+    EXPECT_NEAR(back.y, p.y, 1e-3f) << c.name;
+    EXPECT_NEAR(back.z, p.z, 1e-3f) << c.name;
+    EXPECT_NEAR(back.w, p.w, 1e-3f) << c.name;
+    for (const Matrix4x4& id : {c.m * inv, inv * c.m})
+      for (int col = 0; col < 4; ++col)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(id.m[col][r], col == r ? 1.0f : 0.0f, 1e-5f) << c.name;
+  }
+  // No inverse to a flattened placement: the zero matrix, not infinities.
+  const Matrix4x4 flat = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(0, 30, 0), {1, 0, 1}).inverse();
+  for (int col = 0; col < 4; ++col)
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(flat.m[col][r], 0.0f);
 }
 
 TEST(RandomNumbers, ASeedReplaysTheSameSequence) {

@@ -1,4 +1,6 @@
 // Placement of objects: local and world values through parents, re-parenting, Euler angles.
+#include <array>
+
 #include "engine_fixture.h"
 
 using namespace kb;
@@ -123,6 +125,86 @@ TEST_F(Transforms, WorldValuesReadEarlierFollowEveryChangeAbove) {
     const Vector3 worldX =
         grandchild.transform().rotation() * Vector3::right() * grandchild.transform().lossyScale().x;
     ExpectNear(grandchild.transform().TransformPoint({1, 0, 0}) - c.grandchildWorld, worldX, c.name);
+  }
+}
+
+// A run of moves above an object, with one read of the object (or of the one between) after the
+// first move: whatever was read then must change again with the moves after it. The reads cover
+// both holders of a stamp: a kept world value, and a reader of changeStamp() such as physics.
+struct ReadBetweenMoves {
+  const char* name;
+  uint64_t (*read)(const Transform& parent, const Transform& grandchild);  // a stamp held, or 0
+  bool heldByGrandchild;  // the stamp returned is the grandchild's, else the parent's
+};
+
+TEST_F(Transforms, ARunOfMovesReachesWhateverWasReadBetweenThem) {
+  const ReadBetweenMoves cases[] = {
+      {"grandchild's stamp", [](const Transform&, const Transform& g) { return g.changeStamp(); }, true},
+      {"parent's stamp", [](const Transform& p, const Transform&) { return p.changeStamp(); }, false},
+      {"grandchild's position",
+       [](const Transform&, const Transform& g) {
+         (void)g.position();
+         return uint64_t{0};
+       },
+       true},
+      {"grandchild's rotation",
+       [](const Transform&, const Transform& g) {
+         (void)g.rotation();
+         return uint64_t{0};
+       },
+       true},
+      {"grandchild's scale",
+       [](const Transform&, const Transform& g) {
+         (void)g.lossyScale();
+         return uint64_t{0};
+       },
+       true},
+      {"grandchild's inverse",
+       [](const Transform&, const Transform& g) {
+         (void)g.worldToLocalMatrix();
+         return uint64_t{0};
+       },
+       true},
+      {"parent's matrix",
+       [](const Transform& p, const Transform&) {
+         (void)p.localToWorldMatrix();
+         return uint64_t{0};
+       },
+       false},
+  };
+  // The second run of moves, all at the top; a chain built afresh and moved the same way is the
+  // oracle.
+  auto place = [](Transform& root) {
+    root.SetPositionAndRotation({20, 1, 0}, Quaternion::Euler(0, 30, 0));
+    root.SetLocalScale({2, 2, 2});
+  };
+  auto chain = [](const char* name) {
+    Transform& root = GameObject::Create(name).transform();
+    Transform& parent = GameObject::Create("parent").transform();
+    Transform& grandchild = GameObject::Create("grandchild").transform();
+    parent.SetParent(&root, false);
+    parent.SetLocalPositionAndRotation({1, 0, 0}, Quaternion::Euler(10, 0, 0));
+    grandchild.SetParent(&parent, false);
+    grandchild.SetLocalPosition({0, 1, 0});
+    return std::array<Transform*, 3>{&root, &parent, &grandchild};
+  };
+  auto fresh = chain("fresh");
+  place(*fresh[0]);
+  for (const ReadBetweenMoves& c : cases) {
+    auto [root, parent, grandchild] = chain(c.name);
+    root->SetPosition({10, 0, 0});
+    parent->SetLocalPosition({1, 0, 0});
+    const uint64_t held = c.read(*parent, *grandchild);
+    place(*root);
+    if (held != 0) {
+      EXPECT_NE((c.heldByGrandchild ? grandchild : parent)->changeStamp(), held) << c.name;
+    }
+    EXPECT_EQ(grandchild->position(), fresh[2]->position()) << c.name;
+    EXPECT_EQ(grandchild->rotation(), fresh[2]->rotation()) << c.name;
+    EXPECT_EQ(grandchild->lossyScale(), fresh[2]->lossyScale()) << c.name;
+    EXPECT_EQ(grandchild->InverseTransformPoint({1, 2, 3}), fresh[2]->InverseTransformPoint({1, 2, 3}))
+        << c.name;
+    EXPECT_EQ(parent->TransformPoint({1, 2, 3}), fresh[1]->TransformPoint({1, 2, 3})) << c.name;
   }
 }
 
