@@ -40,10 +40,12 @@ void AutoplayBot::BeforeFrame(uint64_t frame) {
   if (frame % static_cast<uint64_t>(std::max(1, _style.glanceFrames)) == 0) PressButtons(frame);
   if (_fingerDown) return;
 
-  const SceneView view = LookAtScene();
+  // Until the gun may fire again only the gun's own place matters: the look down and along the
+  // barrel (the costly part) waits for a frame when a shot could follow.
+  const bool mayShoot = frame >= _lastShotFrame + static_cast<uint64_t>(_style.framesBetweenShots);
+  const SceneView view = LookAtScene(mayShoot);
   _targetsIgnored = frame < _targetsIgnoredUntil;
-  const bool shoot =
-      WantsToShoot(view) && frame >= _lastShotFrame + static_cast<uint64_t>(_style.framesBetweenShots);
+  const bool shoot = mayShoot && WantsToShoot(view);
   if (view.hasGun) {
     const bool still = _hasLastPosition && (view.gunPosition - _lastPosition).magnitude() < 1e-3f;
     _stillFrames = still ? _stillFrames + 1 : 0;

@@ -84,16 +84,14 @@ void CollectColliders(const GameObject& object, std::vector<Ref<Collider>>& out)
 // The solid colliders of the scene that a shot or a fall can meet, as this look sees them. The
 // whole scene is searched a few times a second (as pieces come and go); in between, the ones
 // found are looked at where they stand now.
-const std::vector<SeenShape>& SolidShapes() {
+ShapeMemory& KnownShapes() {
   constexpr uint64_t kSearchEveryFrames = 10;
   static ShapeMemory known;
   static std::vector<Ref<Collider>> found;
   static const Scene* knownScene = nullptr;
   static uint64_t searchedAt = 0;
-  static std::vector<SeenShape> shapes;  // kept between looks: its room is reused
-  shapes.clear();
   Engine* engine = Engine::CurrentOrNull();
-  if (!engine) return shapes;
+  if (!engine) return known;
   const uint64_t frame = engine->clock().frameCount;
   if (knownScene != &engine->activeScene() || frame >= searchedAt + kSearchEveryFrames ||
       frame < searchedAt) {
@@ -104,7 +102,13 @@ const std::vector<SeenShape>& SolidShapes() {
     knownScene = &engine->activeScene();
     searchedAt = frame;
   }
-  known.SeeWhereTheyStand(shapes);
+  return known;
+}
+
+const std::vector<SeenShape>& SolidShapes() {
+  static std::vector<SeenShape> shapes;  // kept between looks: its room is reused
+  shapes.clear();
+  KnownShapes().SeeWhereTheyStand(shapes);
   return shapes;
 }
 
@@ -151,7 +155,7 @@ std::optional<Vector2> FreeScreenPoint() {
   return std::nullopt;
 }
 
-SceneView LookAtScene() {
+SceneView LookAtScene(bool alongTheBarrel) {
   SceneView view;
   view.timeScale = Time::timeScale();
   view.gameTime = Time::timeSinceLevelLoad();
@@ -162,6 +166,12 @@ SceneView LookAtScene() {
   view.gunPosition = gun->gunTr->position();
   view.barrel = gun->firingPoint->forward().normalized();
   view.kick = (gun->gunTr->forward() * -1.0f).normalized();
+  // The scene is searched on its own beat whether the bot looks along the barrel or not, so what
+  // it knows at a look does not depend on when it last looked.
+  if (!alongTheBarrel || view.timeScale < 1.0f) {  // in slow motion the gun cannot fire
+    KnownShapes();
+    return view;
+  }
   const std::vector<SeenShape>& shapes = SolidShapes();
   const Seen ground =
       FirstAlong(shapes, view.gunPosition, {0, -1, 0}, kNoGround, LayerMask::Of(kPlatformLayer));

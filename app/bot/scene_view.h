@@ -43,8 +43,9 @@ struct ButtonView {
   Vector2 centre;  // screen pixels
 };
 
-// Reads the current scene.
-SceneView LookAtScene();
+// Reads the current scene; what lies below and along the barrel only when `alongTheBarrel` (and
+// not in slow motion, when the gun cannot fire).
+SceneView LookAtScene(bool alongTheBarrel = true);
 // Where a tap lands on nothing but the game world, in screen pixels; none when the interface
 // covers every candidate point.
 std::optional<Vector2> FreeScreenPoint();
