@@ -4,8 +4,8 @@
 // level 100 and after the last level; the run fails when they differ by 1 MB or more, or when
 // the number of live objects keeps growing.
 //
-//   build/release/bench/soak_levels              1,000 levels (a few minutes)
-//   build/release/bench/soak_levels 200          fewer
+//   build/bench/bench/soak_levels                1,000 levels (a few minutes)
+//   build/bench/bench/soak_levels 200            fewer
 //
 // The levels are completed by calling the interface's operations, not by aiming and shooting:
 // it soaks level assembly, scene reloads, the reward flow and the services, not the gun.

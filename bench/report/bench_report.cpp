@@ -1,5 +1,5 @@
 // bench_report: runs every benchmark program next to it and prints one table of the project's
-// figures beside their goals. bench/run builds the release preset and calls it.
+// figures beside their goals. bench/run builds the bench preset and calls it.
 //
 //   bench_report [--only NAME...]    results and logs go to <its folder>/results/
 //
