@@ -1,8 +1,6 @@
 #include "platform/graphics/looks.h"
 
-#include <mutex>
-
-#include "platform/engine/object_storage.h"
+#include "platform/engine/kept_lists.h"
 #include "platform/engine/schema.h"
 
 namespace kb {
@@ -18,40 +16,9 @@ KB_STRUCT(Material, s) {
 
 namespace {
 
-// Material lists kept empty with their room: those of renderers gone (at most kKept), and those
-// set aside for the renderers of reserved copies, which only such a copy takes (a scene loading
-// meanwhile would use them all up before play).
-class SpareMaterialLists {
- public:
-  static constexpr size_t kKept = 1024;
-
-  void Take(std::vector<Material>& into) {
-    std::lock_guard lock(_mutex);
-    std::vector<std::vector<Material>>* from = &_gone;
-    if (internal::ObjectStorage::copyOffered() && !_setAside.empty()) from = &_setAside;
-    if (from->empty()) return;
-    into = std::move(from->back());
-    from->pop_back();
-  }
-  void SetAside(size_t count) {
-    std::lock_guard lock(_mutex);
-    for (size_t i = 0; i < count && _setAside.size() < kKept; ++i) _setAside.emplace_back().reserve(1);
-  }
-  void Give(std::vector<Material>& list) {
-    if (list.capacity() == 0) return;
-    list.clear();
-    std::lock_guard lock(_mutex);
-    if (_gone.size() < kKept) _gone.push_back(std::move(list));
-  }
-
- private:
-  std::mutex _mutex;
-  std::vector<std::vector<Material>> _gone, _setAside;
-};
-
-SpareMaterialLists& Spares() {
+KeptLists<Material>& Spares() {
   // Never freed: renderers may still go while the program's statics are torn down.
-  static SpareMaterialLists* spares = new SpareMaterialLists;
+  static auto* spares = new KeptLists<Material>(1024, 1);
   return *spares;
 }
 

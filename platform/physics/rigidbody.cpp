@@ -1,10 +1,9 @@
 #include "platform/physics/rigidbody.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "platform/engine/game_object.h"
-#include "platform/engine/object_storage.h"
+#include "platform/engine/kept_lists.h"
 #include "platform/physics/world_impl.h"
 
 namespace kb {
@@ -26,31 +25,10 @@ btTransform ObjectPose(const BodySlot& slot) {
   return slot.body->getWorldTransform() * slot.CentreFrame().inverse();
 }
 
-// Constraint lists kept empty with room for a few flags, for the bodies of reserved copies only:
-// a scene loading in the meantime would use them up before play.
-class KeptConstraintLists {
- public:
-  static constexpr size_t kKept = 256, kFlags = 4;
-  void Take(std::vector<RigidbodyConstraints>& into) {
-    if (!internal::ObjectStorage::copyOffered()) return;
-    std::lock_guard lock(_mutex);
-    if (_lists.empty()) return;
-    into = std::move(_lists.back());
-    _lists.pop_back();
-  }
-  void Add(size_t count) {
-    std::lock_guard lock(_mutex);
-    for (size_t i = 0; i < count && _lists.size() < kKept; ++i) _lists.emplace_back().reserve(kFlags);
-  }
-
- private:
-  std::mutex _mutex;
-  std::vector<std::vector<RigidbodyConstraints>> _lists;
-};
-
-KeptConstraintLists& ConstraintLists() {
+// Lists for the constraints of bodies made in reserved copies (bullets), with room for a few flags.
+KeptLists<RigidbodyConstraints>& ConstraintLists() {
   // Never freed: bodies may still be made while the program's statics are torn down.
-  static auto* lists = new KeptConstraintLists;
+  static auto* lists = new KeptLists<RigidbodyConstraints>(256, 4);
   return *lists;
 }
 
@@ -61,7 +39,7 @@ Rigidbody::Rigidbody() {
 }
 
 void Rigidbody::SetAsideConstraintLists(size_t count) {
-  ConstraintLists().Add(count);
+  ConstraintLists().SetAside(count);
 }
 
 Rigidbody::~Rigidbody() {
