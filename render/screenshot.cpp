@@ -1,9 +1,9 @@
 #include "render/screenshot.h"
 
-#include <epoxy/gl.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "render/gl.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
