@@ -77,6 +77,7 @@ RunLoop::~RunLoop() = default;
 std::optional<int> RunLoop::Start() {
   EngineOptions options = HeadlessEngineOptions(_run.assetsRoot, _run.dataDir, _run.seed);
   options.headless = !(_run.presenter && _run.presenter->windowed());
+  options.simulatedConnectivity = _run.simulatedConnectivity && _run.connectivityUrl.empty();
   _engine = std::make_unique<Engine>(options);
   Engine& engine = *_engine;
   // Unlike a scene load, the engine only records a settings failure.

@@ -33,9 +33,10 @@ struct HeadlessRun {
   // The connectivity page the ad controller checks; empty: the settings' own (answered by the
   // simulated network when headless).
   std::string connectivityUrl;
-  TapScript taps;                    // scripted taps, by frame (frames count from 1 at launch)
-  std::optional<long long> startAt;  // start play at the first frame from this one at which it can
-  std::filesystem::path report;      // empty: no report
+  bool simulatedConnectivity = false;  // a drawn run's check answered as headless (the page)
+  TapScript taps;                      // scripted taps, by frame (frames count from 1 at launch)
+  std::optional<long long> startAt;    // start play at the first frame from this one at which it can
+  std::filesystem::path report;        // empty: no report
 };
 
 // "" when `url` may be the connectivity page (https://, or http:// to this machine), else why not.

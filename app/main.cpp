@@ -14,7 +14,9 @@
 #include "app/headless_runner.h"
 #include "app/levelcheck/level_check_command.h"
 #include "app/replay/replay_command.h"
+#ifndef KB_NO_WINDOW  // the headless runner under node has no window
 #include "app/window_presenter.h"
+#endif
 
 namespace {
 
@@ -104,6 +106,13 @@ void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
 }
 
 int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
+#ifdef KB_NO_WINDOW
+  (void)run;
+  (void)shot;
+  std::fprintf(stderr,
+               "kickback screenshot: this build draws nothing; the desktop build takes screenshots\n");
+  return 1;
+#else
   kb::render::WindowOptions window;
   std::sscanf(shot.size.c_str(), "%dx%d", &window.width, &window.height);
   window.offscreen = true;
@@ -117,10 +126,14 @@ int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
   kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out);
   run.presenter = &presenter;
   return kb::app::RunHeadless(run);
+#endif
 }
 
 // The window, or the headless demo when there is no display to open it on.
 int RunWindowOrDemo(kb::app::HeadlessRun run) {
+#ifdef KB_NO_WINDOW
+  return kb::app::RunHeadless(run);
+#else
   kb::app::WindowParts parts;
   std::string error;
   if (!parts.Open(kb::render::WindowOptions{}, &error)) {
@@ -133,6 +146,7 @@ int RunWindowOrDemo(kb::app::HeadlessRun run) {
   run.presenter = &presenter;
   run.frames = -1;
   return kb::app::RunHeadless(run);
+#endif
 }
 
 }  // namespace

@@ -1,15 +1,10 @@
 // The static faces of the current engine: Time, Application, SceneManager, Screen.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <string>
-#include <thread>
 
 #include "platform/engine/core.h"
 #include "platform/engine/log.h"
-
-extern char** environ;
+#include "platform/engine/url_opener.h"
 
 namespace kb {
 
@@ -72,7 +67,6 @@ void Application::SetTargetFrameRate(int fps) {
   TheClock().targetFrameRate = fps;
 }
 
-// Handed to the desktop without a shell, so nothing in the address is ever run as a command.
 void Application::OpenURL(std::string_view url) {
   Engine& engine = Engine::Current();
   std::string address(url);
@@ -84,19 +78,7 @@ void Application::OpenURL(std::string_view url) {
   engine.openedUrls().push_back(address);
   Log::Info("open URL: " + address);
   if (engine.options().headless) return;
-  char opener[] = "xdg-open";
-  char* argv[] = {opener, address.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
-    Log::Warning("open URL: xdg-open could not be started");
-    return;
-  }
-  // The opener may take a while to hand over; it is reaped off the main thread so that it
-  // neither holds up the frame nor stays behind as a zombie.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
+  OpenOutside(address);
 }
 
 void Application::Quit() {
