@@ -63,8 +63,9 @@ TEST(SettingsAtLaunch, NoWriteFromLaunchToTheFifthFrameChangesASetting) {
   options.dataDir = data.path();
   HeadlessGame game(options);
   std::vector<Write> writes;
-  PrefsStore::Instance().SetCommitListener(
-      [&](std::string_view key, std::optional<int> value) { writes.push_back({std::string(key), value}); });
+  PrefsStore::Instance().SetCommitListener([&](std::string_view key, std::optional<int> value) {
+    writes.push_back({std::string(key), value});
+  });
   ASSERT_TRUE(game.LoadScene(0));
   game.StepFrames(kFramesWatched);
   PrefsStore::Instance().SetCommitListener({});

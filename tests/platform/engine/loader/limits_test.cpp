@@ -28,7 +28,8 @@ TEST_F(Limits, TemplatesThatEachHoldTwoOfTheNextStopAtTheObjectBound) {
   constexpr int kTemplates = 21;
   for (int i = 1; i < kTemplates; ++i) {
     const std::string next = R"({"template": "templates/t)" + std::to_string(i + 1) + R"(.json"})";
-    Write("templates/t" + std::to_string(i) + ".json", R"({"root": {"children": [)" + next + "," + next + "]}}");
+    Write("templates/t" + std::to_string(i) + ".json",
+          R"({"root": {"children": [)" + next + "," + next + "]}}");
   }
   Write("templates/t21.json", R"({"root": {}})");
   Write("scenes/fan.json", R"({"objects": [{"template": "templates/t1.json"}]})");
@@ -51,9 +52,10 @@ TEST_F(Limits, ASceneFileOfMoreObjectsThanTheBoundFailsAtTheFirstOneTooMany) {
   Write("scenes/crowd.json", R"({"objects": [)" + Objects(50001) + "]}");
   Write("scenes/full.json", R"({"objects": [)" + Objects(50000) + "]}");
   Start();
-  EXPECT_EQ(engine->LoadSceneFileNow("scenes/crowd.json").error,
-            "assets/scenes/crowd.json: /objects/50000: more than 50000 objects in one file (this object adds 1 "
-            "to the 50000 already built)");
+  EXPECT_EQ(
+      engine->LoadSceneFileNow("scenes/crowd.json").error,
+      "assets/scenes/crowd.json: /objects/50000: more than 50000 objects in one file (this object adds 1 "
+      "to the 50000 already built)");
   EXPECT_TRUE(engine->LoadSceneFileNow("scenes/full.json").ok()) << "exactly the bound loads";
 }
 
@@ -71,7 +73,8 @@ TEST_F(Limits, ALevelOfMoreBlocksThanTheBoundFailsItsCatalogue) {
   Start();
   LoadResult result;
   EXPECT_EQ(engine->assets().LoadDataAsset("data/long.json", &result), nullptr);
-  EXPECT_EQ(result.error, "assets/data/long.json: /levels/1/blockTypes: 1001 entries, more than the 1000 allowed");
+  EXPECT_EQ(result.error,
+            "assets/data/long.json: /levels/1/blockTypes: 1001 entries, more than the 1000 allowed");
   EXPECT_NE(engine->assets().LoadDataAsset("data/longest.json", &result), nullptr) << result.error;
 }
 
