@@ -12,6 +12,7 @@
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/http.h"
 
 namespace kb::app {
 namespace {
@@ -54,13 +55,7 @@ std::string SceneInAssets(const std::string& given, const fs::path& assetsRoot) 
 }
 
 std::string CheckConnectivityUrl(const std::string& url) {
-  const auto starts = [&](std::string_view prefix) { return url.rfind(prefix, 0) == 0; };
-  if (starts("https://") && url.size() > 8) return {};
-  for (const char* loopback : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-    const std::string_view l(loopback);
-    if (starts(l) && (url.size() == l.size() || url[l.size()] == ':' || url[l.size()] == '/')) return {};
-  }
-  return "expected an https:// address, or http:// to this machine (127.0.0.1, localhost, [::1])";
+  return Http::RefusedAddress(url);
 }
 
 int RunHeadless(const HeadlessRun& run) {

@@ -32,7 +32,7 @@ struct HeadlessRun {
   std::filesystem::path report;      // empty: no report
 };
 
-// "" when `url` may be the connectivity page (https://, or http:// to this machine), else why not.
+// "" when `url` may be the connectivity page (the HTTP client's own rule), else why not.
 std::string CheckConnectivityUrl(const std::string& url);
 
 // The process exit code: 0 after the last frame or when the game asks to quit.
