@@ -13,8 +13,8 @@ namespace kb::app {
 
 // A scene (or the project settings) failed to load.
 constexpr int kExitLoadFailed = 2;
-// The report could not be written.
-constexpr int kExitReportFailed = 3;
+// An output file (the report, a replay, the picture, the level solutions) could not be written.
+constexpr int kExitCannotWrite = 3;
 
 struct HeadlessRun {
   std::string scene;             // relative to the assets folder; empty: the first of the scene list
