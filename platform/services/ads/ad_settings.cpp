@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "platform/compat.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
 #include "platform/http.h"
@@ -120,7 +121,7 @@ class Reader {
   }
   static std::string Str(double d) {
     char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, d).ptr);
+    return std::string(text, kb::FloatToChars(text, text + sizeof text, d).ptr);
   }
   std::string _path;
   std::string* _error;
