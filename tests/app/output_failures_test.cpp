@@ -42,14 +42,14 @@ const std::vector<OutputCommand>& Commands() {
        "Recorded"},
       {"AutoplayRecord",
        [](const std::string& out, const std::string& data) {
-         return std::vector<std::string>{"autoplay", "--levels", "1", "--seed", "7", "--data-dir", data,
-                                         "--record", out};
+         return std::vector<std::string>{"autoplay",   "--levels", "1",        "--seed", "7",
+                                         "--data-dir", data,       "--record", out};
        },
        "Recorded"},
       {"CheckLevelsWriteSolutions",
        [](const std::string& out, const std::string&) {
-         return std::vector<std::string>{"check-levels", "--level", "1", "--budget", "1", "--write-solutions",
-                                         out};
+         return std::vector<std::string>{"check-levels",      "--level", "1", "--budget", "1",
+                                         "--write-solutions", out};
        },
        "Wrote"},
       {"ScreenshotOut",
@@ -62,7 +62,8 @@ const std::vector<OutputCommand>& Commands() {
 }
 
 // The screenshot draws offscreen; Mesa's software GL leaves its own allocations behind at exit.
-const char* kEnvironment = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
+const char* kEnvironment =
+    "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
 
 void ExpectRefused(const Outcome& run, const OutputCommand& c) {
   EXPECT_EQ(run.exitCode, 3) << run.output;
@@ -80,7 +81,8 @@ TEST_P(OutputFailures, AFullDeviceIsExit3WithItsReason) {
   const OutputCommand& c = GetParam();
   TempDir folder;
   fs::create_symlink("/dev/full", folder / "full");
-  const Outcome run = RunKickback(c.args((folder / "full").string(), (folder / "data").string()), kEnvironment);
+  const Outcome run =
+      RunKickback(c.args((folder / "full").string(), (folder / "data").string()), kEnvironment);
   ExpectRefused(run, c);
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
@@ -104,10 +106,12 @@ TEST_P(OutputFailures, AFullDiskIsExit3AndKeepsTheLastGoodFile) {
                              " 2>/dev/null; \"$@\"; code=$?; echo '--- the disk now:'; cat " +
                              ShellQuote(out.string()) + "; echo; ls -a " + ShellQuote(disk.string()) +
                              "; exit $code; }";
-  const Outcome run = RunKickback(c.args(out.string(), (folder / "data").string()),
-                                  std::string(kEnvironment) + " unshare -rm sh -c " + ShellQuote(script) + " sh");
+  const Outcome run =
+      RunKickback(c.args(out.string(), (folder / "data").string()),
+                  std::string(kEnvironment) + " unshare -rm sh -c " + ShellQuote(script) + " sh");
   ExpectRefused(run, c);
-  const std::string after = run.output.substr(std::min(run.output.find("--- the disk now:"), run.output.size()));
+  const std::string after =
+      run.output.substr(std::min(run.output.find("--- the disk now:"), run.output.size()));
   EXPECT_NE(after.find("the last good one"), std::string::npos) << run.output;
   EXPECT_EQ(after.find(".partial"), std::string::npos) << "a partial file was left:\n" << run.output;
 }
