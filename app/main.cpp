@@ -75,8 +75,11 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
   headless.add_option("--assets", assets, "The assets folder (scenes/, templates/, settings/)")
       ->check(CLI::ExistingDirectory)
       ->capture_default_str();
-  headless.add_option("--record", run.recordFile,
-                      "Write a replay of the run to this file (see the replay command)");
+  headless
+      .add_option("--record", run.recordFile,
+                  "Write a replay of the run to this file (see the replay command)")
+      ->type_name("FILE")
+      ->check(kb::app::OutputFilePath());
   headless
       .add_option("--connectivity-url", run.connectivityUrl,
                   "Address the ad controller's connectivity check requests for real (https://, or "
@@ -92,7 +95,10 @@ struct ScreenshotOptions {
 };
 
 void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
-  screenshot.add_option("--out", shot.out, "The PNG file to write")->required();
+  screenshot.add_option("--out", shot.out, "The PNG file to write")
+      ->required()
+      ->type_name("FILE")
+      ->check(kb::app::OutputFilePath());
   screenshot.add_option("--size", shot.size, "The picture's size in pixels, WIDTHxHEIGHT")
       ->check(CLI::Validator(
           [](std::string& text) {
@@ -165,13 +171,14 @@ int main(int argc, char** argv) {
   CLI::App* headless =
       app.add_subcommand("headless",
                          "Run a scene without a window for a number of frames, then quit cleanly. "
-                         "Exit code 0, or 2 when the scene fails to load.");
+                         "Exit code 0, 2 when the scene fails to load, 3 when --report or --record cannot be "
+                         "written.");
   AddHeadlessOptions(*headless, run, assets, dataDir, seed, seedOption);
   CLI::App* screenshot = app.add_subcommand(
       "screenshot",
       "Run the game as headless does (fixed 1/60 s frames, so the same options give the same picture) and "
       "write the last frame as a PNG. Draws offscreen: no display needed. Exit code 0, 1 when the picture "
-      "cannot be made, 2 when the scene fails to load.");
+      "cannot be made, 2 when the scene fails to load, 3 when it cannot be written.");
   ScreenshotOptions shot;
   CLI::Option* shotSeedOption = nullptr;
   AddHeadlessOptions(*screenshot, run, assets, dataDir, seed, shotSeedOption);

@@ -87,7 +87,7 @@ TEST(Screenshot, APictureThatCannotBeMadeIsAnErrorNamingTheFile) {
   const std::string out = (folder / "missing" / "folder" / "shot.png").string();
   const Shot unwritable =
       Screenshot(folder, {"--frames", "2", "--out", out, "--data-dir", (folder / "d").string()});
-  EXPECT_EQ(unwritable.exitCode, 1) << unwritable.output;
+  EXPECT_EQ(unwritable.exitCode, 3) << unwritable.output;
   EXPECT_NE(unwritable.output.find(out), std::string::npos) << unwritable.output;
   EXPECT_FALSE(fs::exists(out));
 
