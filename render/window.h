@@ -26,7 +26,8 @@ struct PixelSize {
 
 class Window {
  public:
-  // Opens the window or returns an error text ("no display: ..."), never throws.
+  // Opens the window or returns an error text, a clause to follow "because" ("there is no
+  // display (...)"); never throws.
   static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

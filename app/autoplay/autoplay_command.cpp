@@ -1,5 +1,7 @@
 #include "app/autoplay/autoplay_command.h"
 
+#include "app/command_line.h"
+
 namespace kb::app {
 
 void AutoplayCommand::Add(CLI::App& app) {
@@ -16,9 +18,7 @@ void AutoplayCommand::Add(CLI::App& app) {
   command->add_option("--data-dir", dataDir,
                       "The data folder to play in (default: a temporary one, so the player's own progress "
                       "stays as it is)");
-  command->add_option("--assets", run.assetsRoot, "The assets folder (scenes/, templates/, settings/)")
-      ->check(CLI::ExistingDirectory)
-      ->capture_default_str();
+  AddAssetsOption(*command, run.assetsRoot);
   command->add_option("--record", run.recordFile, "Write a replay of the run to this file");
   command->add_option("--max-attempts", run.maxAttempts, "Attempts per level before giving up")
       ->check(CLI::Range(1, 1000))
