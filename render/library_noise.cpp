@@ -24,8 +24,8 @@ extern "C" void AlsaToLog(const char* file, int line, const char* function, int 
   va_start(args, fmt);
   std::vsnprintf(text, sizeof text, fmt ? fmt : "", args);
   va_end(args);
-  std::string where = std::string(file ? file : "?") + ":" + std::to_string(line) + " (" +
-                      (function ? function : "?") + ")";
+  std::string where =
+      std::string(file ? file : "?") + ":" + std::to_string(line) + " (" + (function ? function : "?") + ")";
   if (err != 0) where += " error " + std::to_string(err);
   Log::Info("ALSA " + where + ": " + text);
 }

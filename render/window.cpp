@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/engine/log.h"
 #include "render/library_noise.h"
 
 namespace kb::render {
@@ -103,6 +104,16 @@ PixelSize Window::drawableSize() const {
 
 void Window::Present() {
   SDL_GL_SwapWindow(_window);
+}
+
+void Window::ToggleFullScreen() {
+  if (_offscreen) return;
+  if (SDL_SetWindowFullscreen(_window, fullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Log::Warning(std::string("full screen: ") + SDL_GetError());
+}
+
+bool Window::fullScreen() const {
+  return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 std::string Window::Describe() const {

@@ -39,6 +39,9 @@ class Window {
   bool offscreen() const { return _offscreen; }
   bool vsync() const { return _vsync; }
   void Present();
+  // Full screen on the window's display, or back to the window as it was (F11).
+  void ToggleFullScreen();
+  bool fullScreen() const;
   // "4.5 (Core Profile) Mesa ... | llvmpipe ..." for the start-up log line.
   std::string Describe() const;
 

@@ -17,8 +17,9 @@ void WarnOnConsole(const std::string& text) {
 
 void WarningsAndErrorsOnly(LogLevel level, std::string_view message) {
   if (level == LogLevel::Info) return;
-  std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Warning ? "warning: " : "error: ",
-               static_cast<int>(message.size()), message.data());
+  std::fprintf(stderr, "%s%.*s\n",
+               level == LogLevel::Warning ? "warning: " : "error: ", static_cast<int>(message.size()),
+               message.data());
   std::fflush(stderr);
 }
 

@@ -1,5 +1,7 @@
 // The run's log file: bounded in size, whole lines only, shared by processes side by side, and a
 // file that cannot be written told once without stopping anything.
+#include "app/console/log_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/console/log_file.h"
 #include "support/temp_dir.h"
 
 namespace kb::app {
@@ -57,7 +58,8 @@ TEST(LogFile, AFullFileIsMovedAsideSoTheTwoStayBoundedAndEveryLineIsWhole) {
   const fs::path path = LogFilePath(data.path());
   {
     LogFile file(path, warnings.Hear(), {.fileBytes = 1000, .lineBytes = 200});
-    for (int i = 0; i < 500; ++i) file.Write(LogLevel::Info, "line " + std::to_string(i) + std::string(40, 'x'));
+    for (int i = 0; i < 500; ++i)
+      file.Write(LogLevel::Info, "line " + std::to_string(i) + std::string(40, 'x'));
     file.Write(LogLevel::Info, std::string(5000, 'y'));  // cut to 200 bytes, still one line
   }
   fs::path older = path;
