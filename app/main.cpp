@@ -49,7 +49,8 @@ void AddPlayOptions(CLI::App& headless, kb::app::HeadlessRun& run) {
       .add_option("--report", run.report,
                   "At the end, write one JSON object about the run to FILE (frames, game_seconds, "
                   "wall_seconds, start_frame, level_number, saved_level, level_index, level_state, "
-                  "gun_position, shots, bullets_in_flight, kills, cash_per_level, multiplier, panel, "
+                  "gun_position, gun_barrel_angle, shots, bullets_in_flight, kills, cash_per_level, "
+                  "multiplier, panel, "
                   "ads: interstitials_shown, rewarded_shown, app_open_shown, banner_showing)")
       ->type_name("FILE")
       ->check(kb::app::OutputFilePath());

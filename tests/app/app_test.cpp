@@ -191,6 +191,23 @@ TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
   EXPECT_TRUE(r["panel"].is_null()) << "no panel open while playing";
 }
 
+// Outside checks read the report by the names --help gives them.
+TEST_F(ScriptedRun, HelpNamesEveryFieldOfTheReport) {
+  const nlohmann::json r = Run({}, 10);
+  std::string help = RunKickback({"headless", "--help"}).output;
+  // CLI11 wraps long descriptions: the names are looked for in the text without its line breaks.
+  std::string flat;
+  for (char c : help)
+    if (c != '\n' && !(c == ' ' && !flat.empty() && flat.back() == ' ')) flat += c;
+  for (const auto& [field, value] : r.items()) {
+    EXPECT_NE(flat.find(field), std::string::npos) << field << "\n" << help;
+    if (!value.is_object()) continue;
+    for (const auto& [inner, unused] : value.items()) {
+      EXPECT_NE(flat.find(inner), std::string::npos) << inner;
+    }
+  }
+}
+
 TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
   const nlohmann::json r = Run({"--taps", "400,460"}, 520);
   EXPECT_TRUE(r["start_frame"].is_null());

@@ -1,10 +1,11 @@
 // The window's keys as SDL delivers them, through the presenter's event handling, on the
 // shipped game headless: Escape backs out of a panel or quits, F11 asks for full screen.
+#include "app/window_events.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "app/window_events.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui.h"

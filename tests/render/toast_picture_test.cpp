@@ -25,7 +25,8 @@ TEST(ToastPicture, ANoticeShowsNearTheBottomOverTheSceneUntilItsTimeIsUp) {
   // The notice's band: 12 % up from the bottom, two lines of 2.8 % of the height.
   const int y0 = h * 12 / 100 + 2, y1 = h * 12 / 100 + h * 56 / 1000 - 2;
   const render::PixelImage before = view.Draw();
-  ASSERT_EQ(Share(before, w / 4, y0, w * 3 / 4, y1, Dark), 0.0) << "the ground fills the band without a notice";
+  ASSERT_EQ(Share(before, w / 4, y0, w * 3 / 4, y1, Dark), 0.0)
+      << "the ground fills the band without a notice";
 
   view.renderer().ShowToast("No mail app found", 2.0f);
   const render::PixelImage shown = view.Draw();
