@@ -5,13 +5,13 @@
 //
 //   build/release/bench/soak_attempts            1,000 attempts (several minutes)
 //   build/release/bench/soak_attempts 300        fewer
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/levelcheck/level_check.h"
+#include "bench/process_memory.h"
 #include "platform/engine/log.h"
 
 namespace {
@@ -19,18 +19,8 @@ namespace {
 constexpr int kLevels = 24;  // the catalogue, played round and round
 constexpr uint32_t kSearchSeed = 3;
 
-long ResidentKilobytes() {
-  long pages = 0, resident = 0;
-  FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (!statm) return -1;
-  if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = -1;
-  std::fclose(statm);
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long HeldKilobytes() {
-  return static_cast<long>(mallinfo2().uordblks / 1024);
-}
+using kb::bench::HeldKilobytes;
+using kb::bench::ResidentKilobytes;
 
 }  // namespace
 
@@ -52,7 +42,8 @@ int main(int argc, char** argv) {
       const kb::app::AttemptOutcome outcome =
           kb::app::PlayLevelAttempt(level, kb::app::StyleFor(run.seed, level, attempt / kLevels), run);
       if (!outcome.won && outcome.why != "failed" && outcome.why != "stuck") {
-        std::fprintf(stderr, "soak_attempts: attempt %d at level %d: %s\n", attempt, level, outcome.why.c_str());
+        std::fprintf(stderr, "soak_attempts: attempt %d at level %d: %s\n", attempt, level,
+                     outcome.why.c_str());
         return 1;
       }
       kb::Log::SetSink(previous);
@@ -64,7 +55,8 @@ int main(int argc, char** argv) {
     if (attempt == 100) residentAt100 = resident;
   }
   const long resident = ResidentKilobytes();
-  const double growth = 100.0 * static_cast<double>(resident - residentAt100) / static_cast<double>(residentAt100);
+  const double growth =
+      100.0 * static_cast<double>(resident - residentAt100) / static_cast<double>(residentAt100);
   std::printf("resident memory from attempt 100 to %d: %+.2f%% (goal: under 1%%)\n", attempts, growth);
   return growth < 1.0 ? 0 : 1;
 }

@@ -9,7 +9,6 @@
 //
 // The levels are completed by calling the interface's operations, not by aiming and shooting:
 // it soaks level assembly, scene reloads, the reward flow and the services, not the gun.
-#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench/process_memory.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include "platform/engine.h"
@@ -32,19 +32,8 @@ namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMaxFramesPerStep = 60 * 60;  // a minute of game time for any one step
 
-long ResidentKilobytes() {
-  long pages = 0, resident = 0;
-  FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (!statm) return -1;
-  if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = -1;
-  std::fclose(statm);
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// Bytes the program holds from malloc now (what it has not freed), beside the pages it keeps.
-long HeldKilobytes() {
-  return static_cast<long>(mallinfo2().uordblks / 1024);
-}
+using kb::bench::HeldKilobytes;
+using kb::bench::ResidentKilobytes;
 
 size_t LiveObjects(kb::Engine& engine) {
   return kb::internal::Core::StateOf(engine).objects.size();
