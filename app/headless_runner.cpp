@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/console/wall_time.h"
 #include "app/headless_session.h"
 #include "app/play_start.h"
 #include "app/replay/recorder.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/http.h"
 
 namespace kb::app {
 namespace {
@@ -19,9 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-// The run went as asked but its replay could not be written.
-constexpr int kExitCannotWrite = 1;
-
 // The engine has written the load error to its log already (scene loads log their failure).
 int LoadFailed() {
   std::fprintf(stderr, "kickback: exiting, the game's data did not load\n");
@@ -35,8 +34,8 @@ LoadResult LoadFirstScene(Engine& engine, const HeadlessRun& run) {
 
 void PrintSummary(Engine& engine, uint64_t frames, double wallSeconds) {
   const double gameSeconds = engine.clock().time;
-  std::printf("Ran %llu frames of %s: %.2f game seconds in %.2f s", static_cast<unsigned long long>(frames),
-              engine.activeScene().path().c_str(), gameSeconds, wallSeconds);
+  std::printf("Ran %llu frames of %s: %.2f game seconds in %s", static_cast<unsigned long long>(frames),
+              engine.activeScene().path().c_str(), gameSeconds, WallTimeText(wallSeconds).c_str());
   if (wallSeconds > 0) std::printf(" (%.1fx real time)", gameSeconds / wallSeconds);
   std::printf("\n");
 }
@@ -54,13 +53,7 @@ std::string SceneInAssets(const std::string& given, const fs::path& assetsRoot) 
 }
 
 std::string CheckConnectivityUrl(const std::string& url) {
-  const auto starts = [&](std::string_view prefix) { return url.rfind(prefix, 0) == 0; };
-  if (starts("https://") && url.size() > 8) return {};
-  for (const char* loopback : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-    const std::string_view l(loopback);
-    if (starts(l) && (url.size() == l.size() || url[l.size()] == ':' || url[l.size()] == '/')) return {};
-  }
-  return "expected an https:// address, or http:// to this machine (127.0.0.1, localhost, [::1])";
+  return Http::RefusedAddress(url);
 }
 
 struct RunLoop::Parts {
@@ -156,21 +149,26 @@ int RunLoop::Finish() {
   engine.Shutdown();
   if (presenter) presenter->Detach(engine);
   PrintSummary(engine, _frames, wallSeconds);
+  // Every output is tried, whichever failed before it.
+  bool written = true;
   if (!report.empty()) {
     std::string error;
     if (!WriteReport(_run.report, report, &error)) {
       std::fprintf(stderr, "kickback: --report: %s\n", error.c_str());
-      return kExitReportFailed;
+      written = false;
     }
   }
   if (_parts->recorder) {
     if (const std::string error = _parts->recorder->Finish(); !error.empty()) {
-      std::fprintf(stderr, "kickback: %s\n", error.c_str());
-      return kExitCannotWrite;
+      std::fprintf(stderr, "kickback: --record: %s\n", error.c_str());
+      written = false;
+    } else {
+      std::printf("Recorded the run in %s\n", _run.recordFile.c_str());
     }
-    std::printf("Recorded the run in %s\n", _run.recordFile.c_str());
   }
-  return presenter ? presenter->exitCode() : 0;
+  const int presented = presenter ? presenter->exitCode() : 0;
+  if (presented != 0) return presented;
+  return written ? 0 : kExitCannotWrite;
 }
 
 int RunHeadless(const HeadlessRun& run) {

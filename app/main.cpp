@@ -1,21 +1,28 @@
 // kickback: the game.
 //   kickback                        opens the window and plays; without a display it says so
 //                                   and plays the headless demo on the shipped scene
+//   every command writes the engine log to <data>/logs/kickback.log (--verbose: the console too)
 //   kickback headless [options]     runs a scene for a number of frames (see --help)
 //   kickback screenshot [options]   runs like headless and writes the last frame as a PNG
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/autoplay/autoplay_command.h"
 #include "app/command_line.h"
+#include "app/console/run_log.h"
 #include "app/data_folder.h"
 #include "app/headless_runner.h"
 #include "app/levelcheck/level_check_command.h"
 #include "app/replay/replay_command.h"
 #ifndef KB_NO_WINDOW  // the headless runner under node has no window
 #include "app/window_presenter.h"
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
@@ -48,7 +55,8 @@ void AddPlayOptions(CLI::App& headless, kb::app::HeadlessRun& run) {
       .add_option("--report", run.report,
                   "At the end, write one JSON object about the run to FILE (frames, game_seconds, "
                   "wall_seconds, start_frame, level_number, saved_level, level_index, level_state, "
-                  "gun_position, shots, bullets_in_flight, kills, cash_per_level, multiplier, panel, "
+                  "gun_position, gun_barrel_angle, shots, bullets_in_flight, kills, cash_per_level, "
+                  "multiplier, panel, "
                   "ads: interstitials_shown, rewarded_shown, app_open_shown, banner_showing)")
       ->type_name("FILE")
       ->check(kb::app::OutputFilePath());
@@ -59,7 +67,10 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
   headless.add_option("--scene", run.scene,
                       "Scene file, relative to the assets folder, e.g. scenes/game.json "
                       "(default: the first scene of the project's scene list)");
-  headless.add_option("--frames", run.frames, "Frames to run, each 1/60 s of real time")
+  headless
+      .add_option("--frames", run.frames,
+                  "Frames to run, each a fixed 1/60 s step of game time (not of the wall clock: a "
+                  "headless run goes as fast as the machine allows)")
       ->check(kb::app::WholeNumber(0, INT32_MAX))
       ->capture_default_str();
   seedOption =
@@ -70,11 +81,12 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
                   "The player's data folder: preferences, service logs "
                   "(default: $XDG_DATA_HOME/kickback or ~/.local/share/kickback)")
       ->check(kb::app::DataFolderPath());
-  headless.add_option("--assets", assets, "The assets folder (scenes/, templates/, settings/)")
-      ->check(CLI::ExistingDirectory)
-      ->capture_default_str();
-  headless.add_option("--record", run.recordFile,
-                      "Write a replay of the run to this file (see the replay command)");
+  kb::app::AddAssetsOption(headless, assets);
+  headless
+      .add_option("--record", run.recordFile,
+                  "Write a replay of the run to this file (see the replay command)")
+      ->type_name("FILE")
+      ->check(kb::app::OutputFilePath());
   headless
       .add_option("--connectivity-url", run.connectivityUrl,
                   "Address the ad controller's connectivity check requests for real (https://, or "
@@ -90,7 +102,10 @@ struct ScreenshotOptions {
 };
 
 void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
-  screenshot.add_option("--out", shot.out, "The PNG file to write")->required();
+  screenshot.add_option("--out", shot.out, "The PNG file to write")
+      ->required()
+      ->type_name("FILE")
+      ->check(kb::app::OutputFilePath());
   screenshot.add_option("--size", shot.size, "The picture's size in pixels, WIDTHxHEIGHT")
       ->check(CLI::Validator(
           [](std::string& text) {
@@ -103,6 +118,17 @@ void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
           },
           "WIDTHxHEIGHT"))
       ->capture_default_str();
+}
+
+// Mesa's software GL leaves allocations behind as it is unloaded with the window, from a module
+// gone by the time the leak check runs at exit (nothing left to suppress it by). A sanitizer
+// build checks for leaks once the game is gone and the driver is still loaded, its memory still
+// in reach; the check at exit is then skipped.
+int CheckedForLeaks(int exitCode) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();
+#endif
+  return exitCode;
 }
 
 int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
@@ -125,7 +151,7 @@ int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
   }
   kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out);
   run.presenter = &presenter;
-  return kb::app::RunHeadless(run);
+  return CheckedForLeaks(kb::app::RunHeadless(run));
 #endif
 }
 
@@ -138,23 +164,29 @@ int RunWindowOrDemo(kb::app::HeadlessRun run) {
   std::string error;
   if (!parts.Open(kb::render::WindowOptions{}, &error)) {
     std::printf(
-        "Kickback cannot open its window (%s): playing the headless demo (%d frames of the shipped scene).\n",
+        "Kickback cannot open its window because %s, so it plays the headless demo: %d frames of "
+        "the shipped scene.\n",
         error.c_str(), run.frames);
     return kb::app::RunHeadless(run);
   }
   kb::app::WindowPresenter presenter(std::move(parts));
   run.presenter = &presenter;
   run.frames = -1;
-  return kb::app::RunHeadless(run);
+  return CheckedForLeaks(kb::app::RunHeadless(run));
 #endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Kickback: a one-finger 3D shooting game. Without a command it plays the headless demo.",
-               "kickback"};
+  CLI::App app{
+      "Kickback: a one-finger 3D shooting game. Without a command it opens the game's window and "
+      "plays; where there is no display it says so and plays the headless demo (" +
+          std::to_string(kDemoFrames) + " frames of the shipped scene).",
+      "kickback"};
   app.require_subcommand(0, 1);
+  bool verbose = false;
+  kb::app::AddVerboseOption(app, verbose);
 
   kb::app::HeadlessRun run;
   run.frames = kDemoFrames;
@@ -164,13 +196,14 @@ int main(int argc, char** argv) {
   CLI::App* headless =
       app.add_subcommand("headless",
                          "Run a scene without a window for a number of frames, then quit cleanly. "
-                         "Exit code 0, or 2 when the scene fails to load.");
+                         "Exit code 0, 2 when the scene fails to load, 3 when --report or --record cannot be "
+                         "written.");
   AddHeadlessOptions(*headless, run, assets, dataDir, seed, seedOption);
   CLI::App* screenshot = app.add_subcommand(
       "screenshot",
       "Run the game as headless does (fixed 1/60 s frames, so the same options give the same picture) and "
       "write the last frame as a PNG. Draws offscreen: no display needed. Exit code 0, 1 when the picture "
-      "cannot be made, 2 when the scene fails to load.");
+      "cannot be made, 2 when the scene fails to load, 3 when it cannot be written.");
   ScreenshotOptions shot;
   CLI::Option* shotSeedOption = nullptr;
   AddHeadlessOptions(*screenshot, run, assets, dataDir, seed, shotSeedOption);
@@ -181,13 +214,21 @@ int main(int argc, char** argv) {
   autoplay.Add(app);
   kb::app::LevelCheckCommand checkLevels;
   checkLevels.Add(app);
+  for (CLI::App* command : app.get_subcommands({})) kb::app::AddVerboseOption(*command, verbose);
   if (const int code = kb::app::ParseOrExit(app, argc, argv); code >= 0) return code;
+
+  run.assetsRoot = assets;
+  run.dataDir = dataDir.empty() ? kb::app::DefaultDataFolder() : std::filesystem::path(dataDir);
+  // The tools play in folders of their own; their log goes where the player's would.
+  std::filesystem::path logFolder = run.dataDir;
+  if (autoplay.command->parsed() && !autoplay.dataDir.empty()) logFolder = autoplay.dataDir;
+  const std::vector<CLI::App*> parsed = app.get_subcommands();
+  const kb::app::RunLog log(logFolder, verbose, parsed.empty() ? "" : parsed.front()->get_name());
+  replayRun.verbose = verbose;
   if (replay->parsed()) return kb::app::PlayReplay(replayRun);
   if (autoplay.command->parsed()) return autoplay.Run();
   if (checkLevels.command->parsed()) return checkLevels.Run();
 
-  run.assetsRoot = assets;
-  run.dataDir = dataDir.empty() ? kb::app::DefaultDataFolder() : std::filesystem::path(dataDir);
   if (seedOption->count() > 0 || shotSeedOption->count() > 0) run.seed = seed;
   if (screenshot->parsed()) {
     if (run.frames < 1) {

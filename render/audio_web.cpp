@@ -1,9 +1,9 @@
 // Sound through the browser's Web Audio (web/library.js): the synthesised game sounds are handed
 // over once as samples and played from there. Browsers start audio only after the player has
 // touched the page; until then a sound asked for is not heard.
-#include "render/audio.h"
-
 #include <algorithm>
+
+#include "render/audio.h"
 
 extern "C" {
 // web/library.js

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/android.h"
 #include "platform/engine/core.h"
 #include "platform/engine/log.h"
 #include "platform/engine/url_opener.h"
@@ -15,6 +16,11 @@ Engine::Clock& TheClock() {
   return Engine::Current().clock();
 }
 constexpr float kSmallestStep = 0.0001f;
+
+// Shown over the game when the desktop has no program for a link.
+std::string NoAppNotice(const std::string& address) {
+  return address.rfind("mailto:", 0) == 0 ? "No mail app found" : "No app found to open the link";
+}
 }  // namespace
 
 float Time::deltaTime() {
@@ -67,6 +73,7 @@ void Application::SetTargetFrameRate(int fps) {
   TheClock().targetFrameRate = fps;
 }
 
+// Handed to the desktop without a shell, so nothing in the address is ever run as a command.
 void Application::OpenURL(std::string_view url) {
   Engine& engine = Engine::Current();
   std::string address(url);
@@ -78,7 +85,7 @@ void Application::OpenURL(std::string_view url) {
   engine.openedUrls().push_back(address);
   Log::Info("open URL: " + address);
   if (engine.options().headless) return;
-  OpenOutside(address);
+  OpenOutside(address, NoAppNotice(address));
 }
 
 void Application::Quit() {

@@ -5,27 +5,37 @@
 
 #include <thread>
 
+#include "platform/android.h"
 #include "platform/engine/log.h"
+#include "platform/tasks.h"
 
 extern char** environ;
 
 namespace kb {
 
 // Handed to the desktop without a shell, so nothing in the address is ever run as a command.
-void OpenOutside(const std::string& address) {
+void OpenOutside(const std::string& address, const std::string& notice) {
   std::string text = address;
   char opener[] = "xdg-open";
   char* argv[] = {opener, text.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
     Log::Warning("open URL: xdg-open could not be started");
+    Android::ShowToast(notice);
     return;
   }
   // The opener may take a while to hand over; it is reaped off the main thread so that it
-  // neither holds up the frame nor stays behind as a zombie.
-  std::thread([pid] {
+  // neither holds up the frame nor stays behind as a zombie. It fails when the desktop has
+  // nothing to open the link with: the player hears of it on the main thread.
+  std::thread([pid, notice] {
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (waitpid(pid, &status, 0) != pid) return;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    MainThread::Post([notice, code] {
+      Log::Warning("open URL: xdg-open found nothing to open it with (exit " + std::to_string(code) + ")");
+      Android::ShowToast(notice);
+    });
   }).detach();
 }
 
