@@ -120,6 +120,7 @@ void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
       ->capture_default_str();
 }
 
+#ifndef KB_NO_WINDOW
 // Mesa's software GL leaves allocations behind as it is unloaded with the window, from a module
 // gone by the time the leak check runs at exit (nothing left to suppress it by). A sanitizer
 // build checks for leaks once the game is gone and the driver is still loaded, its memory still
@@ -130,6 +131,7 @@ int CheckedForLeaks(int exitCode) {
 #endif
   return exitCode;
 }
+#endif
 
 int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
 #ifdef KB_NO_WINDOW

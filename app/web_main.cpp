@@ -16,6 +16,7 @@
 #include "game/Prefs.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
+#include "platform/ui.h"
 #include "ui/StartButtonTap.h"
 
 extern "C" {
@@ -75,6 +76,28 @@ void WatchDataFolder(Page& page) {
     }
   }
   if (changed) kb_page_save_data();
+}
+
+// The centre of the button of that name where a tap would reach it now, in the game's screen
+// pixels from the bottom left; none while it is covered, hidden or switched off.
+std::optional<kb::Vector2> TappableButton(std::string_view name) {
+  kb::UISystem* ui = kb::UISystem::Find();
+  if (!ui) return std::nullopt;
+  for (kb::Canvas* canvas : ui->canvases()) {
+    for (kb::Button* button : canvas->GetComponentsInChildren<kb::Button>(false)) {
+      if (button->gameObject().name() != name || !button->interactable) continue;
+      const auto* rect = button->GetComponent<kb::RectTransform>();
+      if (!rect) continue;
+      const kb::Vector2 centre = rect->screenRect().center();
+      if (ui->ButtonAt(centre) == button) return centre;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string PointJson(const std::optional<kb::Vector2>& point) {
+  if (!point) return "null";
+  return "{\"x\":" + std::to_string(point->x) + ",\"y\":" + std::to_string(point->y) + "}";
 }
 
 void Tick() {
@@ -168,9 +191,14 @@ EMSCRIPTEN_KEEPALIVE const char* kb_web_saved() {
 // the start button is covered, hidden or not there.
 EMSCRIPTEN_KEEPALIVE const char* kb_web_start_point() {
   Page& page = ThePage();
-  const std::optional<kb::Vector2> point = StartButtonTap::TappablePoint();
-  page.report = point ? "{\"x\":" + std::to_string(point->x) + ",\"y\":" + std::to_string(point->y) + "}"
-                      : std::string("null");
+  page.report = PointJson(StartButtonTap::TappablePoint());
+  return page.report.c_str();
+}
+
+// The same for the button of that name ("ContinueButton").
+EMSCRIPTEN_KEEPALIVE const char* kb_web_button_point(const char* name) {
+  Page& page = ThePage();
+  page.report = PointJson(TappableButton(name));
   return page.report.c_str();
 }
 

@@ -16,8 +16,8 @@ add_executable(kickback_node ${CMAKE_SOURCE_DIR}/app/main.cpp)
 target_compile_definitions(kickback_node PRIVATE KB_NO_WINDOW=1)
 target_link_libraries(kickback_node PRIVATE kb_app nlohmann_json::nlohmann_json)
 target_link_options(kickback_node PRIVATE ${KB_WEB_LINK_FLAGS} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
-                    -sSINGLE_FILE=1)
-set_target_properties(kickback_node PROPERTIES SUFFIX ".js")
+                    -sSINGLE_FILE=1 "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js")
+set_target_properties(kickback_node PROPERTIES SUFFIX ".js" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/library.js")
 kb_warnings(kickback_node)
 
 # The drawing: render/ with the browser's twins of the window and sound, WebGL 2 from emscripten.

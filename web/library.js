@@ -1,4 +1,4 @@
-// The page's own JavaScript called from C++: Web Audio and the preference folder's saving.
+// The page's own JavaScript called from C++: Web Audio, the saved-data folder, the URL parser.
 mergeInto(LibraryManager.library, {
   kb_audio_open: function(sampleRate) {
     var Context = window.AudioContext || window.webkitAudioContext;
@@ -66,7 +66,7 @@ mergeInto(LibraryManager.library, {
         setTimeout(function() { if (page.dirty && !page.saving) _kb_page_save_data(); }, 2000);
         return;
       }
-      page.saved++;
+      page.saves++;
       if (page.dirty) _kb_page_save_data();
     });
   },
@@ -77,5 +77,22 @@ mergeInto(LibraryManager.library, {
     page.started = true;
     if (window.performance && performance.mark) performance.mark('kickback-first-frame');
     if (page.onStarted) page.onStarted();
+  },
+});
+
+// The browser's URL parser, the one fetch reads addresses with (platform/http/address_rule_web.cpp).
+mergeInto(LibraryManager.library, {
+  kb_parse_url__deps: ['$stringToNewUTF8'],
+  kb_parse_url: function(text) {
+    var url;
+    try {
+      url = new URL(UTF8ToString(text));
+    } catch (e) {
+      return stringToNewUTF8('');
+    }
+    var scheme = url.protocol.replace(/:$/, '').toLowerCase();
+    var port = url.port || (scheme === 'https' ? '443' : scheme === 'http' ? '80' : '');
+    var user = url.username || url.password ? '1' : '';
+    return stringToNewUTF8([scheme, url.hostname.toLowerCase(), port, user, url.href].join('\n'));
   },
 });

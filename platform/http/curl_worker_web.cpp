@@ -24,8 +24,9 @@ int NextId() {
 }  // namespace
 
 EM_JS(void, kb_fetch_start, (int id, const char* url), {
-  fetch(UTF8ToString(url), {mode: 'no-cors', cache: 'no-store', credentials: 'omit'})
-      .then(function() { _kb_fetch_done(id, 1); }, function() { _kb_fetch_done(id, 0); });
+  fetch(UTF8ToString(url), {mode : 'no-cors', cache : 'no-store', credentials : 'omit'})
+      .then(
+          function() { _kb_fetch_done(id, 1); }, function() { _kb_fetch_done(id, 0); });
 });
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kb_fetch_done(int id, int ok) {
@@ -46,7 +47,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kb_fetch_done(int id, int ok) {
 
 void Start(std::shared_ptr<Transfer> transfer) {
   const int id = NextId();
-  const std::string url = transfer->url;
+  const std::string url = *transfer->address.url;
   Pending().emplace(id, std::move(transfer));
   kb_fetch_start(id, url.c_str());
 }

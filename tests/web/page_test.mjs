@@ -187,9 +187,14 @@ describe('saved progress', () => {
       await untilFrame(page, Number(replay.frames));
       const won = await report(page);
       assert.equal(won.multiplier, Number(solutions.levels[0].multiplier), `won as recorded: ${JSON.stringify(won)}`);
+      // The reward is paid when the player goes on from the reward panel.
+      await page.waitForFunction(() => Module.kickback.buttonPoint('ContinueButton') !== null,
+                                 {timeout: 60000, polling: 50});
+      const go = await page.evaluate(() => Module.kickback.buttonPoint('ContinueButton'));
+      await page.touchscreen.tap(go.x, go.y);
+      await page.waitForFunction(() => Module.kickback.saved().cash > 0, {timeout: 30000, polling: 50});
       const saved = await page.evaluate(() => Module.kickback.saved());
       assert.equal(saved.level, 2, `the next level is saved: ${JSON.stringify(saved)}`);
-      assert.ok(saved.cash > 0, `cash is saved: ${JSON.stringify(saved)}`);
       // Saved to IndexedDB once the page says its last save is done.
       await page.waitForFunction(() => !Module.kickback.saving && !Module.kickback.dirty, {timeout: 10000});
       await load(page);
