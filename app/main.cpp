@@ -16,6 +16,10 @@
 #include "app/replay/replay_command.h"
 #include "app/window_presenter.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr int kDemoFrames = 600;
@@ -109,6 +113,17 @@ void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
       ->capture_default_str();
 }
 
+// Mesa's software GL leaves allocations behind as it is unloaded with the window, from a module
+// gone by the time the leak check runs at exit (nothing left to suppress it by). A sanitizer
+// build checks for leaks once the game is gone and the driver is still loaded, its memory still
+// in reach; the check at exit is then skipped.
+int CheckedForLeaks(int exitCode) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();
+#endif
+  return exitCode;
+}
+
 int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
   kb::render::WindowOptions window;
   std::sscanf(shot.size.c_str(), "%dx%d", &window.width, &window.height);
@@ -122,7 +137,7 @@ int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
   }
   kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out);
   run.presenter = &presenter;
-  return kb::app::RunHeadless(run);
+  return CheckedForLeaks(kb::app::RunHeadless(run));
 }
 
 // The window, or the headless demo when there is no display to open it on.
@@ -138,7 +153,7 @@ int RunWindowOrDemo(kb::app::HeadlessRun run) {
   kb::app::WindowPresenter presenter(std::move(parts));
   run.presenter = &presenter;
   run.frames = -1;
-  return kb::app::RunHeadless(run);
+  return CheckedForLeaks(kb::app::RunHeadless(run));
 }
 
 }  // namespace

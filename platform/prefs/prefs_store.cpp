@@ -57,6 +57,7 @@ struct PrefsStore::Impl {
   std::chrono::milliseconds retryWait{0};
   bool errorLogged = false;
   std::set<std::string, std::less<>> warned;  // topics already warned about
+  CommitListener committed;
   prefs::Statement get, set, has, erase;
 
   void Prepare() {
@@ -164,8 +165,9 @@ struct PrefsStore::Impl {
     unsaved.clear();
     errorLogged = false;
     Prepare();
-    Log::Info("Preferences file " + file.string() + ": saving works again; the " + std::to_string(saved) +
-              (saved == 1 ? " value" : " values") + " changed meanwhile are saved");
+    // A warning as the fall-back was: said where that was said, on the console too.
+    Log::Warning("Preferences file " + file.string() + ": saving works again; the " + std::to_string(saved) +
+                 (saved == 1 ? " value" : " values") + " changed meanwhile are saved");
     return true;
   }
 };
@@ -204,12 +206,13 @@ void PrefsStore::SetInt(std::string_view key, int value) {
   // a change reaches the file.
   if (_impl->Holds(key, value)) return;
   const bool wasPersistent = _impl->persistent;
-  if (_impl->Write(key, value, !wasPersistent) == SQLITE_DONE && wasPersistent) return;
-  if (wasPersistent) {
+  int rc = _impl->Write(key, value, !wasPersistent);
+  if (rc != SQLITE_DONE && wasPersistent) {
     _impl->MoveToMemory(key);
-    _impl->Write(key, value, true);
+    rc = _impl->Write(key, value, true);
   }
-  _impl->Unsaved(key, value, !wasPersistent);
+  if (!_impl->persistent) _impl->Unsaved(key, value, !wasPersistent);
+  if (rc == SQLITE_DONE && _impl->committed) _impl->committed(key, value);
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {
@@ -219,10 +222,11 @@ bool PrefsStore::HasKey(std::string_view key) const {
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-  const bool had = HasKey(key);
-  _impl->Run(_impl->erase, "delete", key);
+  const bool had = !_impl->persistent && HasKey(key);
+  const int rc = _impl->Run(_impl->erase, "delete", key);
   _impl->erase.Reset();
-  if (had && !_impl->persistent) _impl->Unsaved(key, std::nullopt);
+  if (had) _impl->Unsaved(key, std::nullopt);
+  if (rc == SQLITE_DONE && _impl->committed) _impl->committed(key, std::nullopt);
 }
 
 std::vector<std::pair<std::string, int>> PrefsStore::Entries() const {
@@ -248,6 +252,10 @@ std::vector<std::pair<std::string, int>> PrefsStore::Entries() const {
 
 void PrefsStore::WarnOnce(std::string_view topic, const std::string& message) {
   _impl->WarnOnce(topic, message);
+}
+
+void PrefsStore::SetCommitListener(CommitListener listener) {
+  _impl->committed = std::move(listener);
 }
 
 bool PrefsStore::persistent() const {

@@ -83,7 +83,7 @@ TEST(PrefsSavingAgain, AfterALockIsGoneTheNextWriteSavesEveryChangeOfTheRun) {
     EXPECT_TRUE(store.persistent()) << log.Dump();
     store.SetInt("HapticsToggle", 0);
   }
-  EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Dump();
+  EXPECT_EQ(log.Count(LogLevel::Warning), 2) << "one each way\n" << log.Dump();
   EXPECT_EQ(log.CountContaining(kSavingAgain), 1) << log.Dump();
   EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
   PrefsStore reopened(dir.path());
@@ -174,7 +174,7 @@ TEST(PrefsSavingAgain, OnADiskThatFillsUpTheRunsProgressIsSavedOnceThereIsRoomAg
       reached = level + 1;
       store.SetInt("UserLevel", reached);
     }
-    if (log.Count(LogLevel::Warning) != 1) problems << "warnings: " << log.Dump();
+    if (log.Count(LogLevel::Warning) != 2) problems << "not one warning each way: " << log.Dump();
     if (log.CountContaining(kSavingAgain) != 1) problems << "not said once that saving works: " << log.Dump();
     PrefsStore restarted(disk);
     if (restarted.GetInt("UserLevel") != reached || restarted.GetInt("UserCash") != 50)
