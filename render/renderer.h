@@ -8,6 +8,7 @@
 
 #include "platform/engine/engine_core.h"
 #include "render/draw_list.h"
+#include "render/feedback_effects.h"
 #include "render/quad_batch.h"
 #include "render/scene_renderer.h"
 #include "render/sound_player.h"
@@ -42,6 +43,9 @@ class Renderer final : public EngineSystem {
   // Where the scene's sound sources play (none: silent). Sounds are read in the render step,
   // while the sources still exist.
   void SetAudio(Audio* audio);
+  // Off: the looks of the moments of play (bursts, rising labels, the edge flash) are not drawn.
+  void SetEffects(bool on) { _effects.SetEnabled(on); }
+  const FeedbackEffects& effects() const { return _effects; }
 
   void Render() override;
   void DrawFrame();
@@ -53,6 +57,10 @@ class Renderer final : public EngineSystem {
  private:
   void DrawWorldText();
   void DrawParticles();
+  void DrawSubjectMarks();
+  void DrawSparks();
+  void DrawEdgeFlash();
+  void DrawRisingLabels();
   Vector3 ShakeOffset();
 
   Engine& _engine;
@@ -64,6 +72,8 @@ class Renderer final : public EngineSystem {
   QuadBatch _quads;
   TextRenderer _text;
   Texture _particleTexture;
+  Texture _edgeTexture;
+  FeedbackEffects _effects;
   UIRenderer _ui;
   std::unique_ptr<SoundPlayer> _sounds;
   FrameStats _stats;
