@@ -48,7 +48,8 @@ float SparkSpeed(int i) {
 
 }  // namespace
 
-bool ProjectToScreen(const Matrix4x4& clipFromWorld, Vector3 world, int width, int height, float* x, float* y) {
+bool ProjectToScreen(const Matrix4x4& clipFromWorld, Vector3 world, int width, int height, float* x,
+                     float* y) {
   const Vector4 clip = clipFromWorld.Multiply({world.x, world.y, world.z, 1.0f});
   if (clip.w <= 1e-4f) return false;
   *x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width);

@@ -58,6 +58,7 @@ class FeedbackEffects {
 };
 
 // Where a world point lands on a width x height screen, in pixels (y up); false behind the eye.
-bool ProjectToScreen(const Matrix4x4& clipFromWorld, Vector3 world, int width, int height, float* x, float* y);
+bool ProjectToScreen(const Matrix4x4& clipFromWorld, Vector3 world, int width, int height, float* x,
+                     float* y);
 
 }  // namespace kb::render

@@ -231,17 +231,11 @@ void Renderer::DrawRisingLabels() {
   if (labels.empty()) return;
   for (const ScreenLabel& label : labels) {
     const float half = label.pixels * 0.5f;
-    // A dark rim first, so the label reads on the sky, the course and the panel alike.
-    const float rim = std::max(1.5f, label.pixels * 0.045f);
+    // A dark rim, so the label reads on the sky, the course and the panel alike.
     const Color dark{0.08f, 0.05f, 0.02f, label.color.a * 0.75f};
-    for (const float dx : {-rim, rim})
-      for (const float dy : {-rim, rim}) {
-        const float box[4] = {label.x + dx - 2000, label.y + dy - half, label.x + dx + 2000,
-                              label.y + dy + half};
-        _text.AddScreenText(_quads, label.text, label.pixels, Align::Center, 0.5f, box, dark);
-      }
     const float box[4] = {label.x - 2000, label.y - half, label.x + 2000, label.y + half};
-    _text.AddScreenText(_quads, label.text, label.pixels, Align::Center, 0.5f, box, label.color);
+    _text.AddOutlinedScreenText(_quads, label.text, label.pixels, Align::Center, 0.5f, box, label.color, dark,
+                                std::max(1.5f, label.pixels * 0.045f));
   }
   const float w = static_cast<float>(_viewport.width), h = static_cast<float>(_viewport.height);
   glDisable(GL_DEPTH_TEST);
