@@ -50,8 +50,9 @@ void BlendOverScene(bool additive) {
 
 }  // namespace
 
-Renderer::Renderer(Engine& engine, std::filesystem::path fontFile)
+Renderer::Renderer(Engine& engine, std::filesystem::path fontFile, int multisamples)
     : _engine(engine),
+      _target(multisamples),
       _scene(_textures),
       _text(std::move(fontFile)),
       _particleTexture(MakeParticleTexture()),
@@ -96,7 +97,7 @@ void Renderer::DrawFrame() {
   const Vector3 shake = ShakeOffset();
   if (shake.sqrMagnitude() > 0) _list.OffsetView(shake);
   _effects.AddTo(_list, now, _viewport.width, _viewport.height);
-  _scene.Draw(_list, _engine.assets(), _viewport);
+  _scene.Draw(_list, _engine.assets(), _viewport, _target.Begin(_viewport.width, _viewport.height));
   _stats.drawCalls = _scene.lastDrawCalls();
   _stats.meshInstances = static_cast<int>(_list.items().size());
   _stats.textLabels = static_cast<int>(_list.texts().size());
@@ -112,6 +113,7 @@ void Renderer::DrawFrame() {
   _stats.interfaceItems = static_cast<int>(_ui.lastItems().size());
   _stats.drawCalls += _quads.lastDrawCalls();
   DrawRisingLabels();
+  _target.End();
   if (_sounds) _sounds->Update(_list.sounds());
 }
 

@@ -9,6 +9,7 @@
 #include "platform/engine/engine_core.h"
 #include "render/draw_list.h"
 #include "render/feedback_effects.h"
+#include "render/multisample_target.h"
 #include "render/quad_batch.h"
 #include "render/scene_renderer.h"
 #include "render/sound_player.h"
@@ -27,9 +28,12 @@ struct FrameStats {
 
 class Renderer final : public EngineSystem {
  public:
+  static constexpr int kMultisamples = 4;
+
   // Needs the window's GL context current. Throws std::runtime_error (shader, font) with a
   // message naming what is wrong.
-  Renderer(Engine& engine, std::filesystem::path fontFile);
+  // `multisamples` per pixel for smooth edges where the window has none of its own (0: none).
+  Renderer(Engine& engine, std::filesystem::path fontFile, int multisamples = kMultisamples);
   ~Renderer() override;
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -53,6 +57,8 @@ class Renderer final : public EngineSystem {
   const DrawList& drawList() const { return _list; }
   const UIRenderer& interface() const { return _ui; }
   const FrameStats& stats() const { return _stats; }
+  // Samples per pixel of the frames drawn (0: plain pixels).
+  int multisamples() const { return _target.samples(); }
 
  private:
   void DrawWorldText();
@@ -67,6 +73,7 @@ class Renderer final : public EngineSystem {
   Viewport _viewport;
   bool _drawing = true;
   DrawList _list;
+  MultisampleTarget _target;
   TextureCache _textures;  // before the passes that use it
   SceneRenderer _scene;
   QuadBatch _quads;
