@@ -58,7 +58,6 @@ void WindowFrame(benchmark::State& state, Mode mode, int multisamples = kb::rend
   kb::render::WindowOptions options;
   options.offscreen = true;
   options.vsync = false;
-  options.multisamples = multisamples;
   std::string error;
   auto window = kb::render::Window::Open(options, &error);
   const std::filesystem::path font = kb::render::FindFont(&error);

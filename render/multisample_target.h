@@ -1,8 +1,9 @@
 #pragma once
-// Smooth edges where the window's own pixels have no samples (a context that refused them, the
-// offscreen driver of screenshots): the frame is drawn into a multisampled framebuffer of the
-// drawable's size and resolved into the window's at the end. Where the window is multisampled
-// already, or the GL cannot make such a framebuffer, frames go straight to the window.
+// Smooth edges: the frame is drawn into a multisampled framebuffer of the drawable's size and
+// resolved into the window's back buffer at the end, the same in the window and offscreen (a
+// context's own multisampled pixels, asked of SDL, read back unsmoothed on this machine's GL, in
+// the window and offscreen alike). Where the window is multisampled already, or the GL refuses
+// such a framebuffer, frames go straight to the window with plain pixels.
 #include "render/gl_objects.h"
 
 namespace kb::render {

@@ -17,9 +17,6 @@ struct WindowOptions {
   int height = 960;
   bool offscreen = false;  // draw without a display (SDL's offscreen driver)
   bool vsync = true;
-  // Samples a pixel for smooth edges; where the GL refuses them the window opens without
-  // (multisamples() says what it got). 0: none.
-  int multisamples = 4;
 };
 
 struct PixelSize {
@@ -40,10 +37,8 @@ class Window {
   PixelSize drawableSize() const;
   bool offscreen() const { return _offscreen; }
   bool vsync() const { return _vsync; }
-  // Samples per pixel of the drawable (0: plain pixels).
-  int multisamples() const { return _multisamples; }
   void Present();
-  // "OpenGL 4.5 (Core Profile) Mesa ... | llvmpipe ... | 4x multisampling" for the start-up log.
+  // "4.5 (Core Profile) Mesa ... | llvmpipe ..." for the start-up log line.
   std::string Describe() const;
 
  private:
@@ -52,7 +47,6 @@ class Window {
   void* _context = nullptr;
   bool _offscreen = false;
   bool _vsync = false;
-  int _multisamples = 0;
 };
 
 }  // namespace kb::render
