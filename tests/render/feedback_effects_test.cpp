@@ -72,11 +72,12 @@ class FeedbackLooks : public ::testing::Test {
 
 TEST_F(FeedbackLooks, AStruckMultiplierBlockBurstsAndFliesItsMultiplierUpAsTheLookOnlyFrameShows) {
   const Vector3 centre{0, 2.5f, 6}, scale{3, 1.2f, 1};
-  GameObject& face = OffscreenRenderer::AddMesh("Face", PrimitiveMesh::Cube, centre, scale, {0.3f, 0.5f, 0.9f, 1});
+  GameObject& face =
+      OffscreenRenderer::AddMesh("Face", PrimitiveMesh::Cube, centre, scale, {0.3f, 0.5f, 0.9f, 1});
   face.AddComponent<BoxCollider>();
   face.AddComponent<MultiplierReporter>().multiplier = 5;
-  GameObject& bullet = OffscreenRenderer::AddMesh("Bullet", PrimitiveMesh::Sphere, {0, 2.5f, 3}, {0.2f, 0.2f, 0.2f},
-                                                  {1, 0.9f, 0.3f, 1});
+  GameObject& bullet = OffscreenRenderer::AddMesh("Bullet", PrimitiveMesh::Sphere, {0, 2.5f, 3},
+                                                  {0.2f, 0.2f, 0.2f}, {1, 0.9f, 0.3f, 1});
   bullet.SetTag("Bullet");
   bullet.AddComponent<SphereCollider>();
   Rigidbody& body = bullet.AddComponent<Rigidbody>();
@@ -149,7 +150,8 @@ TEST_F(FeedbackLooks, ADropFlashesTheScreensEdgesRedAndLeavesItsMiddle) {
   EXPECT_GT(view.renderer().drawList().effects().edgeFlash, 0.5f);
   view.renderer().SetEffects(false);
   const render::PixelImage plain = view.Draw();
-  const Rgb edge = PixelAt(flash, 2, OffscreenRenderer::kHeight / 2), was = PixelAt(plain, 2, OffscreenRenderer::kHeight / 2);
+  const Rgb edge = PixelAt(flash, 2, OffscreenRenderer::kHeight / 2),
+            was = PixelAt(plain, 2, OffscreenRenderer::kHeight / 2);
   EXPECT_GT(edge.r - edge.b, was.r - was.b + 60) << "the edge turns red";
   const ScreenBox middle{OffscreenRenderer::kWidth / 2 - 30, OffscreenRenderer::kHeight / 2 - 30,
                          OffscreenRenderer::kWidth / 2 + 30, OffscreenRenderer::kHeight / 2 + 30};

@@ -51,10 +51,10 @@ struct ChangedPixels {
 ChangedPixels Changes(const render::PixelImage& a, const render::PixelImage& b, const Rect& within,
                       int threshold = 45) {
   ChangedPixels out;
-  for (int y = std::max(0, static_cast<int>(within.y)); y < std::min(a.height, static_cast<int>(within.y + within.height));
-       ++y)
-    for (int x = std::max(0, static_cast<int>(within.x)); x < std::min(a.width, static_cast<int>(within.x + within.width));
-         ++x)
+  for (int y = std::max(0, static_cast<int>(within.y));
+       y < std::min(a.height, static_cast<int>(within.y + within.height)); ++y)
+    for (int x = std::max(0, static_cast<int>(within.x));
+         x < std::min(a.width, static_cast<int>(within.x + within.width)); ++x)
       if (Difference(PixelAt(a, x, y), PixelAt(b, x, y)) > threshold) {
         ++out.count;
         out.x0 = std::min(out.x0, x), out.y0 = std::min(out.y0, y);
@@ -83,8 +83,8 @@ TEST_F(ShippedInterface, TheRewardPanelsCloseButtonStandsClearOfItsTitleAndThePa
   GameObject& title = *FindUnder(panel, "Title");
   GameObject& close = *FindUnder(panel, "CloseButton");
   const Rect titleRect = ScreenRect(title), closeRect = ScreenRect(close);
-  EXPECT_FALSE(Overlap(titleRect, closeRect)) << "title " << titleRect.x << "+" << titleRect.width << ", close "
-                                              << closeRect.x << "+" << closeRect.width;
+  EXPECT_FALSE(Overlap(titleRect, closeRect)) << "title " << titleRect.x << "+" << titleRect.width
+                                              << ", close " << closeRect.x << "+" << closeRect.width;
 
   // The title's letters, the "!" too, are drawn inside its own rectangle, left of the button.
   const render::PixelImage shown = view.Draw();
@@ -116,7 +116,8 @@ TEST_F(ShippedInterface, TheStartHintStandsOutFromTheCourseBehindIt) {
   const Rect r = ScreenRect(hint);
   int lighter = 0, darker = 0, strokes = 0;
   for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-    for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(shown.width, static_cast<int>(r.x + r.width)); ++x) {
+    for (int x = std::max(0, static_cast<int>(r.x));
+         x < std::min(shown.width, static_cast<int>(r.x + r.width)); ++x) {
       const int change = Brightness(PixelAt(shown, x, y)) - Brightness(PixelAt(without, x, y));
       if (std::abs(change) <= 45) continue;
       ++strokes;

@@ -72,7 +72,8 @@ TEST_F(SubjectInSight, WhatStandsBetweenTheCameraAndTheGunIsBlendedThinAndNothin
   EXPECT_TRUE(wallBatchCastsShadow);
   std::vector<uint32_t> order;
   std::vector<render::PassRun> runs;
-  render::SelectForPass(list, list.view().projection * list.view().viewMatrix, render::PassKind::Shadow, order, runs);
+  render::SelectForPass(list, list.view().projection * list.view().viewMatrix, render::PassKind::Shadow,
+                        order, runs);
   bool wallInShadowPass = false;
   for (const uint32_t i : order) wallInShadowPass |= list.items()[i].faded;
   EXPECT_TRUE(wallInShadowPass);
