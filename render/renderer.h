@@ -14,6 +14,7 @@
 #include "render/scene_renderer.h"
 #include "render/sound_player.h"
 #include "render/text_renderer.h"
+#include "render/toast_overlay.h"
 #include "render/ui_renderer.h"
 
 namespace kb::render {
@@ -50,6 +51,9 @@ class Renderer final : public EngineSystem {
   // Off: the looks of the moments of play (bursts, rising labels, the edge flash) are not drawn.
   void SetEffects(bool on) { _effects.SetEnabled(on); }
   const FeedbackEffects& effects() const { return _effects; }
+  // The platform's short notice over everything, for `seconds` of real time.
+  void ShowToast(std::string_view message, float seconds);
+  const ToastOverlay& toast() const { return _toast; }
 
   void Render() override;
   void DrawFrame();
@@ -82,6 +86,7 @@ class Renderer final : public EngineSystem {
   Texture _edgeTexture;
   FeedbackEffects _effects;
   UIRenderer _ui;
+  ToastOverlay _toast;
   std::unique_ptr<SoundPlayer> _sounds;
   FrameStats _stats;
   double _shakeUntil = 0, _shakeSeconds = 0;
