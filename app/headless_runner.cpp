@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/command_line.h"
 #include "app/console/wall_time.h"
 #include "app/headless_session.h"
 #include "app/play_start.h"
@@ -78,6 +79,13 @@ std::optional<int> RunLoop::Start() {
     Log::Error(engine.settingsError().error);
     return LoadFailed();
   }
+  // Tap points are the engine screen's pixels, whatever size the presenter draws at.
+  const int screenWidth = engine.settings().screenWidth, screenHeight = engine.settings().screenHeight;
+  if (const std::string off = _taps.OffScreen(screenWidth, screenHeight); !off.empty()) {
+    std::fprintf(stderr, "kickback: --taps: %s (see --help)\n", off.c_str());
+    return kExitUsage;
+  }
+  _taps.SetPointScreen(screenWidth, screenHeight);
   _parts = std::make_unique<Parts>(_run.startAt);
   if (!_run.recordFile.empty()) {
     _parts->recorder.emplace("headless", _run.recordFile);
