@@ -21,7 +21,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   attributes.alpha = false;
   attributes.depth = true;
   attributes.stencil = false;
-  attributes.antialias = false;
+  // Smooth edges from the browser's own multisampled canvas: the renderer then draws straight
+  // into it (a multisampled framebuffer of its own could not be resolved into the canvas, whose
+  // format differs).
+  attributes.antialias = true;
   attributes.preserveDrawingBuffer = false;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);

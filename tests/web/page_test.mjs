@@ -4,7 +4,7 @@
 //   node --test tests/web/page_test.mjs      (scripts/web.sh --test builds and runs it)
 import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
-import {readFileSync} from 'node:fs';
+import {readFileSync, writeFileSync} from 'node:fs';
 import {dirname, join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
@@ -156,6 +156,8 @@ describe('the page on a phone', () => {
     await untilFrame(page, (await frames(page)) + 3);
     await page.evaluate(() => Module.kickback.setDrawing(false));
     const png = await page.screenshot({type: 'png', captureBeyondViewport: false});
+    // KICKBACK_WEB_SHOT=file.png keeps the picture (the README's is made so).
+    if (process.env.KICKBACK_WEB_SHOT) writeFileSync(process.env.KICKBACK_WEB_SHOT, png);
     const stats = await regionStats(context, png, {hud: [0.0, 0.16], course: [0.25, 0.75]});
     assert.equal(stats.width, kPhone.width * kPhone.deviceScaleFactor);
     assert.equal(stats.height, kPhone.height * kPhone.deviceScaleFactor);
