@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/frame_pacer.h"
 #include "app/presenter.h"
 #include "render/audio.h"
 #include "render/renderer.h"
@@ -36,14 +37,12 @@ class WindowPresenter final : public Presenter {
  private:
   void PumpEvents(Engine& engine);
   void Apply(Engine& engine, const render::WindowEvent& event);
-  void WaitForFrameSlot(Engine& engine);
 
   WindowParts _parts;
   std::unique_ptr<render::Renderer> _renderer;
   std::unique_ptr<render::Audio> _audio;
   render::InputTranslator _input;
-  uint64_t _lastCounter = 0;
-  uint64_t _frameStart = 0;
+  FramePacer _pacer;
   bool _focused = true;  // the run loop gives the first focus after the first frame
   bool _paused = false;
 };
