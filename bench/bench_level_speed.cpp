@@ -1,7 +1,8 @@
 // Every level of the catalogue played headless with its committed winning taps
 // (tests/e2e/data/solutions.json), the process held to one processor core: game seconds played
-// per wall second from the end of the first frame (the scene is loaded and running) to the win. The table shows the worst level's factor
-// (goal >= 300x), the median, and which level is worst; each level's own factor is a counter.
+// per wall second from the end of the first frame (the scene is loaded and running) to the win. The table
+// shows the worst level's factor (goal >= 300x), the median, and which level is worst; each level's own
+// factor is a counter.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -57,20 +58,23 @@ void BM_EveryLevelRealTimeFactor(benchmark::State& state) {
               firstFrameEnded = engine.clock().time;
             }
             LevelManager* levels = LevelManager::instance.Get();
-            won = levels && levels->currentLevelState == LevelState::Ended && levels->completedMultiplier() != 0;
+            won = levels && levels->currentLevelState == LevelState::Ended &&
+                  levels->completedMultiplier() != 0;
             gameSeconds = engine.clock().time - firstFrameEnded;
             return !won;
           });
       const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       if (!played.error.empty() || !won) {
-        state.SkipWithError(("level " + std::to_string(solution.levelNumber) + " was not won: " + played.error).c_str());
+        state.SkipWithError(
+            ("level " + std::to_string(solution.levelNumber) + " was not won: " + played.error).c_str());
         return;
       }
       speeds.push_back({solution.levelNumber, gameSeconds / wall});
     }
   }
   for (const LevelSpeed& s : speeds) state.counters["level_" + std::to_string(s.level)] = s.factor;
-  std::sort(speeds.begin(), speeds.end(), [](const LevelSpeed& a, const LevelSpeed& b) { return a.factor < b.factor; });
+  std::sort(speeds.begin(), speeds.end(),
+            [](const LevelSpeed& a, const LevelSpeed& b) { return a.factor < b.factor; });
   state.counters["worst_factor"] = speeds.front().factor;
   state.counters["worst_level"] = speeds.front().level;
   const size_t n = speeds.size();

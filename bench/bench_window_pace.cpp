@@ -43,7 +43,8 @@ constexpr const char* kPlayX = "270";
 constexpr const char* kPlayY = "480";
 
 // Runs a program with its output into `log`; its process id, or -1.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const fs::path& log) {
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            const fs::path& log) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -83,14 +84,15 @@ bool OnPath(const std::string& program) {
 // A display number no X server holds.
 int FreeDisplay() {
   for (int n = 90; n < 200; ++n)
-    if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+    if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") &&
+        !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
       return n;
   return -1;
 }
 
 bool Click(const std::string& display, const char* x, const char* y, const fs::path& log) {
-  const pid_t pid = Spawn({"xdotool", "search", "--sync", "--name", "Kickback", "mousemove", "--window", "%1", x, y,
-                           "click", "1"},
+  const pid_t pid = Spawn({"xdotool", "search", "--sync", "--name", "Kickback", "mousemove", "--window", "%1",
+                           x, y, "click", "1"},
                           {"DISPLAY=" + display}, log);
   return pid > 0 && Wait(pid) == 0;
 }
@@ -105,7 +107,8 @@ std::vector<double> SwapTimes(const fs::path& file) {
 void BM_WindowPace(benchmark::State& state) {
   for (const char* program : {"Xvfb", "xdotool"})
     if (!OnPath(program)) {
-      state.SkipWithError((std::string(program) + " is not installed (scripts/packages.d/render.list)").c_str());
+      state.SkipWithError(
+          (std::string(program) + " is not installed (scripts/packages.d/render.list)").c_str());
       return;
     }
   kb::bench::RunFolder folder("kb-bench-window-pace");
@@ -122,10 +125,11 @@ void BM_WindowPace(benchmark::State& state) {
       return;
     }
     std::this_thread::sleep_for(milliseconds(500));
-    const pid_t game = Spawn({binary},
-                             {"DISPLAY=" + display, "LD_PRELOAD=" KB_SWAP_CLOCK_PATH, "KB_SWAP_TIMES=" + swaps.string(),
-                              "XDG_DATA_HOME=" + (folder.path() / "data").string(), "SDL_AUDIODRIVER=dummy"},
-                             log);
+    const pid_t game =
+        Spawn({binary},
+              {"DISPLAY=" + display, "LD_PRELOAD=" KB_SWAP_CLOCK_PATH, "KB_SWAP_TIMES=" + swaps.string(),
+               "XDG_DATA_HOME=" + (folder.path() / "data").string(), "SDL_AUDIODRIVER=dummy"},
+              log);
     std::this_thread::sleep_for(kSplashAndMenu);
     const bool started = Click(display, kStartX, kStartY, log);
     const auto playFrom = std::chrono::steady_clock::now() + kWarmUp;
@@ -139,9 +143,9 @@ void BM_WindowPace(benchmark::State& state) {
     kill(x, SIGTERM);
     Wait(x);
     if (!started || gameExit != 0) {
-      state.SkipWithError(("the game did not run in the window (exit " + std::to_string(gameExit) + "): see " +
-                           log.string())
-                              .c_str());
+      state.SkipWithError(
+          ("the game did not run in the window (exit " + std::to_string(gameExit) + "): see " + log.string())
+              .c_str());
       return;
     }
     // The swaps of the measured seconds, on the same clock (CLOCK_MONOTONIC) as steady_clock.
@@ -159,7 +163,8 @@ void BM_WindowPace(benchmark::State& state) {
     std::sort(intervals.begin(), intervals.end());
     fps = static_cast<double>(times.size() - 1) / (times.back() - times.front());
     median = intervals[intervals.size() / 2];
-    p99 = intervals[std::min(intervals.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(intervals.size())))];
+    p99 = intervals[std::min(intervals.size() - 1,
+                             static_cast<size_t>(0.99 * static_cast<double>(intervals.size())))];
   }
   state.counters["fps"] = fps;
   state.counters["fps_off_60"] = std::fabs(fps - 60.0);

@@ -66,6 +66,14 @@ const std::vector<Figure>& ProjectFigures() {
        "SceneReload/level/24", "cpu_frame_share", Goal::AtMost, 0.20},
       {"windowed frame CPU time p99, share of the frame budget (offscreen)", "bench_window",
        "BM_WindowFrameCpu/iterations:1", "cpu_p99_of_budget", Goal::AtMost, 0.15},
+      // Goals: half of what the shipped scene cost over an empty one before start-up was trimmed
+      // (15 ms of processor time, 7.0 MiB, on the machine the project is built on).
+      {"start-up to 0 frames, shipped scene minus an empty one: processor time (ms)", "bench_startup",
+       "BM_StartUp/iterations:1", "scene_cpu_ms", Goal::AtMost, 7.5},
+      {"start-up to 0 frames, shipped scene minus an empty one: wall time (ms)", "bench_startup",
+       "BM_StartUp/iterations:1", "scene_ms", Goal::Shown},
+      {"start-up to 0 frames, shipped scene minus an empty one: peak resident MiB", "bench_startup",
+       "BM_StartUp/iterations:1", "scene_peak_MiB", Goal::AtMost, 3.5},
       {"the game's window under Xvfb + llvmpipe in play: frames per second", "bench_window_pace",
        "BM_WindowPace/iterations:1", "fps", Goal::Within, 60, 0.5},
       {"the game's window under Xvfb + llvmpipe in play: frame interval p99 (ms)", "bench_window_pace",
