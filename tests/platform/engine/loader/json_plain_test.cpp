@@ -24,7 +24,8 @@ namespace {
     auto ai = a.items().begin();
     auto bi = b.items().begin();
     for (; ai != a.items().end(); ++ai, ++bi) {
-      if (ai.key() != bi.key()) return ::testing::AssertionFailure() << at << ": key " << ai.key() << " vs " << bi.key();
+      if (ai.key() != bi.key())
+        return ::testing::AssertionFailure() << at << ": key " << ai.key() << " vs " << bi.key();
       if (auto r = SameDocument(ai.value(), bi.value(), at + "/" + ai.key()); !r) return r;
     }
     return ::testing::AssertionSuccess();
@@ -57,7 +58,8 @@ TEST(PlainJson, EveryShippedAssetReadsAsTheFullParserReadsIt) {
     if (entry.path().extension() != ".json") continue;
     const std::string text = ReadFile(entry.path());
     Json quick;
-    ASSERT_TRUE(ParsePlainDocument(text, quick)) << entry.path() << " is plain JSON and should take the quick read";
+    ASSERT_TRUE(ParsePlainDocument(text, quick))
+        << entry.path() << " is plain JSON and should take the quick read";
     EXPECT_TRUE(SameDocument(quick, Json::parse(text))) << entry.path();
     ++files;
   }
