@@ -29,7 +29,10 @@ class PlainReader {
  public:
   // The scratch lists of every depth exist from the start: a list in use is never moved.
   explicit PlainReader(std::string_view text)
-      : _at(text.data()), _end(text.data() + text.size()), _elements(kPlainDepth + 1), _members(kPlainDepth + 1) {}
+      : _at(text.data()),
+        _end(text.data() + text.size()),
+        _elements(kPlainDepth + 1),
+        _members(kPlainDepth + 1) {}
 
   bool Document(Json& out) {
     SkipSpace();
@@ -44,7 +47,8 @@ class PlainReader {
   }
 
   bool Literal(std::string_view word) {
-    if (static_cast<size_t>(_end - _at) < word.size() || std::string_view(_at, word.size()) != word) return false;
+    if (static_cast<size_t>(_end - _at) < word.size() || std::string_view(_at, word.size()) != word)
+      return false;
     _at += word.size();
     return true;
   }
