@@ -66,6 +66,10 @@ const std::vector<Figure>& ProjectFigures() {
        "SceneReload/level/24", "cpu_frame_share", Goal::AtMost, 0.20},
       {"windowed frame CPU time p99, share of the frame budget (offscreen)", "bench_window",
        "BM_WindowFrameCpu/iterations:1", "cpu_p99_of_budget", Goal::AtMost, 0.15},
+      {"windowed frame + GL finish, wall clock median, share of the budget, 4x multisampling", "bench_window",
+       "BM_WindowFrameWithGlFinish/iterations:1", "wall_median_of_budget", Goal::AtMost, 0.35},
+      {"windowed frame + GL finish, wall clock median, share of the budget, no multisampling", "bench_window",
+       "BM_WindowFrameWithGlFinishNoMultisampling/iterations:1", "wall_median_of_budget", Goal::AtMost, 0.35},
       // Goals: half of what the shipped scene cost over an empty one before start-up was trimmed
       // (15 ms of processor time, 7.0 MiB, on the machine the project is built on).
       {"start-up to 0 frames, shipped scene minus an empty one: processor time (ms)", "bench_startup",
