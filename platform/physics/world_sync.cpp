@@ -330,7 +330,8 @@ void WorldImpl::ApplySettings(BodySlot& b) {
   using RC = RigidbodyConstraints;
   // Bullet's gyroscopic term works on the whole inertia and ignores frozen rotation axes: a body
   // allowed to turn about some axes only would slowly turn about the others too.
-  constexpr int kGyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+  constexpr int kGyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT |
+                              BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
                               BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
   const bool turnsFreely = !HasFlag(c, RC::FreezeRotationX) && !HasFlag(c, RC::FreezeRotationY) &&
                            !HasFlag(c, RC::FreezeRotationZ);
