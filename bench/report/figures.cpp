@@ -33,6 +33,9 @@ const std::vector<Figure>& ProjectFigures() {
   static const std::vector<Figure> figures = {
       {"autoplay, headless real-time factor (game s per wall s)", "bench_autoplay", "Autoplay/iterations:5",
        "realtime_factor", Goal::AtLeast, 200},
+      {"longest time the gun stays within 0.5 m of one spot while taps are made, 24 levels x 3 seeds (game "
+       "s)",
+       "bench_autoplay", "Stillness/iterations:1", "longest_still_game_s", Goal::AtMost, 5},
       {"physics step, our layer over raw Bullet, 10 bodies", "bench_physics", "PhysicsStep/10", "ratio",
        Goal::AtMost, 1.25},
       {"physics step, our layer over raw Bullet, 100 bodies", "bench_physics", "PhysicsStep/100", "ratio",

@@ -83,7 +83,9 @@ TEST_P(Framing, TheStackStandsBelowTheInterfaceBandAndTheGunReadsAtTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, Framing, ::testing::Range(1, kLevels + 1),
-                         [](const ::testing::TestParamInfo<int>& p) { return "Level" + std::to_string(p.param); });
+                         [](const ::testing::TestParamInfo<int>& p) {
+                           return "Level" + std::to_string(p.param);
+                         });
 
 }  // namespace
 }  // namespace kb::test

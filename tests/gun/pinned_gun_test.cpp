@@ -89,8 +89,7 @@ TEST_P(PinnedGun, TapsGetTheGunAwayAlongTheCourse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, PinnedGun,
-                         ::testing::Values("pinned_by_crate", "standing_on_muzzle",
-                                           "upright_at_tower"),
+                         ::testing::Values("pinned_by_crate", "standing_on_muzzle", "upright_at_tower"),
                          [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 }  // namespace
