@@ -51,9 +51,10 @@ void AddPlayOptions(CLI::App& headless, kb::app::HeadlessRun& run) {
             run.taps = std::move(*script);
           },
           "Taps, comma-separated: F (pressed in frame F, released in F+1) or F-G (pressed in F, held "
-          "through G, released in G+1), each optionally @X:Y, a screen point in pixels from the "
-          "bottom left (default: the screen's centre). Frames count from 1 at launch and run on "
-          "across scene reloads")
+          "through G, released in G+1), each optionally @X:Y, a point of the engine's screen in pixels "
+          "from the bottom left (1080 x 1920 as shipped, whatever size a screenshot is drawn at; "
+          "default: the screen's centre). Frames count from 1 at launch and run on across scene "
+          "reloads")
       ->type_name("LIST");
   headless
       .add_option(

@@ -53,6 +53,10 @@ const std::vector<Figure>& ProjectFigures() {
        "SceneReload/level/24", "cpu_frame_share", Goal::AtMost, 0.20},
       {"windowed frame CPU time p99, share of the frame budget (offscreen)", "bench_window",
        "BM_WindowFrameCpu/iterations:1", "cpu_p99_of_budget", Goal::AtMost, 0.15},
+      {"windowed frame + GL finish, wall clock median, share of the budget, 4x multisampling", "bench_window",
+       "BM_WindowFrameWithGlFinish/iterations:1", "wall_median_of_budget", Goal::AtMost, 0.35},
+      {"windowed frame + GL finish, wall clock median, share of the budget, no multisampling", "bench_window",
+       "BM_WindowFrameWithGlFinishNoMultisampling/iterations:1", "wall_median_of_budget", Goal::AtMost, 0.35},
   };
   return figures;
 }

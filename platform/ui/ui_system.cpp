@@ -334,11 +334,16 @@ void UISystem::CollectDrawList(std::vector<UIDrawItem>& out) {
       if (auto* image = dynamic_cast<Image*>(g)) {
         item.kind = UIDrawItem::Kind::Image;
         item.sprite = &image->sprite;
+        // The radius grows and shrinks with the element, as its rectangle does on screen.
+        const float across = (item.corners[1] - item.corners[0]).magnitude();
+        if (image->cornerRadius > 0 && gathered.local.width > 0)
+          item.cornerPixels = image->cornerRadius * across / gathered.local.width;
       } else if (auto* text = dynamic_cast<Text*>(g)) {
         item.kind = UIDrawItem::Kind::Text;
         item.text = &text->text;
         item.fontPixels = static_cast<float>(text->fontSize) * std::fabs(g->transform().lossyScale().y);
         item.alignment = text->alignment;
+        item.outline = text->outline;
       }
       out.push_back(item);
     }

@@ -34,9 +34,11 @@ struct UIDrawItem {
   Vector3 corners[4];                // screen pixels, bottom-left first, counter-clockwise
   Color color;
   const std::string* sprite = nullptr;  // Image
+  float cornerPixels = 0;               // Image: the corner radius on screen
   const std::string* text = nullptr;    // Text
   float fontPixels = 0;                 // Text: line height on screen
   TextAlignment alignment = TextAlignment::Center;
+  Color outline = Color::clear();  // Text: the rim around its glyphs
   int order = 0;
   // Under a RectMask: show only the part inside `clip` (screen pixels).
   bool clipped = false;
