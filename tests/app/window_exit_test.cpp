@@ -18,8 +18,9 @@ TEST(Window, ATerminatedWindowQuitsCleanlyWithTheLeakCheckOn) {
   TempDir data;
   const std::string inside = "XDG_DATA_HOME=" + ShellQuote(data.path().string()) + " SDL_AUDIODRIVER=dummy " +
                              ShellQuote(KB_APP_PATH) + " & game=$!; sleep 4; kill -TERM $game; wait $game";
-  const std::string command = "env -u ASAN_OPTIONS -u LSAN_OPTIONS xvfb-run -a -s '-screen 0 720x1280x24' sh -c " +
-                              ShellQuote(inside) + " > " + ShellQuote((data / "output.txt").string()) + " 2>&1";
+  const std::string command =
+      "env -u ASAN_OPTIONS -u LSAN_OPTIONS xvfb-run -a -s '-screen 0 720x1280x24' sh -c " +
+      ShellQuote(inside) + " > " + ShellQuote((data / "output.txt").string()) + " 2>&1";
   const int status = std::system(command.c_str());
   const std::string output = kb::test::ReadFile(data / "output.txt");
   ASSERT_TRUE(WIFEXITED(status)) << output;
