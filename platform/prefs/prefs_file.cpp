@@ -156,6 +156,19 @@ bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& error) {
   return true;
 }
 
+// The saved values of a file that cannot be opened as usual because SQLite cannot make its
+// shared-memory file next to it (a full disk): a connection in exclusive locking mode keeps that
+// index in its own memory instead, and still sees every committed write. It only reads (a
+// read-only connection cannot do without the shared memory).
+bool ReadWithoutSharedMemory(const fs::path& file, Database& memory) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  Database db(raw);
+  if (rc != SQLITE_OK || db.Exec("PRAGMA locking_mode=EXCLUSIVE") != SQLITE_OK) return false;
+  if (CheckIntegrity(db).verdict != Verdict::Ok || CheckSchema(db).verdict != Verdict::Ok) return false;
+  return CopyDatabase(db, memory);
+}
+
 OpenedFile InMemory(std::string warning) {
   OpenedFile opened;
   opened.db = MemoryDatabase();
@@ -252,7 +265,15 @@ OpenedFile OpenPrefsFile(const fs::path& file) {
 
   OpenedFile opened;
   Probe probe = TryOpen(file, opened.db);
-  if (probe.verdict == Verdict::Failed) return InMemory(where + " " + probe.reason + "; it is left as it is");
+  if (probe.verdict == Verdict::Failed) {
+    Database saved = MemoryDatabase();
+    if (!ReadWithoutSharedMemory(file, saved))
+      return InMemory(where + " " + probe.reason + "; it is left as it is");
+    OpenedFile copy = InMemory(where + " " + probe.reason + "; its saved values are used");
+    copy.db = std::move(saved);
+    copy.mayCatchUp = true;
+    return copy;
+  }
   if (probe.verdict == Verdict::Ok) {
     std::string why;
     if (!CanWrite(opened.db, why)) {

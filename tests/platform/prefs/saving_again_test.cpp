@@ -186,5 +186,41 @@ TEST(PrefsSavingAgain, OnADiskThatFillsUpTheRunsProgressIsSavedOnceThereIsRoomAg
   EXPECT_EQ(*report, "");
 }
 
+// A disk too full even for SQLite's shared-memory file at launch: the saved values are still read,
+// the run goes on from them, and its progress is saved once there is room.
+TEST(PrefsSavingAgain, ADiskFullAtLaunchStillGivesTheSavedValuesAndSavesTheRunLater) {
+  TempDir dir;
+  const fs::path disk = dir / "disk";
+  fs::create_directory(disk);
+  const std::optional<std::string> report = OnSmallDisk(disk, 256, [&]() -> std::string {
+    std::ostringstream problems;
+    LogCapture log;
+    {
+      PrefsStore first(disk);
+      first.SetInt("UserLevel", 5);
+    }
+    Fill(disk);
+    {
+      PrefsStore store(disk);
+      if (store.persistent()) return "the full disk opened as usual: the case is not made here";
+      if (store.GetInt("UserLevel", 1) != 5)
+        problems << "UserLevel reads " << store.GetInt("UserLevel", 1) << "; ";
+      store.SetInt("UserLevel", 6);
+      fs::remove(disk / "filler");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // past the wait after a failed try
+      store.SetInt("UserCash", 30);
+      if (!store.persistent()) problems << "did not go back to the file once there was room; ";
+    }
+    if (log.CountContaining(kSavingAgain) != 1) problems << "not said once that saving works: " << log.Dump();
+    PrefsStore restarted(disk);
+    if (restarted.GetInt("UserLevel") != 6 || restarted.GetInt("UserCash") != 30)
+      problems << "after a restart: UserLevel " << restarted.GetInt("UserLevel") << ", UserCash "
+               << restarted.GetInt("UserCash") << "; ";
+    return problems.str();
+  });
+  if (!report) GTEST_SKIP() << "cannot mount a tmpfs in a mount namespace of our own here";
+  EXPECT_EQ(*report, "");
+}
+
 }  // namespace
 }  // namespace kb
