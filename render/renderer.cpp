@@ -110,13 +110,14 @@ void Renderer::DrawFrame() {
     DrawSubjectMarks();
     DrawParticles();
     DrawWorldText();
-    DrawSparks();
   }
   DrawEdgeFlash();
   _ui.Draw(_engine, _quads, _text, _textures, _viewport);
   _toast.Draw(_quads, _text, _viewport, _engine.clock().realtime);
   _stats.interfaceItems = static_cast<int>(_ui.lastItems().size());
   _stats.drawCalls += _quads.lastDrawCalls();
+  // The strike's burst and labels over the interface too: the reward panel opens at once.
+  if (_list.view().hasCamera) DrawSparks();
   DrawRisingLabels();
   _target.End();
   if (_sounds) _sounds->Update(_list.sounds());
@@ -197,7 +198,8 @@ void Renderer::DrawSubjectMarks() {
   glDepthMask(GL_TRUE);
 }
 
-// Bursts show over everything: the block they come from would hide half of them.
+// Bursts show over everything, the interface included: the block they come from would hide half
+// of them, the reward panel that opens at the strike the rest.
 void Renderer::DrawSparks() {
   const std::vector<Spark>& sparks = _list.effects().sparks;
   if (sparks.empty()) return;
