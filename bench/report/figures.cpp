@@ -46,6 +46,9 @@ const std::vector<Figure>& ProjectFigures() {
        "BM_EveryLevelRealTimeFactor/iterations:1", "worst_level", Goal::Shown},
       {"autoplay, headless real-time factor (game s per wall s), level 5", "bench_autoplay",
        "Autoplay/iterations:5", "realtime_factor", Goal::Shown},
+      {"longest time the gun stays within 0.5 m of one spot while taps are made, 24 levels x 3 seeds (game "
+       "s)",
+       "bench_autoplay", "Stillness/iterations:1", "longest_still_game_s", Goal::AtMost, 5},
       {"physics step, our layer over raw Bullet, 10 bodies", "bench_physics", "PhysicsStep/10", "ratio",
        Goal::AtMost, 1.25},
       {"physics step, our layer over raw Bullet, 100 bodies", "bench_physics", "PhysicsStep/100", "ratio",
