@@ -41,6 +41,8 @@ const std::vector<Figure>& ProjectFigures() {
        Goal::AtMost, 1.25},
       {"heap allocations per frame, steady play of the shipped level", "bench_autoplay",
        "Autoplay/iterations:5", "allocs_per_play_frame", Goal::AtMost, 0},
+      {"heap allocations (malloc) per steady frame, worst of the 24 levels", "bench_level_heap",
+       "SteadyFrameAllocations/iterations:1", "allocs_per_steady_frame_worst", Goal::AtMost, 0},
       {"heap allocations per engine frame, 1,000 objects with calls and routines", "bench_frame",
        "BM_FrameWithCallsAndRoutines/1000", "allocs/frame", Goal::AtMost, 0},
       {"heap allocations per engine frame, with the paced collector and the overlays", "bench_frame",

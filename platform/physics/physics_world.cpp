@@ -4,7 +4,9 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "platform/physics/bullet_heap.h"
 #include "platform/physics/shapes.h"
 #include "platform/physics/world_impl.h"
 
@@ -122,6 +124,7 @@ WorldImpl::WorldImpl(Engine& e)
       dispatcher(&config),
       world(&dispatcher, &broadphase, &solver, &config),
       gravity(e.settings().gravity) {
+  if (!BulletHeapInstalled()) std::abort();  // what the world builds must come from the pool
   std::copy(std::begin(e.settings().collisionMatrix), std::end(e.settings().collisionMatrix), matrix.rows);
   world.setGravity(ToBt(gravity));
   world.getPairCache()->setOverlapFilterCallback(&filter);

@@ -2,6 +2,8 @@
 // placement: a volume that heard a limb one step sooner or later than before would change play.
 // Capsules of every axis and size the characters have, against volumes and boxes turned any way,
 // placed all around the edge of touching.
+#include "platform/physics/trigger_overlap.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +12,6 @@
 #include <ostream>
 #include <random>
 #include <string>
-
-#include "platform/physics/trigger_overlap.h"
 
 namespace kb::physics_detail {
 namespace {
@@ -59,7 +59,8 @@ TEST_P(CapsuleAgainstBox, AnswersAsTheGeneralTestAllRoundTheEdge) {
   const CapsuleBoxCase& c = GetParam();
   const std::unique_ptr<btCapsuleShape> capsule = MakeCapsule(c);
   btBoxShape box(c.boxHalf);
-  box.setMargin(std::min(btScalar(0.04), btScalar(0.2) * c.boxHalf[c.boxHalf.minAxis()]));  // as colliders build it
+  box.setMargin(
+      std::min(btScalar(0.04), btScalar(0.2) * c.boxHalf[c.boxHalf.minAxis()]));  // as colliders build it
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> unit(-1, 1);
   const btScalar reach = c.radius + c.cylinder * 0.5f + 0.3f;
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CapsuleBoxCase{"ForearmInASightVolume", 1, 0.06f, 0.2f, {3, 3.5f, 4.5f}, 0.02f},
                       CapsuleBoxCase{"LegInASightVolume", 1, 0.09f, 0.74f, {3, 3.5f, 4.5f}, 0.13f},
                       CapsuleBoxCase{"BodyAgainstAKillVolume", 1, 0.42f, 1.16f, {1.5f, 1.5f, 1.5f}, 0.05f},
-                      CapsuleBoxCase{"SidewaysCapsuleAgainstAThinBox", 0, 0.1f, 0.5f, {0.05f, 0.5f, 0.05f}, 0.02f},
+                      CapsuleBoxCase{
+                          "SidewaysCapsuleAgainstAThinBox", 0, 0.1f, 0.5f, {0.05f, 0.5f, 0.05f}, 0.02f},
                       CapsuleBoxCase{"EndOnCapsuleAgainstAFlatBox", 2, 0.2f, 0.1f, {2, 0.1f, 2}, 0.02f}),
     [](const ::testing::TestParamInfo<CapsuleBoxCase>& p) { return std::string(p.param.name); });
 
