@@ -21,24 +21,27 @@ namespace {
 
 struct LevelHeap {
   long allocations = 0, frames = 0;
-  double PerFrame() const { return frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0; }
+  double PerFrame() const {
+    return frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+  }
 };
 
 LevelHeap PlaySteady(const kb::app::Solution& solution, std::string& error) {
   LevelHeap heap;
   kb::app::LevelWatch watch;
   long last = threadAllocations;
-  const kb::app::Playback played = kb::app::PlayBack(solution.replay, KB_ASSETS_DIR, [&](uint64_t, kb::Engine&) {
-    const long during = threadAllocations - last;
-    const bool inPlay = watch.state() == LevelState::InPlay;
-    const kb::app::LevelWatch::Change change = watch.AfterFrame();
-    if (inPlay && change == kb::app::LevelWatch::Change::None && watch.state() == LevelState::InPlay) {
-      heap.allocations += during;
-      ++heap.frames;
-    }
-    last = threadAllocations;
-    return change != kb::app::LevelWatch::Change::Won && change != kb::app::LevelWatch::Change::Failed;
-  });
+  const kb::app::Playback played =
+      kb::app::PlayBack(solution.replay, KB_ASSETS_DIR, [&](uint64_t, kb::Engine&) {
+        const long during = threadAllocations - last;
+        const bool inPlay = watch.state() == LevelState::InPlay;
+        const kb::app::LevelWatch::Change change = watch.AfterFrame();
+        if (inPlay && change == kb::app::LevelWatch::Change::None && watch.state() == LevelState::InPlay) {
+          heap.allocations += during;
+          ++heap.frames;
+        }
+        last = threadAllocations;
+        return change != kb::app::LevelWatch::Change::Won && change != kb::app::LevelWatch::Change::Failed;
+      });
   error = played.error;
   return heap;
 }

@@ -3,6 +3,7 @@
 #include "common/Debugger.h"
 #include "game/GameManager.h"
 #include "platform/memory.h"
+#include "platform/physics/physics_world.h"
 #include "platform/tween.h"
 #include "ui/UIManager.h"
 
@@ -70,6 +71,8 @@ void ThugCharacterHandler::ReserveForWeaponDrop() {
   if (weaponTr->gameObject().GetComponent<kb::Rigidbody>()) return;
   kb::Memory::ReserveComponents<kb::Rigidbody>(1);
   kb::Memory::ReserveComponentSlots(weaponTr->gameObject(), 1);
+  if (auto* physics = kb::Engine::Current().FindSystem<kb::PhysicsWorld>())
+    physics->ReserveRoomFor(weaponTr->gameObject(), 1, 0);
 }
 
 void ThugCharacterHandler::Start() {

@@ -30,8 +30,8 @@ constexpr size_t kHeader = 16;     // before each block: its size class; keeps b
 // Sizes: multiples of 16 up to 256, then powers of two.
 constexpr size_t kSmallStep = 16, kSmallLimit = 256;
 constexpr int kSmallClasses = static_cast<int>(kSmallLimit / kSmallStep);  // 16 .. 256
-constexpr int kLargestPower = 29;                                           // 512 MiB
-constexpr int kClasses = kSmallClasses + (kLargestPower - 8);               // 512 .. 512 MiB
+constexpr int kLargestPower = 29;                                          // 512 MiB
+constexpr int kClasses = kSmallClasses + (kLargestPower - 8);              // 512 .. 512 MiB
 
 size_t ClassSize(int c) {
   return c < kSmallClasses ? (static_cast<size_t>(c) + 1) * kSmallStep : size_t{1} << (c - kSmallClasses + 9);
@@ -55,8 +55,8 @@ struct Header {
 class Pool {
  public:
   Pool() {
-    void* range = mmap(nullptr, kReservedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                       -1, 0);
+    void* range = mmap(nullptr, kReservedBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (range == MAP_FAILED) return;
     _begin = static_cast<char*>(range);
     _end = _begin + kReservedBytes;

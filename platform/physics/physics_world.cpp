@@ -249,8 +249,10 @@ void WorldImpl::ReserveListRoom() {
       colliders.size() + parkedColliders.size() + spareColliders.size() + keptColliders;
   Room(bodies, bodyCount);
   Room(parkedBodies, bodyCount);
+  Room(spareBodies, bodyCount);
   Room(colliders, colliderCount);
   Room(parkedColliders, colliderCount);
+  Room(spareColliders, colliderCount);
 }
 
 WorldImpl::KeptRoom* WorldImpl::KeptRoomOf(const GameObject& object) {
@@ -336,7 +338,14 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
   ++bodyEpoch;
   std::unique_ptr<BodySlot> owned = TakeOut(bodies, slot->index);
   ownershipDirty = bodiesUnsorted = true;
-  if (!owned->body) return;  // never built: nothing worth keeping
+  if (!owned->body) {  // never built: its record serves the next body
+    std::vector<ColliderSlot*> solids = std::move(owned->solids);
+    solids.clear();
+    *owned = BodySlot();
+    owned->solids = std::move(solids);
+    spareBodies.push_back(std::move(owned));
+    return;
+  }
   owned->solids.clear();
   owned->compound.reset();
   owned->body->setCollisionShape(&emptyShape);
@@ -393,7 +402,11 @@ void WorldImpl::RemoveCollider(Collider& c) {
   }
   c._slot = nullptr;
   std::unique_ptr<ColliderSlot> owned = TakeOut(colliders, slot->index);
-  if (!owned->built.shape) return;  // never built
+  if (!owned->built.shape) {  // never built (enabled and disabled in one go): the next one's record
+    *owned = ColliderSlot();
+    spareColliders.push_back(std::move(owned));
+    return;
+  }
   owned->owner = nullptr;
   owned->index = parkedColliders.size();
   c._parked = owned.get();

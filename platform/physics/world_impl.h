@@ -317,6 +317,7 @@ struct WorldImpl {
   // While SyncShapes rebuilds, additions to Bullet wait here (see AddQueued).
   bool queueAdds = false;
   std::vector<ProxyTag*> addQueue;
+  std::vector<std::pair<uint64_t, ProxyTag*>> addOrder;  // AddQueued's, kept: deaths add in play
   bool ownershipDirty = false;
   bool bodiesUnsorted = false;
   bool anyDirty = false;

@@ -211,8 +211,8 @@ void WorldImpl::AddQueued() {
       x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
       return x ^ (x >> 31);
     };
-    std::vector<std::pair<uint64_t, ProxyTag*>> keyed;
-    keyed.reserve(addQueue.size());
+    std::vector<std::pair<uint64_t, ProxyTag*>>& keyed = addOrder;
+    keyed.clear();
     for (size_t i = 0; i < addQueue.size(); ++i) keyed.emplace_back(scramble(i), addQueue[i]);
     std::sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     for (size_t i = 0; i < keyed.size(); ++i) addQueue[i] = keyed[i].second;

@@ -1,6 +1,8 @@
 // Bullet's heap: blocks of every size Bullet asks for come out of the pool, aligned as asked, and
 // a freed block is handed out again rather than more memory taken; a real world's steps and its
 // teardown go through it.
+#include "platform/physics/bullet_heap.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,15 +10,14 @@
 #include <vector>
 
 #include "physics_fixture.h"
-#include "platform/physics/bullet_heap.h"
 
 namespace kb::physics_detail {
 namespace {
 
 TEST(BulletHeap, HandsOutAlignedBlocksOfEverySizeAndTakesFreedOnesBackFirst) {
   ASSERT_TRUE(BulletHeapInstalled());
-  for (const size_t size : {size_t{1}, size_t{16}, size_t{17}, size_t{256}, size_t{257}, size_t{5000},
-                            size_t{3} << 20}) {
+  for (const size_t size :
+       {size_t{1}, size_t{16}, size_t{17}, size_t{256}, size_t{257}, size_t{5000}, size_t{3} << 20}) {
     void* a = BulletHeapAllocate(size, 16);
     ASSERT_NE(a, nullptr) << size;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u) << size;
@@ -51,7 +52,8 @@ TEST_F(BulletHeapInPlay, ARoundOfBodiesLikeTheLastTakesNoNewMemory) {
   Ground();
   auto round = [&] {
     std::vector<GameObject*> boxes;
-    for (int i = 0; i < 20; ++i) boxes.push_back(&DynamicBox("Box", {0.3f * static_cast<float>(i), 1, 0}).gameObject());
+    for (int i = 0; i < 20; ++i)
+      boxes.push_back(&DynamicBox("Box", {0.3f * static_cast<float>(i), 1, 0}).gameObject());
     Steps(30);
     for (GameObject* box : boxes) Object::DestroyImmediate(*box);
     Steps(2);
