@@ -121,7 +121,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 
 WorldImpl::WorldImpl(Engine& e)
     : engine(e),
-      dispatcher(&config),
+      dispatcher(&config, *this),
       world(&dispatcher, &broadphase, &solver, &config),
       gravity(e.settings().gravity) {
   if (!BulletHeapInstalled()) std::abort();  // what the world builds must come from the pool

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <new>
 
+#include "platform/physics/world_impl.h"
+
 namespace kb::physics_detail {
 namespace {
 
@@ -235,6 +237,18 @@ bool IsTrigger(const btCollisionObjectWrapper* w) {
 }
 
 }  // namespace
+
+btPersistentManifold* Dispatcher::getNewManifold(const btCollisionObject* a, const btCollisionObject* b) {
+  _world.MarkChanged(a);
+  _world.MarkChanged(b);
+  return btCollisionDispatcher::getNewManifold(a, b);
+}
+
+void Dispatcher::releaseManifold(btPersistentManifold* manifold) {
+  _world.MarkChanged(manifold->getBody0());
+  _world.MarkChanged(manifold->getBody1());
+  btCollisionDispatcher::releaseManifold(manifold);
+}
 
 btCollisionAlgorithm* Dispatcher::findAlgorithm(const btCollisionObjectWrapper* a,
                                                 const btCollisionObjectWrapper* b,

@@ -21,12 +21,21 @@ Touch DirectTest(const btCollisionShape* a, const btTransform& ta, const btColli
 void GeneralTest(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb,
                  btScalar gap, btDiscreteCollisionDetectorInterface::Result& out);
 
+struct WorldImpl;
+
+// Also tells the world of every contact manifold it makes or releases (see ProxyTag::changedAt).
 class Dispatcher final : public btCollisionDispatcher {
  public:
-  using btCollisionDispatcher::btCollisionDispatcher;
+  Dispatcher(btCollisionConfiguration* configuration, WorldImpl& world)
+      : btCollisionDispatcher(configuration), _world(world) {}
+  btPersistentManifold* getNewManifold(const btCollisionObject* a, const btCollisionObject* b) override;
+  void releaseManifold(btPersistentManifold* manifold) override;
   btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                       btPersistentManifold* sharedManifold,
                                       ebtDispatcherQueryType queryType) override;
+
+ private:
+  WorldImpl& _world;
 };
 
 }  // namespace kb::physics_detail

@@ -40,6 +40,11 @@ struct WorldImpl;
 struct ProxyTag {
   BodySlot* body = nullptr;
   ColliderSlot* collider = nullptr;
+  // The step count when its object last changed in a way that changes its contacts: added to or
+  // taken out of the world, moved by game code (a static collider), a contact manifold made or
+  // released with it. Contacts of objects untouched since the last step's contacts and asleep
+  // (or static) on both sides are those of the last step (see WorldImpl::CollectContacts).
+  uint64_t changedAt = 0;
 };
 
 // A built collision shape, centred on its own centre of mass.
@@ -224,6 +229,12 @@ struct WorldImpl {
 
   // ---- contacts (contacts.cpp) ----
   void CollectContacts();
+  void MarkChanged(const btCollisionObject* object);
+  // Untouched since the last step's contacts, and asleep through this step (or static): Bullet
+  // left its contact manifolds as they were.
+  bool Frozen(const btCollisionObject* object) const;
+  bool Frozen(const PairRecord& pair) const;
+  static const btCollisionObject* CarrierOf(const Ref<Collider>& collider);
   void AddEntry(ColliderSlot* a, ColliderSlot* b, const btPersistentManifold* m, int order, int point);
   PendingEvent& BeginEvent(size_t first, size_t end);  // a new pair's run of freshEntries
   void RaiseEvents();

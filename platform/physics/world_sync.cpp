@@ -94,6 +94,7 @@ void WorldImpl::AddToWorld(ColliderSlot& c) {
   GroupAndMask(c, group, mask);
   world.addCollisionObject(c.object.get(), group, mask);
   c.inWorld = true;
+  c.tag.changedAt = steps;
 }
 
 void WorldImpl::AddToWorld(BodySlot& b) {
@@ -109,6 +110,7 @@ void WorldImpl::AddToWorld(BodySlot& b) {
   }
   world.addRigidBody(b.body.get(), static_cast<int>(group), static_cast<int>(mask));
   b.inWorld = true;
+  b.tag.changedAt = steps;
   ++bodyEpoch;
 }
 
@@ -117,6 +119,7 @@ void WorldImpl::RemoveFromWorld(ColliderSlot& c) {
   if (!c.trigger) WakeAround(*c.object);
   world.removeCollisionObject(c.object.get());
   c.inWorld = false;
+  c.tag.changedAt = steps;
 }
 
 void WorldImpl::RemoveFromWorld(BodySlot& b) {
@@ -125,6 +128,7 @@ void WorldImpl::RemoveFromWorld(BodySlot& b) {
   WakeAround(*b.body);
   world.removeRigidBody(b.body.get());
   b.inWorld = false;
+  b.tag.changedAt = steps;
   ++bodyEpoch;
 }
 
@@ -171,6 +175,7 @@ void WorldImpl::PollCollider(ColliderSlot& c) {
     return;
   }
   c.object->setWorldTransform(FrameOf(t) * Offset(c.built.center));
+  c.tag.changedAt = steps;
   if (c.inWorld) world.updateSingleAabb(c.object.get());
 }
 
@@ -361,6 +366,7 @@ void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
   btTransform pose = FrameOf(t) * b.CentreFrame();
   b.body->setWorldTransform(pose);
   b.body->activate();
+  b.tag.changedAt = steps;
   if (!b.kinematic || teleport) {
     b.body->setInterpolationWorldTransform(pose);
     b.predictionSkipped = false;
