@@ -240,6 +240,10 @@ void AdsManager::OnAppOpenDismissedEvent(const std::string& /*adUnitId*/, const 
 // ---- the local clock and its time stamps ----
 
 std::chrono::system_clock::time_point AdsManager::Now() const {
+  // In the window the local date and time: the engine's real time moves on only by frame steps,
+  // each capped, so a loop stalled in the background would hide most of the pause. Headless, the
+  // engine's clock stands in for it, so a run repeats frame for frame.
+  if (!kb::Application::isHeadless()) return std::chrono::system_clock::now();
   return _clockOrigin + SinceStart();
 }
 

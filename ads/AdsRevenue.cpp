@@ -5,6 +5,7 @@
 
 #include "ads/AdsManager.h"
 #include "platform/attribution.h"
+#include "platform/compat.h"
 #include "platform/mobile_analytics.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr size_t kTextRoom = 64;
 // very small values written "1E-05".
 void DoubleText(double v, std::string& out) {
   char text[64];
-  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general).ptr;
+  const auto end = kb::FloatToCharsGeneral(text, text + sizeof text, v).ptr;
   out.assign(text, end);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }

@@ -7,6 +7,7 @@
 #include "analytics/Analytics.h"
 #include "analytics/AppsFlyerManager.h"
 #include "analytics/EventsHandler.h"
+#include "platform/compat.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const std::string& RewardedUnit() {
 // The shortest text that reads back as the same float, as the engine's log writes times.
 std::string FloatText(float v) {
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  const auto end = kb::FloatToChars(text, text + sizeof text, v).ptr;
   return std::string(text, end);
 }
 

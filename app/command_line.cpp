@@ -23,8 +23,8 @@ std::string Given(const std::string& text) {
 std::string ExitCodesText() {
   return "Exit codes: " + std::to_string(kExitOk) + " done; " + std::to_string(kExitCannot) +
          " the command could not do its work; " + std::to_string(kExitLoadFailed) +
-         " the game's data did not load; " + std::to_string(kExitReportFailed) +
-         " the report could not be written; " + std::to_string(kExitUsage) + " a wrong command line.";
+         " the game's data did not load; " + std::to_string(kExitCannotWrite) +
+         " an output file could not be written; " + std::to_string(kExitUsage) + " a wrong command line.";
 }
 
 CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max) {

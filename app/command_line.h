@@ -9,7 +9,7 @@
 
 namespace kb::app {
 
-// Exit codes of every command (besides kExitLoadFailed and kExitReportFailed).
+// Exit codes of every command (besides kExitLoadFailed and kExitCannotWrite).
 constexpr int kExitOk = 0;
 constexpr int kExitCannot = 1;  // the command could not do its work (no display for a picture, ...)
 constexpr int kExitUsage = 64;  // the command line was wrong (as sysexits.h's EX_USAGE)

@@ -12,6 +12,7 @@
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/http.h"
 
 namespace kb::app {
 namespace {
@@ -19,9 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-// The run went as asked but its replay could not be written.
-constexpr int kExitCannotWrite = 1;
-
 // The engine has written the load error to its log already (scene loads log their failure).
 int LoadFailed() {
   std::fprintf(stderr, "kickback: exiting, the game's data did not load\n");
@@ -54,13 +52,7 @@ std::string SceneInAssets(const std::string& given, const fs::path& assetsRoot) 
 }
 
 std::string CheckConnectivityUrl(const std::string& url) {
-  const auto starts = [&](std::string_view prefix) { return url.rfind(prefix, 0) == 0; };
-  if (starts("https://") && url.size() > 8) return {};
-  for (const char* loopback : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-    const std::string_view l(loopback);
-    if (starts(l) && (url.size() == l.size() || url[l.size()] == ':' || url[l.size()] == '/')) return {};
-  }
-  return "expected an https:// address, or http:// to this machine (127.0.0.1, localhost, [::1])";
+  return Http::RefusedAddress(url);
 }
 
 int RunHeadless(const HeadlessRun& run) {
@@ -133,21 +125,26 @@ int RunHeadless(const HeadlessRun& run) {
   engine.Shutdown();
   if (presenter) presenter->Detach(engine);
   PrintSummary(engine, frames, wallSeconds);
+  // Every output is tried, whichever failed before it.
+  bool written = true;
   if (!report.empty()) {
     std::string error;
     if (!WriteReport(run.report, report, &error)) {
       std::fprintf(stderr, "kickback: --report: %s\n", error.c_str());
-      return kExitReportFailed;
+      written = false;
     }
   }
   if (recorder) {
     if (const std::string error = recorder->Finish(); !error.empty()) {
-      std::fprintf(stderr, "kickback: %s\n", error.c_str());
-      return kExitCannotWrite;
+      std::fprintf(stderr, "kickback: --record: %s\n", error.c_str());
+      written = false;
+    } else {
+      std::printf("Recorded the run in %s\n", run.recordFile.c_str());
     }
-    std::printf("Recorded the run in %s\n", run.recordFile.c_str());
   }
-  return presenter ? presenter->exitCode() : 0;
+  const int presented = presenter ? presenter->exitCode() : 0;
+  if (presented != 0) return presented;
+  return written ? 0 : kExitCannotWrite;
 }
 
 }  // namespace kb::app

@@ -13,8 +13,8 @@ namespace kb::app {
 
 // A scene (or the project settings) failed to load.
 constexpr int kExitLoadFailed = 2;
-// The report could not be written.
-constexpr int kExitReportFailed = 3;
+// An output file (the report, a replay, the picture, the level solutions) could not be written.
+constexpr int kExitCannotWrite = 3;
 
 struct HeadlessRun {
   std::string scene;             // relative to the assets folder; empty: the first of the scene list
@@ -32,7 +32,7 @@ struct HeadlessRun {
   std::filesystem::path report;      // empty: no report
 };
 
-// "" when `url` may be the connectivity page (https://, or http:// to this machine), else why not.
+// "" when `url` may be the connectivity page (the HTTP client's own rule), else why not.
 std::string CheckConnectivityUrl(const std::string& url);
 
 // The process exit code: 0 after the last frame or when the game asks to quit.

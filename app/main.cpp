@@ -16,6 +16,10 @@
 #include "app/replay/replay_command.h"
 #include "app/window_presenter.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr int kDemoFrames = 600;
@@ -71,8 +75,11 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
   headless.add_option("--assets", assets, "The assets folder (scenes/, templates/, settings/)")
       ->check(CLI::ExistingDirectory)
       ->capture_default_str();
-  headless.add_option("--record", run.recordFile,
-                      "Write a replay of the run to this file (see the replay command)");
+  headless
+      .add_option("--record", run.recordFile,
+                  "Write a replay of the run to this file (see the replay command)")
+      ->type_name("FILE")
+      ->check(kb::app::OutputFilePath());
   headless
       .add_option("--connectivity-url", run.connectivityUrl,
                   "Address the ad controller's connectivity check requests for real (https://, or "
@@ -88,7 +95,10 @@ struct ScreenshotOptions {
 };
 
 void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
-  screenshot.add_option("--out", shot.out, "The PNG file to write")->required();
+  screenshot.add_option("--out", shot.out, "The PNG file to write")
+      ->required()
+      ->type_name("FILE")
+      ->check(kb::app::OutputFilePath());
   screenshot.add_option("--size", shot.size, "The picture's size in pixels, WIDTHxHEIGHT")
       ->check(CLI::Validator(
           [](std::string& text) {
@@ -101,6 +111,17 @@ void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
           },
           "WIDTHxHEIGHT"))
       ->capture_default_str();
+}
+
+// Mesa's software GL leaves allocations behind as it is unloaded with the window, from a module
+// gone by the time the leak check runs at exit (nothing left to suppress it by). A sanitizer
+// build checks for leaks once the game is gone and the driver is still loaded, its memory still
+// in reach; the check at exit is then skipped.
+int CheckedForLeaks(int exitCode) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();
+#endif
+  return exitCode;
 }
 
 int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
@@ -116,7 +137,7 @@ int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
   }
   kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out);
   run.presenter = &presenter;
-  return kb::app::RunHeadless(run);
+  return CheckedForLeaks(kb::app::RunHeadless(run));
 }
 
 // The window, or the headless demo when there is no display to open it on.
@@ -132,7 +153,7 @@ int RunWindowOrDemo(kb::app::HeadlessRun run) {
   kb::app::WindowPresenter presenter(std::move(parts));
   run.presenter = &presenter;
   run.frames = -1;
-  return kb::app::RunHeadless(run);
+  return CheckedForLeaks(kb::app::RunHeadless(run));
 }
 
 }  // namespace
@@ -150,13 +171,14 @@ int main(int argc, char** argv) {
   CLI::App* headless =
       app.add_subcommand("headless",
                          "Run a scene without a window for a number of frames, then quit cleanly. "
-                         "Exit code 0, or 2 when the scene fails to load.");
+                         "Exit code 0, 2 when the scene fails to load, 3 when --report or --record cannot be "
+                         "written.");
   AddHeadlessOptions(*headless, run, assets, dataDir, seed, seedOption);
   CLI::App* screenshot = app.add_subcommand(
       "screenshot",
       "Run the game as headless does (fixed 1/60 s frames, so the same options give the same picture) and "
       "write the last frame as a PNG. Draws offscreen: no display needed. Exit code 0, 1 when the picture "
-      "cannot be made, 2 when the scene fails to load.");
+      "cannot be made, 2 when the scene fails to load, 3 when it cannot be written.");
   ScreenshotOptions shot;
   CLI::Option* shotSeedOption = nullptr;
   AddHeadlessOptions(*screenshot, run, assets, dataDir, seed, shotSeedOption);

@@ -1,7 +1,6 @@
 #include "app/run_report.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "ads/AdsManager.h"
@@ -11,6 +10,7 @@
 #include "gun/BulletHandler.h"
 #include "gun/GunController.h"
 #include "platform/engine.h"
+#include "platform/engine/whole_file.h"
 #include "platform/services/ads/simulated_ad_network.h"
 #include "ui/StartButtonTap.h"
 #include "ui/UIManager.h"
@@ -98,13 +98,10 @@ std::string BuildReport(const RunFacts& facts) {
 }
 
 bool WriteReport(const std::filesystem::path& file, const std::string& json, std::string* error) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (out) out << json;
-  if (!out) {
-    if (error) *error = "cannot write " + file.string();
-    return false;
-  }
-  return true;
+  const std::string why = WriteWholeFile(file, json);
+  if (why.empty()) return true;
+  if (error) *error = "cannot write " + file.string() + ": " + why;
+  return false;
 }
 
 }  // namespace kb::app

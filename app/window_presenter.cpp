@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/command_line.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
 #include "platform/input.h"
@@ -191,11 +192,14 @@ void ScreenshotPresenter::EndFrame(Engine&, uint64_t, bool last) {
   const render::PixelSize size = _parts.window->drawableSize();
   const render::PixelImage image = render::ReadFramebuffer(size.width, size.height);
   std::string error;
-  _written = render::WritePng(image, _out, &error);
-  if (_written)
+  const render::PngWrite wrote = render::WritePng(image, _out, &error);
+  if (wrote == render::PngWrite::Written) {
+    _exitCode = 0;
     std::printf("Wrote %s (%dx%d)\n", _out.string().c_str(), image.width, image.height);
-  else
-    std::fprintf(stderr, "kickback: %s\n", error.c_str());
+    return;
+  }
+  _exitCode = wrote == render::PngWrite::FileFailed ? kExitCannotWrite : kExitCannot;
+  std::fprintf(stderr, "kickback: --out: %s\n", error.c_str());
 }
 
 void ScreenshotPresenter::Detach(Engine&) {

@@ -58,13 +58,13 @@ class ScreenshotPresenter final : public Presenter {
   float BeginFrame(Engine& engine, uint64_t index, bool last) override;
   void EndFrame(Engine& engine, uint64_t index, bool last) override;
   void Detach(Engine& engine) override;
-  int exitCode() const override { return _written ? 0 : 1; }
+  int exitCode() const override { return _exitCode; }
 
  private:
   WindowParts _parts;
   std::filesystem::path _out;
   std::unique_ptr<render::Renderer> _renderer;
-  bool _written = false;
+  int _exitCode = 1;  // until the picture is written
 };
 
 }  // namespace kb::app

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/NumberLocale.h"
+#include "platform/compat.h"
 
 namespace AddOns {
 
@@ -13,7 +14,7 @@ std::string ToText(int value) {
 
 std::string ToText(float value) {
   char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto [end, error] = kb::FloatToChars(buffer, buffer + sizeof buffer, value);
   if (error != std::errc()) return "NaN";  // cannot happen with this buffer size
   std::string text(buffer, end);
   const std::string& mark = NumberLocale::User().decimalSeparator;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/compat.h"
 #include "platform/ui.h"
 
 namespace Diagnostics {
@@ -36,8 +37,8 @@ TextBuilder& TextBuilder::AppendRounded(float value) {
   constexpr float kInt64Range = 9.2e18f;
   if (std::fabs(rounded) < kInt64Range) return Append(static_cast<int64_t>(rounded));
   char digits[64];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, static_cast<double>(rounded),
-                                          std::chars_format::fixed, 0);
+  const auto [end, error] =
+      kb::FloatToCharsFixed(digits, digits + sizeof digits, static_cast<double>(rounded), 0);
   return Append(std::string_view(digits, static_cast<size_t>(end - digits)));
 }
 

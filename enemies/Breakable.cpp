@@ -48,6 +48,7 @@ void Breakable::Awake() {
   if (singleModel) singleModel->gameObject().SetActive(true);
   if (piecesContainer) piecesContainer->gameObject().SetActive(false);
   _broken = false;
+  _solid = GetComponent<kb::BoxCollider>();
   ReserveForBreak();
 }
 
@@ -86,7 +87,7 @@ void Breakable::Break() {
   if (killOnBreak) ActivateTriggerDetection();
   if (singleModel) singleModel->gameObject().SetActive(false);
   if (piecesContainer) piecesContainer->gameObject().SetActive(true);
-  if (auto* solid = GetComponent<kb::BoxCollider>()) solid->SetEnabled(false);
+  if (_solid) _solid->SetEnabled(false);
   HapticsManager::PlayHaptics(HapticsType::Medium, BreakHapticsIntensity);
   // Backwards: each piece leaves the container as it goes.
   if (piecesContainer)

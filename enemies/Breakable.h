@@ -37,4 +37,7 @@ class Breakable : public kb::Component {
 
   bool _broken = false;
   kb::Ref<kb::BoxCollider> _killingDetectionTrigger;
+  // The box collider the prop was authored with (its solid body), if any: the one a break turns
+  // off, never the kill volume the break adds.
+  kb::Ref<kb::BoxCollider> _solid;
 };

@@ -4,7 +4,7 @@
 
 KB_STRUCT(Level, s) {
   s.Field("levelNumber", &Level::levelNumber);
-  s.Field("blockTypes", &Level::blockTypes);
+  s.Field("blockTypes", &Level::blockTypes, Level::kMostBlocks);
 }
 
 void Level::Repeat() {

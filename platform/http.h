@@ -8,6 +8,10 @@
 // call. The time-out runs on the engine's real-time clock (headless: the fixed step), so a hung
 // server fails the request after the same number of frames on every run; the transfer itself is
 // then abandoned on the worker. Main thread only.
+//
+// Only some addresses are asked (see RefusedAddress); a redirect is followed by hand, and only
+// to an address the same rule allows (plain http only within the origin it came from), at most
+// five times. A redirect that is not followed is a failure with its 3xx status.
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +35,11 @@ struct HttpStandInAnswer {
 
 class Http {
  public:
+  // Why `url` may not be asked, or "" when it may: https:// to any host, plain http:// only to
+  // this machine (127.0.0.1, localhost, [::1]); no user info, no port outside 1 to 65535, no
+  // spaces. A request to a refused address fails at once with "refused address: <why>".
+  static std::string RefusedAddress(const std::string& url);
+
   // A time-out of 0 or less waits as long as the transfer takes.
   static Task<HttpResponse> Get(const std::string& url, float timeoutSeconds);
   // The same request answered through `into`, which starts again (Task::Renew): a request

@@ -9,7 +9,9 @@
 // lives in memory for the run (with the saved values when they could be read), said in one
 // warning. Main thread only.
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +42,11 @@ class PrefsStore {
   // Logs `message` as an engine warning the first time `topic` comes up while this store is
   // open: a bad stored value is told once per run, not at every read.
   void WarnOnce(std::string_view topic, const std::string& message);
+  // Told of every change once it is committed: the key and its new value, or no value for a
+  // deleted key (a test or a tool watching what reaches the store). An empty function: none.
+  using CommitListener = std::function<void(std::string_view key, std::optional<int> value)>;
+  void SetCommitListener(CommitListener listener);
+
   // false: the values live in memory and are gone at exit.
   bool persistent() const;
 

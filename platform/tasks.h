@@ -9,7 +9,6 @@
 // A cancelled token drops the continuation; the work itself is not interrupted.
 #include <algorithm>
 #include <atomic>
-#include <coroutine>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -68,7 +67,7 @@ void RunOnWorker(std::function<void()> fn);
 // the next one. Nothing happens if the routine has gone. Main thread only.
 void CompleteExternalWait(const std::weak_ptr<RoutineState>& waiter);
 // Suspends the running routine on an external wait; returns the state to complete it through.
-std::weak_ptr<RoutineState> SuspendOnExternal(std::coroutine_handle<Routine::promise_type> h);
+std::weak_ptr<RoutineState> SuspendOnExternal(coroutine_handle<Routine::promise_type> h);
 }  // namespace detail
 
 namespace detail {
@@ -146,7 +145,7 @@ class Task {
   }
 
   bool await_ready() const noexcept { return IsCompleted(); }
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+  void await_suspend(coroutine_handle<Routine::promise_type> h) {
     _state->waiter = detail::SuspendOnExternal(h);
   }
   T await_resume() const {

@@ -2,8 +2,9 @@
 
 #include <epoxy/gl.h>
 
-#include <cerrno>
 #include <cstring>
+
+#include "platform/engine/whole_file.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -28,19 +29,26 @@ PixelImage ReadFramebuffer(int width, int height) {
   return image;
 }
 
-bool WritePng(const PixelImage& image, const std::filesystem::path& file, std::string* error) {
+PngWrite WritePng(const PixelImage& image, const std::filesystem::path& file, std::string* error) {
   if (image.width <= 0 || image.height <= 0) {
     if (error) *error = file.string() + ": the frame is empty";
-    return false;
+    return PngWrite::NoPicture;
   }
-  errno = 0;
-  if (stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(),
-                     image.width * 4) == 0) {
-    if (error)
-      *error = "cannot write " + file.string() + (errno ? std::string(": ") + std::strerror(errno) : "");
-    return false;
+  // Encoded in memory first: the file is then written whole, or not at all.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(),
+                             image.width * 4) == 0) {
+    if (error) *error = "cannot encode the picture for " + file.string();
+    return PngWrite::NoPicture;
   }
-  return true;
+  if (const std::string why = WriteWholeFile(file, png); !why.empty()) {
+    if (error) *error = "cannot write " + file.string() + ": " + why;
+    return PngWrite::FileFailed;
+  }
+  return PngWrite::Written;
 }
 
 }  // namespace kb::render

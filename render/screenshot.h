@@ -16,7 +16,12 @@ struct PixelImage {
 
 // The bound framebuffer's colour (the back buffer before the swap), width x height from (0, 0).
 PixelImage ReadFramebuffer(int width, int height);
-// False with `error` set (naming the file) when it cannot be written.
-bool WritePng(const PixelImage& image, const std::filesystem::path& file, std::string* error);
+enum class PngWrite {
+  Written,
+  NoPicture,   // the frame is empty or cannot be encoded
+  FileFailed,  // the file could not be written (a full disk, a folder, no permission)
+};
+// Anything but Written sets `error`, naming the file.
+PngWrite WritePng(const PixelImage& image, const std::filesystem::path& file, std::string* error);
 
 }  // namespace kb::render

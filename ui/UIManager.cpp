@@ -96,9 +96,7 @@ void UIManager::Awake() {
   kb::Application::SetTargetFrameRate(60);
   SetShown(splashScreenGameObject, true);
   Instance = this;
-  Prefs::SetSoundsToggle(!Prefs::SoundsToggle());
-  Prefs::SetMusicToggle(!Prefs::MusicToggle());
-  Prefs::SetHapticsToggle(!Prefs::HapticsToggle());
+  _heldInversion = {true, true, true};
   if (kb::Time::realtimeSinceStartup() >= kSplashWindowSeconds) SetShown(splashScreenGameObject, false);
   DisplayingSplashScreen = splashScreenGameObject && splashScreenGameObject->activeSelf();
   if (levelProgressFillRT) _levelFillStartingX = levelProgressFillRT->anchoredPosition.x;
@@ -184,24 +182,27 @@ void UIManager::ShowToggle(kb::Image* toggleImage, bool wasOn) {
   if (toggleImage) toggleImage->sprite = wasOn ? toggleOffSprite : toggleOnSprite;
 }
 
+bool UIManager::FlipSetting(kb::Image* toggleImage, bool stored, bool& held, void (*save)(bool)) {
+  const bool wasOn = stored != held;
+  // Undoing the held inversion leads back to the stored value: nothing to write.
+  if (!held) save(!wasOn);
+  held = false;
+  ShowToggle(toggleImage, wasOn);
+  return !wasOn;
+}
+
 void UIManager::SoundToggle(kb::Image* toggleImage) {
-  const bool v = Prefs::SoundsToggle();
-  ShowToggle(toggleImage, v);
-  Prefs::SetSoundsToggle(!v);
-  SoundAllowed = !v;
+  SoundAllowed =
+      FlipSetting(toggleImage, Prefs::SoundsToggle(), _heldInversion.sound, &Prefs::SetSoundsToggle);
 }
 
 void UIManager::MusicToggle(kb::Image* toggleImage) {
-  const bool v = Prefs::MusicToggle();
-  ShowToggle(toggleImage, v);
-  Prefs::SetMusicToggle(!v);
+  FlipSetting(toggleImage, Prefs::MusicToggle(), _heldInversion.music, &Prefs::SetMusicToggle);
 }
 
 void UIManager::HapticsToggle(kb::Image* toggleImage) {
-  const bool v = Prefs::HapticsToggle();
-  ShowToggle(toggleImage, v);
-  Prefs::SetHapticsToggle(!v);
-  HapticsAllowed = !v;
+  HapticsAllowed =
+      FlipSetting(toggleImage, Prefs::HapticsToggle(), _heldInversion.haptics, &Prefs::SetHapticsToggle);
 }
 
 void UIManager::Feedback() {

@@ -84,6 +84,17 @@ class UIManager : public kb::Component {
  private:
   void ReloadLevel();
   void ShowToggle(kb::Image* toggleImage, bool wasOn);
+  // One click of a settings toggle; returns the setting's new value. `held`: creation's
+  // inversion of this setting, not undone yet.
+  bool FlipSetting(kb::Image* toggleImage, bool stored, bool& held, void (*save)(bool));
+
+  // Creation inverts the three settings and the first frame's toggle clicks invert them back.
+  // The inversion is held here and never reaches the store: a run that ends between the two
+  // (the last frame, a kill) leaves the player's settings as they were.
+  struct HeldInversion {
+    bool sound = false, music = false, haptics = false;
+  };
+  HeldInversion _heldInversion;
 
   float _levelFillStartingX = 0.0f;
   int _currentLevelRewardMultiplier = 0;

@@ -7,6 +7,7 @@
 #include "app/bot/autoplay_bot.h"
 #include "app/console/progress_line.h"
 #include "app/console/result_table.h"
+#include "app/headless_runner.h"
 #include "app/headless_session.h"
 #include "app/replay/recorder.h"
 #include "app/scratch_folder.h"
@@ -232,17 +233,20 @@ AutoplayResult RunAutoplay(const AutoplayRun& run, std::FILE* out) {
   Log::SetSink(previousSink);
   progress.Done();
 
+  // A replay that cannot be written fails the command, whatever the play did (a load failure
+  // still says so first).
   if (recorder)
-    if (const std::string error = recorder->Finish(); !error.empty() && result.exitCode == 0) {
-      result.exitCode = 1;
-      result.failure = error;
+    if (const std::string error = recorder->Finish(); !error.empty()) {
+      if (result.exitCode != kExitLoadFailed) result.exitCode = kExitCannotWrite;
+      result.failure =
+          result.failure.empty() ? "--record: " + error : result.failure + "\n--record: " + error;
     }
   if (result.exitCode == 2) return result;
   std::fputs(TableOf(result.levels).c_str(), out);
   std::fprintf(out, "%s game seconds in %.2f s of wall time: %.0fx real time (seed %u)\n",
                Seconds(result.gameSeconds).c_str(), result.wallSeconds,
                result.wallSeconds > 0 ? result.gameSeconds / result.wallSeconds : 0.0, result.seed);
-  if (recorder && result.failure.empty())
+  if (recorder && result.exitCode != kExitCannotWrite)
     std::fprintf(out, "Recorded the run in %s\n", run.recordFile.c_str());
   return result;
 }

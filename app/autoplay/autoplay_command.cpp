@@ -1,5 +1,7 @@
 #include "app/autoplay/autoplay_command.h"
 
+#include "app/command_line.h"
+
 namespace kb::app {
 
 void AutoplayCommand::Add(CLI::App& app) {
@@ -8,7 +10,7 @@ void AutoplayCommand::Add(CLI::App& app) {
       "The bot plays the shipped game headless, through taps only, until N levels are won; a failed "
       "level is played again. Prints a progress line, then a table of the levels and the real-time "
       "factor. Exit code 0 when every level was won, 1 when one was not won within its attempts, 2 when "
-      "the game's data did not load.");
+      "the game's data did not load, 3 when the replay cannot be written.");
   run.assetsRoot = KB_ASSETS_DIR;
   command->add_option("--levels", run.levels, "Levels to win")->required()->check(CLI::Range(1, 100000));
   seedOption =
@@ -19,7 +21,9 @@ void AutoplayCommand::Add(CLI::App& app) {
   command->add_option("--assets", run.assetsRoot, "The assets folder (scenes/, templates/, settings/)")
       ->check(CLI::ExistingDirectory)
       ->capture_default_str();
-  command->add_option("--record", run.recordFile, "Write a replay of the run to this file");
+  command->add_option("--record", run.recordFile, "Write a replay of the run to this file")
+      ->type_name("FILE")
+      ->check(OutputFilePath());
   command->add_option("--max-attempts", run.maxAttempts, "Attempts per level before giving up")
       ->check(CLI::Range(1, 1000))
       ->capture_default_str();

@@ -9,11 +9,13 @@
 #include "app/autoplay/level_watch.h"
 #include "app/console/progress_line.h"
 #include "app/console/result_table.h"
+#include "app/headless_runner.h"
 #include "app/headless_session.h"
 #include "app/replay/recorder.h"
 #include "app/scratch_folder.h"
 #include "game/LevelManager.h"
 #include "platform/engine.h"
+#include "platform/engine/whole_file.h"
 #include "platform/prefs.h"
 
 namespace kb::app {
@@ -172,8 +174,8 @@ int RunLevelCheck(const LevelCheckRun& run, std::FILE* out, std::FILE* err) {
 
   if (!run.solutionsFile.empty()) {
     if (const std::string error = SaveSolutions(solutions, run.solutionsFile); !error.empty()) {
-      std::fprintf(err, "kickback check-levels: %s\n", error.c_str());
-      return 2;
+      std::fprintf(err, "kickback check-levels: --write-solutions: %s\n", error.c_str());
+      return kExitCannotWrite;
     }
     std::fprintf(out, "Wrote the winning taps of %zu levels to %s\n", solutions.size(),
                  run.solutionsFile.c_str());
@@ -193,10 +195,10 @@ std::string SaveSolutions(const std::vector<Solution>& solutions, const std::fil
                       {"taps", s.taps},
                       {"multiplier", s.multiplier},
                       {"replay", nlohmann::json::parse(ReplayToJson(s.replay))}});
-  std::ofstream outFile(file, std::ios::binary | std::ios::trunc);
-  outFile << nlohmann::json{{"format", kSolutionsFormat}, {"version", 1}, {"levels", levels}}.dump(1) << "\n";
-  outFile.close();
-  if (!outFile) return "cannot write the solutions " + file.string();
+  const std::string text =
+      nlohmann::json{{"format", kSolutionsFormat}, {"version", 1}, {"levels", levels}}.dump(1) + "\n";
+  if (const std::string why = WriteWholeFile(file, text); !why.empty())
+    return "cannot write the solutions " + file.string() + ": " + why;
   return {};
 }
 

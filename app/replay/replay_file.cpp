@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/engine/whole_file.h"
 #include "platform/input.h"
 
 namespace kb::app {
@@ -277,21 +278,8 @@ std::string ReplayToJson(const Replay& r) {
 std::string SaveReplay(const Replay& replay, const fs::path& file) {
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  const fs::path partial = file.string() + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << ReplayToJson(replay);
-    out.close();
-    if (!out) {
-      fs::remove(partial, ec);
-      return "cannot write the replay " + file.string();
-    }
-  }
-  fs::rename(partial, file, ec);
-  if (ec) {
-    fs::remove(partial, ec);
-    return "cannot write the replay " + file.string() + ": " + ec.message();
-  }
+  if (const std::string why = WriteWholeFile(file, ReplayToJson(replay)); !why.empty())
+    return "cannot write the replay " + file.string() + ": " + why;
   return {};
 }
 

@@ -6,7 +6,6 @@
 // index up to the length they had when the walk began; an entry that goes is set to null or
 // marked dead, and the holes are closed between frames. So anything created during a walk is
 // seen by the next walk, and nothing is freed under a walk's feet.
-#include <coroutine>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -47,7 +46,7 @@ struct HeldComponent {
 struct RoutineEntry {
   RoutineId id = 0;
   Component* owner = nullptr;
-  std::coroutine_handle<Routine::promise_type> handle;
+  coroutine_handle<Routine::promise_type> handle;
   uint64_t lastPass = 0;  // routine pass that last resumed it, so one pass resumes it once
   bool running = false;
   bool dead = false;

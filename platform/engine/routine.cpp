@@ -22,7 +22,7 @@ Routine::~Routine() {
   if (_handle) _handle.destroy();
 }
 
-std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
+coroutine_handle<> Routine::await_suspend(coroutine_handle<promise_type> parent) {
   promise_type& child = _handle.promise();
   child.parent = &parent.promise();
   promise_type& outer = child.outermost();
@@ -31,16 +31,16 @@ std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<promise_typ
   return _handle;
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    coroutine_handle<promise_type> h) noexcept {
   promise_type& p = h.promise();
   if (!p.parent) {
     p.state->finished = true;
-    return std::noop_coroutine();
+    return noop_coroutine();
   }
   promise_type& outer = p.outermost();
-  if (outer.state->cancelled) return std::noop_coroutine();
-  auto caller = std::coroutine_handle<promise_type>::from_promise(*p.parent);
+  if (outer.state->cancelled) return noop_coroutine();
+  auto caller = coroutine_handle<promise_type>::from_promise(*p.parent);
   outer.innermost = caller;
   return caller;
 }
@@ -52,7 +52,7 @@ void Routine::promise_type::unhandled_exception() {
 
 namespace detail {
 
-void SuspendCurrentRoutine(std::coroutine_handle<Routine::promise_type> h, RoutineWait wait) {
+void SuspendCurrentRoutine(coroutine_handle<Routine::promise_type> h, RoutineWait wait) {
   Routine::promise_type& outer = h.promise().outermost();
   outer.innermost = h;
   if (wait.kind == RoutineWait::Kind::NextFrame) {
@@ -72,7 +72,7 @@ double RealTimeNow() {
   return engine ? engine->clock().realtime : 0.0;
 }
 
-std::weak_ptr<RoutineState> SuspendOnExternal(std::coroutine_handle<Routine::promise_type> h) {
+std::weak_ptr<RoutineState> SuspendOnExternal(coroutine_handle<Routine::promise_type> h) {
   Routine::promise_type& outer = h.promise().outermost();
   outer.innermost = h;
   outer.state->wait = {RoutineWait::Kind::External, 0.0};

@@ -12,11 +12,12 @@
 // The engine resumes routines in step 5 of the frame, on the main thread. A routine stops
 // (its frame is destroyed, locals included) when its owner is destroyed or deactivated, or when
 // stopped by id. A routine may co_await another Routine, which then runs to completion first.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+
+#include "platform/compat.h"
 
 namespace kb {
 
@@ -42,13 +43,13 @@ class Routine {
     // Used on the outermost routine only: the scheduler keeps this one.
     std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
     // Outermost routine only: the deepest nested routine being run, the one to resume.
-    std::coroutine_handle<promise_type> innermost;
+    coroutine_handle<promise_type> innermost;
     promise_type* parent = nullptr;  // the routine awaiting this one, while nested
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coroutine_handle<promise_type>::from_promise(*this)); }
+    suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      coroutine_handle<> await_suspend(coroutine_handle<promise_type> h) noexcept;
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -62,15 +63,15 @@ class Routine {
   };
 
   Routine() = default;
-  explicit Routine(std::coroutine_handle<promise_type> h) : _handle(h) {}
+  explicit Routine(coroutine_handle<promise_type> h) : _handle(h) {}
   Routine(Routine&& o) noexcept : _handle(o._handle) { o._handle = {}; }
   Routine& operator=(Routine&& o) noexcept;
   Routine(const Routine&) = delete;
   Routine& operator=(const Routine&) = delete;
   ~Routine();
 
-  std::coroutine_handle<promise_type> handle() const { return _handle; }
-  std::coroutine_handle<promise_type> Release() {
+  coroutine_handle<promise_type> handle() const { return _handle; }
+  coroutine_handle<promise_type> Release() {
     auto h = _handle;
     _handle = {};
     return h;
@@ -80,23 +81,23 @@ class Routine {
   // has run to its end. The nested frame belongs to this Routine object, which lives in the
   // awaiting routine's frame.
   bool await_ready() const noexcept { return !_handle || _handle.done(); }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent);
+  coroutine_handle<> await_suspend(coroutine_handle<promise_type> parent);
   void await_resume() const noexcept {}
 
  private:
-  std::coroutine_handle<promise_type> _handle;
+  coroutine_handle<promise_type> _handle;
 };
 
 namespace detail {
 // Sets the wait of the running routine; implemented by the scheduler.
-void SuspendCurrentRoutine(std::coroutine_handle<Routine::promise_type> h, RoutineWait wait);
+void SuspendCurrentRoutine(coroutine_handle<Routine::promise_type> h, RoutineWait wait);
 double GameTimeNow();
 double RealTimeNow();
 }  // namespace detail
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+  void await_suspend(coroutine_handle<Routine::promise_type> h) const {
     detail::SuspendCurrentRoutine(h, {RoutineWait::Kind::NextFrame, 0.0});
   }
   void await_resume() const noexcept {}
@@ -105,7 +106,7 @@ struct NextFrame {
 struct Seconds {
   float seconds = 0.0f;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+  void await_suspend(coroutine_handle<Routine::promise_type> h) const {
     detail::SuspendCurrentRoutine(h, {RoutineWait::Kind::GameSeconds, detail::GameTimeNow() + seconds});
   }
   void await_resume() const noexcept {}
@@ -114,7 +115,7 @@ struct Seconds {
 struct RealSeconds {
   float seconds = 0.0f;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+  void await_suspend(coroutine_handle<Routine::promise_type> h) const {
     detail::SuspendCurrentRoutine(h, {RoutineWait::Kind::RealSeconds, detail::RealTimeNow() + seconds});
   }
   void await_resume() const noexcept {}

@@ -77,6 +77,7 @@ struct FieldType {
   const TypeInfo* refType = nullptr;         // ComponentRef / AssetRef: the target type
   std::shared_ptr<const FieldType> element;  // List
   ListOps list;                              // List
+  size_t mostElements = 0;                   // List: more fail the load; 0 is no bound
 };
 
 struct FieldInfo {
@@ -335,6 +336,13 @@ class StructSchema {
   template <class M>
   StructSchema& Field(std::string name, M S::*member) {
     _info.fields.push_back(MakeField(std::move(name), member));
+    return *this;
+  }
+  // A list of at most `most` elements: a file giving more fails to load before any is read.
+  template <class E>
+  StructSchema& Field(std::string name, std::vector<E> S::*member, size_t most) {
+    _info.fields.push_back(MakeField(std::move(name), member));
+    _info.fields.back().type.mostElements = most;
     return *this;
   }
 

@@ -17,9 +17,12 @@ namespace {
 // A connectivity page needs no more; anything beyond is counted but not kept.
 constexpr size_t kMaxBodyBytes = 1 << 20;
 constexpr int kPollMilliseconds = 1000;
+constexpr int kMaxRedirects = 5;
 
 struct Running {
   std::shared_ptr<Transfer> transfer;
+  CheckedAddress address;  // of this hop
+  int redirects = 0;       // followed before this hop
   CURL* easy = nullptr;
   std::string body;
   char errorText[CURL_ERROR_SIZE] = {};
@@ -47,6 +50,31 @@ HttpResponse ResponseOf(Running& r, CURLcode code) {
   }
   response.body = std::move(r.body);
   return response;
+}
+
+bool IsRedirect(long status) {
+  return status >= 300 && status <= 399;
+}
+
+// The next hop of a redirect when it may be followed; else null with the reason in `why`.
+CheckedAddress NextHop(const Running& r, std::string& why) {
+  char* location = nullptr;
+  curl_easy_getinfo(r.easy, CURLINFO_REDIRECT_URL, &location);
+  if (!location) {
+    why = "it names no address";
+    return {};
+  }
+  CheckedAddress next = CheckAddress(location);
+  if (!next.url) {
+    why = "its address is refused: " + next.refusal;
+  } else if (!MayFollow(r.address, next)) {
+    why = "plain http may not leave " + r.address.origin;
+  } else if (r.redirects >= kMaxRedirects) {
+    why = "more than " + std::to_string(kMaxRedirects) + " redirects";
+  } else {
+    return next;
+  }
+  return {};
 }
 
 class Worker {
@@ -102,8 +130,11 @@ class Worker {
       }
       if (abandonAll)
         for (auto& r : running) r->transfer->abandoned = true;
-      for (auto& t : incoming)
-        if (!t->abandoned) running.push_back(Begin(std::move(t)));
+      for (auto& t : incoming) {
+        if (t->abandoned) continue;
+        CheckedAddress address = std::move(t->address);
+        running.push_back(Begin(std::move(t), std::move(address), 0));
+      }
       std::erase_if(running, [this](const std::unique_ptr<Running>& r) {
         if (!r->transfer->abandoned) return false;
         End(*r);
@@ -117,17 +148,21 @@ class Worker {
     for (auto& r : running) End(*r);
   }
 
-  std::unique_ptr<Running> Begin(std::shared_ptr<Transfer> t) {
+  std::unique_ptr<Running> Begin(std::shared_ptr<Transfer> t, CheckedAddress address, int redirects) {
     auto r = std::make_unique<Running>();
     r->transfer = std::move(t);
+    r->address = std::move(address);
+    r->redirects = redirects;
     r->easy = curl_easy_init();
-    curl_easy_setopt(r->easy, CURLOPT_URL, r->transfer->url.c_str());
+    // The parsed address itself, so libcurl connects to exactly the host that was checked.
+    curl_easy_setopt(r->easy, CURLOPT_CURLU, r->address.url.get());
     curl_easy_setopt(r->easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(r->easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(r->easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(r->easy, CURLOPT_MAXREDIRS, 5L);
+    // Redirects are followed by hand (Collect), each hop checked as the first was.
+    curl_easy_setopt(r->easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(r->easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(r->easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Plain http stays on this machine: no proxy from the environment carries it elsewhere.
+    if (r->address.plainHttp) curl_easy_setopt(r->easy, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(r->easy, CURLOPT_ERRORBUFFER, r->errorText);
     curl_easy_setopt(r->easy, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(r->easy, CURLOPT_WRITEDATA, r.get());
@@ -149,11 +184,33 @@ class Worker {
       Running* r = nullptr;
       curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
       const CURLcode code = msg->data.result;
-      HttpResponse response = ResponseOf(*r, code);
-      if (!r->transfer->abandoned && r->transfer->finished) r->transfer->finished(std::move(response));
+      long status = 0;
+      curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &status);
+      std::unique_ptr<Running> next;
+      HttpResponse response;
+      if (code == CURLE_OK && IsRedirect(status)) {
+        std::string why;
+        if (CheckedAddress hop = NextHop(*r, why); hop.url)
+          next = Begin(r->transfer, std::move(hop), r->redirects + 1);
+        else
+          response = NotFollowed(status, why);
+      } else {
+        response = ResponseOf(*r, code);
+      }
+      if (!next && !r->transfer->abandoned && r->transfer->finished)
+        r->transfer->finished(std::move(response));
       End(*r);
       std::erase_if(running, [r](const std::unique_ptr<Running>& x) { return x.get() == r; });
+      if (next) running.push_back(std::move(next));
     }
+  }
+
+  // A redirect that is not followed is no answer from the page: the check counts as offline.
+  static HttpResponse NotFollowed(long status, const std::string& why) {
+    HttpResponse response;
+    response.status = static_cast<int>(status);
+    response.error = "HTTP " + std::to_string(status) + ", redirect not followed: " + why;
+    return response;
   }
 
   std::mutex _mutex;

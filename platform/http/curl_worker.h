@@ -7,11 +7,12 @@
 #include <string>
 
 #include "platform/http.h"
+#include "platform/http/address_rule.h"
 
 namespace kb::http {
 
 struct Transfer {
-  std::string url;
+  CheckedAddress address;  // allowed; taken by the worker when the transfer starts
   // Runs on the worker when the transfer ends (not when it was abandoned).
   std::function<void(HttpResponse)> finished;
   std::atomic<bool> abandoned{false};

@@ -61,8 +61,15 @@ void Http::Get(const std::string& url, float timeoutSeconds, Task<HttpResponse>&
       return;
     }
   }
+  http::CheckedAddress address = http::CheckAddress(url);
+  if (!address.url) {
+    HttpResponse refused;
+    refused.error = "refused address: " + address.refusal;
+    CompleteLater(task, std::move(refused), 0.0f);
+    return;
+  }
   auto transfer = std::make_shared<http::Transfer>();
-  transfer->url = url;
+  transfer->address = std::move(address);
   transfer->finished = [task](HttpResponse response) {
     MainThread::Post([task, response = std::move(response)] { task.Complete(response); });
   };

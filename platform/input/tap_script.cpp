@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/compat.h"
 #include "platform/engine/engine_core.h"
 #include "platform/input.h"
 
@@ -24,7 +25,7 @@ bool ParseFrame(std::string_view s, long long& out) {
 
 bool ParseCoordinate(std::string_view s, float& out) {
   s = Trim(s);
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  const auto [end, ec] = kb::FloatFromChars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 

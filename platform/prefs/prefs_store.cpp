@@ -40,6 +40,7 @@ struct PrefsStore::Impl {
   bool persistent = false;  // false: in memory for this run (said once, at the switch)
   bool errorLogged = false;
   std::set<std::string, std::less<>> warned;  // topics already warned about
+  CommitListener committed;
   prefs::Statement get, set, has, erase;
 
   void Prepare() {
@@ -134,9 +135,12 @@ void PrefsStore::SetInt(std::string_view key, int value) {
   // The game writes the same value again and again (a toggle shown, the level it is on): only
   // a change reaches the file.
   if (_impl->Holds(key, value)) return;
-  if (_impl->Write(key, value, !_impl->persistent) == SQLITE_DONE || !_impl->persistent) return;
-  _impl->MoveToMemory(key);
-  _impl->Write(key, value, true);
+  int rc = _impl->Write(key, value, !_impl->persistent);
+  if (rc != SQLITE_DONE && _impl->persistent) {
+    _impl->MoveToMemory(key);
+    rc = _impl->Write(key, value, true);
+  }
+  if (rc == SQLITE_DONE && _impl->committed) _impl->committed(key, value);
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {
@@ -146,8 +150,9 @@ bool PrefsStore::HasKey(std::string_view key) const {
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-  _impl->Run(_impl->erase, "delete", key);
+  const int rc = _impl->Run(_impl->erase, "delete", key);
   _impl->erase.Reset();
+  if (rc == SQLITE_DONE && _impl->committed) _impl->committed(key, std::nullopt);
 }
 
 std::vector<std::pair<std::string, int>> PrefsStore::Entries() const {
@@ -173,6 +178,10 @@ std::vector<std::pair<std::string, int>> PrefsStore::Entries() const {
 
 void PrefsStore::WarnOnce(std::string_view topic, const std::string& message) {
   _impl->WarnOnce(topic, message);
+}
+
+void PrefsStore::SetCommitListener(CommitListener listener) {
+  _impl->committed = std::move(listener);
 }
 
 bool PrefsStore::persistent() const {

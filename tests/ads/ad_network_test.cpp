@@ -1,6 +1,9 @@
 // The simulated ad network on its own: its settings file, loads and their failures, shows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -8,6 +11,8 @@
 #include "platform/services/ads/ad_settings.h"
 #include "platform/services/ads/simulated_ad_network.h"
 #include "support/headless_game.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace kb::test {
 namespace {
@@ -67,8 +72,53 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"ErrorCodeNotInteger", R"({"network": {"rewarded": {"loadErrorCodes": [204, "x"]}}})",
                 "assets/settings/ads.json: /network/rewarded/loadErrorCodes/1: expected a 32-bit integer"},
         BadFile{"NoNetworkNames", R"({"network": {"networkNames": []}})",
-                "assets/settings/ads.json: /network/networkNames: expected a list of at least one text"}),
+                "assets/settings/ads.json: /network/networkNames: expected a list of at least one text"},
+        // The connectivity page is asked for real: it gets the HTTP client's own rule.
+        BadFile{"PageWithUserInfo", R"({"connectivity": {"url": "http://127.0.0.1:80@127.0.0.2:8080/"}})",
+                "assets/settings/ads.json: /connectivity/url: carries user info (the part before '@'), "
+                "which is not allowed"},
+        BadFile{"PagePlainHttpElsewhere", R"({"connectivity": {"url": "http://example.org/"}})",
+                "assets/settings/ads.json: /connectivity/url: expected an https:// address, or http:// to "
+                "this machine (127.0.0.1, localhost, [::1])"},
+        BadFile{"PageWithSpaces", R"({"connectivity": {"url": "https://example.org/a b"}})",
+                "assets/settings/ads.json: /connectivity/url: contains spaces or control characters"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// What stands where the file should be is said as the loader says it, not taken for a missing file.
+TEST(AdSettingsFile, AFolderOrAHugeFileIsReportedAsWhatItIs) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    std::string said;
+  };
+  const std::string tail = " (the ad network runs with its defaults and no ad identifiers)\n";
+  const std::vector<Case> cases = {
+      {"a folder", [](const auto& file) { std::filesystem::create_directories(file); },
+       "error: assets/settings/ads.json: not a regular file" + tail},
+      {"a 1 GB file",
+       [](const auto& file) {
+         std::ofstream(file).close();
+         std::filesystem::resize_file(file, 1u << 30);  // sparse: no disk is used
+       },
+       "error: assets/settings/ads.json: file too large (more than 16 MiB)" + tail},
+      {"nothing", [](const auto&) {},
+       "warning: assets/settings/ads.json: missing; the ad network runs with its defaults and no ad "
+       "identifiers\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir top;
+    std::filesystem::create_directories(top / "assets/settings");
+    c.make(top / "assets/settings/ads.json");
+    EngineOptions options;
+    options.assetsRoot = top / "assets";
+    options.dataDir = top / "data";
+    Engine engine(options);
+    LogCapture log;
+    const ads::AdSettings settings = ads::LoadAdSettings();
+    EXPECT_FALSE(settings.app.maxSdkKey.has_value()) << c.what;
+    EXPECT_EQ(log.Dump(), c.said) << c.what;
+  }
+}
 
 // Records what the network raises, in order.
 struct Heard {

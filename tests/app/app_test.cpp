@@ -227,4 +227,30 @@ TEST(HeadlessRunner, ChecksConnectivityAgainstAGivenAddressOnly) {
   EXPECT_NE(refused.output.find("http:// to this machine"), std::string::npos) << refused.output;
 }
 
+// An address the check may not ask is a wrong command line, told before anything runs.
+TEST(HeadlessRunner, RefusesAConnectivityAddressOutsideTheRuleAsAUsageError) {
+  kb::test::LocalHttpServer elsewhere("127.0.0.2");
+  const std::string port = std::to_string(elsewhere.listening() ? elsewhere.port() : 8080);
+  struct Case {
+    std::string url, says;
+  };
+  const std::vector<Case> cases = {
+      {"http://127.0.0.1:28085@127.0.0.2:" + port + "/", "carries user info"},
+      {"http://127.0.0.2:" + port + "/", "http:// to this machine"},
+      {"http://127.0.0.1:99999/", "its port is not a number from 1 to 65535"},
+      {"http://127.0.0.1:0/", "its port is not a number from 1 to 65535"},
+      {"http://127.0.0.1:8080/a b", "contains spaces"},
+      {"https://example.org/\n", "contains spaces"},
+  };
+  TempDir data;
+  for (const Case& c : cases) {
+    const Outcome run = RunKickback(
+        {"headless", "--frames", "120", "--data-dir", data.path().string(), "--connectivity-url", c.url});
+    EXPECT_EQ(run.exitCode, 64) << c.url << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.url << "\n" << run.output;
+    EXPECT_EQ(run.output.find("Ran "), std::string::npos) << c.url << ": it ran\n" << run.output;
+  }
+  EXPECT_EQ(elsewhere.requests, 0);
+}
+
 }  // namespace

@@ -97,7 +97,7 @@ TEST(CommandLine, HelpListsTheExitCodes) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(
         run.output.find("Exit codes: 0 done; 1 the command could not do its work; 2 the game's data did "
-                        "not load; 3 the report could not be written; 64 a wrong command line."),
+                        "not load; 3 an output file could not be written; 64 a wrong command line."),
         std::string::npos)
         << run.output;
   }

@@ -25,11 +25,11 @@ struct Shot {
   std::string output;
 };
 
-// Runs the screenshot command with its output kept in a file of the folder. Mesa's software GL
-// leaves driver allocations behind at exit, so a sanitizer build's leak check is off here.
+// Runs the screenshot command with its output kept in a file of the folder, with a sanitizer
+// build's leak check on as a player's run has it.
 Shot Screenshot(const TempDir& folder, const std::vector<std::string>& args) {
   std::string command =
-      "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" KB_APP_PATH
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u ASAN_OPTIONS -u LSAN_OPTIONS SDL_AUDIODRIVER=dummy '" KB_APP_PATH
       "' screenshot";
   for (const std::string& arg : args) command += " '" + arg + "'";
   const fs::path log = folder / "output.txt";
@@ -87,7 +87,7 @@ TEST(Screenshot, APictureThatCannotBeMadeIsAnErrorNamingTheFile) {
   const std::string out = (folder / "missing" / "folder" / "shot.png").string();
   const Shot unwritable =
       Screenshot(folder, {"--frames", "2", "--out", out, "--data-dir", (folder / "d").string()});
-  EXPECT_EQ(unwritable.exitCode, 1) << unwritable.output;
+  EXPECT_EQ(unwritable.exitCode, 3) << unwritable.output;
   EXPECT_NE(unwritable.output.find(out), std::string::npos) << unwritable.output;
   EXPECT_FALSE(fs::exists(out));
 

@@ -142,6 +142,28 @@ TEST_F(KillVolume, CatchingNobodyKillsNobodyAndStaysArmed) {
   EXPECT_TRUE(late.isDead());
 }
 
+TEST_F(KillVolume, APropWhoseSolidIsNoBoxKeepsItsVolumeOnAtTheBreak) {
+  ThugCharacterHandler& near = PlaceThug("Simple", {1.2f, 0, 5});
+  Breakable& barrel = PlaceProp("ExplosiveBarrel", {0, 0, 5});
+  // The same barrel with an upright capsule for its solid in place of the box it came with.
+  const Vector3 middle = Middle(barrel);
+  const auto* box = barrel.GetComponent<BoxCollider>();
+  const Vector3 centre = box->center(), size = box->size();
+  Object::DestroyImmediate(barrel.GetComponent<BoxCollider>());
+  CapsuleCollider& drum = barrel.gameObject().AddComponent<CapsuleCollider>();
+  drum.SetCenter(centre);
+  drum.SetRadius(0.5f * size.x);
+  drum.SetHeight(size.y);
+  game.StepFrames(1);
+  Shoot(middle);
+  game.StepFrames(8);
+  ASSERT_TRUE(barrel.broken());
+  const auto* volume = barrel.GetComponent<BoxCollider>();
+  ASSERT_NE(volume, nullptr);
+  EXPECT_TRUE(volume->isTrigger());
+  EXPECT_TRUE(near.isDead()) << "the kill volume stayed on and caught the character";
+}
+
 TEST_F(EnemyTest, BreakingACarriedShieldOrBatCallsItsCharacter) {
   ThugCharacterHandler& shielded = PlaceThug("Shielded", {-2, 0, 4});
   ThugCharacterHandler& batter = PlaceThug("WithBat", {2, 0, 4});

@@ -32,7 +32,7 @@ TEST_P(SettingsAtStart, TheFirstFrameLeavesEachStoredSettingAsItWasAndShowsIt) {
   Prefs::SetMusicToggle(stored.music);
   Prefs::SetHapticsToggle(stored.haptics);
   ASSERT_TRUE(game.LoadScene(0));
-  EXPECT_EQ(Prefs::SoundsToggle(), !stored.sound) << "inverted at creation";
+  EXPECT_EQ(Prefs::SoundsToggle(), stored.sound) << "the inversion at creation is never stored";
   game.StepFrames(1);
   EXPECT_EQ(Prefs::SoundsToggle(), stored.sound);
   EXPECT_EQ(Prefs::MusicToggle(), stored.music);

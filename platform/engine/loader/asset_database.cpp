@@ -140,6 +140,11 @@ GameObject& AssetDatabase::Impl::Template(const std::string& assetPath, const Wh
   return Within(from, [&]() -> GameObject& { return BuildTemplate(path, doc); });
 }
 
+size_t AssetDatabase::Impl::TemplateSize(const std::string& relative) const {
+  auto it = templateSizes.find(relative);
+  return it == templateSizes.end() ? 1 : it->second;
+}
+
 int AssetDatabase::Impl::TemplateHeight(const std::string& relative) const {
   auto it = templateHeights.find(relative);
   return it == templateHeights.end() ? 1 : it->second;
@@ -169,6 +174,7 @@ GameObject& AssetDatabase::Impl::BuildTemplate(const AssetPath& path, const Json
     loader::ResolveFixups(ctx);
     templates[path.relative] = Ref<GameObject>(built);
     templateHeights[path.relative] = TreeHeight(built);
+    templateSizes[path.relative] = ctx.objects;
     return built;
   } catch (LoadFailure&) {
     for (GameObject* r : ctx.roots) internal::DiscardSilently(*r);

@@ -102,6 +102,10 @@ int ReadEnum(const FileContext& ctx, const EnumInfo& info, const Json& v, const 
 
 void ReadList(FileContext& ctx, const FieldType& type, const Json& v, void* slot, const Place& at) {
   if (!v.is_array()) Raise(ctx.display, at, "expected array");
+  if (type.mostElements != 0 && v.size() > type.mostElements)
+    Raise(ctx.display, at,
+          std::to_string(v.size()) + " entries, more than the " + std::to_string(type.mostElements) +
+              " allowed");
   type.list.resize(slot, v.size());
   for (size_t i = 0; i < v.size(); ++i)
     ReadValue(ctx, *type.element, v[i], type.list.at(slot, i), Place(at, i));

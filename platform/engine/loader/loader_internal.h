@@ -76,6 +76,10 @@ std::string Element(const std::string& pointer, size_t index);
 inline constexpr size_t kMaxFileNesting = 32;
 // Objects below objects, template contents included, at most this deep.
 inline constexpr int kMaxObjectDepth = 50;
+// Objects one scene or template file may build, the copies of the templates it names included:
+// a few hundred times what the game's own files build, and yet a handful of tiny templates that
+// each name the next twice cannot make millions of objects.
+inline constexpr size_t kMaxObjectsPerFile = 50000;
 
 // Reference found while reading a field that names a local id; resolved once every object and
 // component of the file exists, so forward references work.
@@ -111,6 +115,7 @@ struct FileContext {
   std::vector<EventFixup> events;
   std::vector<GameObject*> roots;  // created at the top of `scene`, discarded on failure
   int depth = 0;                   // of the object entry being built (a root is 1)
+  size_t objects = 0;              // built so far, template copies included
 };
 
 // Reads one authored value of the given type into `slot` (the member's address).
@@ -160,7 +165,8 @@ struct AssetDatabase::Impl {
   Engine& engine;
   loader::AssetFiles files;
   std::map<std::string, Ref<GameObject>, std::less<>> templates;
-  std::map<std::string, int, std::less<>> templateHeights;  // levels of objects in each template
+  std::map<std::string, int, std::less<>> templateHeights;   // levels of objects in each template
+  std::map<std::string, size_t, std::less<>> templateSizes;  // objects in each template
   std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> assets;
   std::vector<std::string> loading;  // files being built, outermost first (cycle check)
   // Paths that passed the check, by the text that named them: assets do not move during a run,
@@ -185,6 +191,7 @@ struct AssetDatabase::Impl {
   // file that includes itself is reported there, errors inside the file name the file itself.
   GameObject& Template(const std::string& assetPath, const loader::Where* from);
   int TemplateHeight(const std::string& relative) const;
+  size_t TemplateSize(const std::string& relative) const;
   DataAsset& Asset(const std::string& assetPath, const loader::Where* from);
 
  private:

@@ -38,6 +38,16 @@ std::string TooDeep() {
   return "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels";
 }
 
+// Counts `adding` more objects into the file before they are built; past the bound the load
+// fails at `at`.
+void CountObjects(FileContext& ctx, size_t adding, const Place& at, const std::string& what) {
+  if (ctx.objects + adding > kMaxObjectsPerFile)
+    Raise(ctx.display, at,
+          "more than " + std::to_string(kMaxObjectsPerFile) + " objects in one file (" + what + " adds " +
+              std::to_string(adding) + " to the " + std::to_string(ctx.objects) + " already built)");
+  ctx.objects += adding;
+}
+
 // The cache key of a template path (already checked by loading it).
 std::string Relative(const FileContext& ctx, const std::string& path) {
   AssetPath located;
@@ -150,6 +160,7 @@ GameObject& BuildInstance(FileContext& ctx, const Json& entry, const Place& entr
     Raise(ctx.display, at,
           TooDeep() + " (" + Clip(path) + " adds " + std::to_string(height) + " at level " +
               std::to_string(ctx.depth) + ")");
+  CountObjects(ctx, ctx.db.TemplateSize(Relative(ctx, path)), at, Clip(path));
   GameObject& object = internal::CopyTree(original, *ctx.scene);
   Attach(ctx, object, parent);
   RegisterId(ctx, entry, entryAt, object);
@@ -171,6 +182,7 @@ void CheckComponents(const FileContext& ctx, const GameObject& object, const Pla
 
 GameObject& BuildPlain(FileContext& ctx, const Json& entry, const Place& at, Transform* parent) {
   CheckKeys(ctx, entry, at, false);
+  CountObjects(ctx, 1, at, "this object");
   GameObject& object = internal::CreateObjectSilently(*ctx.scene, "GameObject");
   Attach(ctx, object, parent);
   RegisterId(ctx, entry, at, object);

@@ -4,8 +4,10 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "platform/compat.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
+#include "platform/http.h"
 
 namespace kb::ads {
 
@@ -119,7 +121,7 @@ class Reader {
   }
   static std::string Str(double d) {
     char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, d).ptr);
+    return std::string(text, kb::FloatToChars(text, text + sizeof text, d).ptr);
   }
   std::string _path;
   std::string* _error;
@@ -202,6 +204,10 @@ std::string ParseAdSettings(const std::string& text, const std::string& displayP
   }
   if (const Json* c = r.Object(root, "", "connectivity", {"url", "timeoutSeconds"})) {
     r.Text(*c, "/connectivity", "url", s.app.connectivityUrl);
+    // The page is asked for real wherever the file is used: it gets the client's own rule.
+    if (r.ok() && c->contains("url"))
+      if (const std::string refused = Http::RefusedAddress(s.app.connectivityUrl); !refused.empty())
+        r.Fail("/connectivity/url", refused);
     r.Number(*c, "/connectivity", "timeoutSeconds", s.app.connectivityTimeoutSeconds, 0.0, kMaxSeconds);
   }
   ReadNetwork(r, root, s.network);
@@ -214,9 +220,17 @@ AdSettings LoadAdSettings() {
   AdSettings settings;
   const std::string displayPath = std::string("assets/") + kSettingsPath;
   Engine* engine = Engine::CurrentOrNull();
-  const std::optional<std::string> text = engine ? engine->assets().ReadText(kSettingsPath) : std::nullopt;
-  if (!text) {
+  std::string reason = "file not found";
+  const std::optional<std::string> text =
+      engine ? engine->assets().ReadText(kSettingsPath, &reason) : std::nullopt;
+  if (!text && reason == "file not found") {
     Log::Warning(displayPath + ": missing; the ad network runs with its defaults and no ad identifiers");
+    return settings;
+  }
+  // A folder, a file too large, one that cannot be read: said as the loader says it.
+  if (!text) {
+    Log::Error(displayPath + ": " + reason +
+               " (the ad network runs with its defaults and no ad identifiers)");
     return settings;
   }
   if (std::string error = ParseAdSettings(*text, displayPath, settings); !error.empty())

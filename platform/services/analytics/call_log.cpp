@@ -7,6 +7,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/compat.h"
 #include "platform/engine/log.h"
 
 namespace kb::analytics {
@@ -97,7 +98,7 @@ void BeginCall(JsonLine& line, const char* operation) {
 
 double FloatToJsonNumber(float value) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  const auto result = kb::FloatToChars(text, text + sizeof text, value);
   *result.ptr = '\0';
   return std::strtod(text, nullptr);
 }

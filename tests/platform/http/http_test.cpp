@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include "support/headless_game.h"
@@ -169,6 +172,106 @@ TEST(Http, TheEndOfARunDropsTheStandInAndHungTransfers) {
   EXPECT_TRUE(Answer(task).success) << "the first run's stand-in answered in the second";
   EXPECT_EQ(server.requests, 1);
 }
+
+}  // namespace
+}  // namespace kb::test
+
+namespace kb::test {
+namespace {
+
+// Only https:// anywhere, or plain http:// to this machine, is asked; redirects are followed only
+// where the first address could have gone. Two real servers: `home` on 127.0.0.1, where every
+// case starts, and `elsewhere` on 127.0.0.2 (or another port of 127.0.0.1), which no case may
+// reach.
+struct AddressCase {
+  const char* name;
+  // The address asked, from the two servers' own addresses; redirects are set up here too.
+  std::function<std::string(LocalHttpServer& home, LocalHttpServer& elsewhere)> setUp;
+  bool success;
+  int status;
+  const char* error;  // the start of the error text
+  int homeRequests;
+};
+
+void PrintTo(const AddressCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HttpAddresses : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(HttpAddresses, OnlyAllowedAddressesAreAskedAndRedirectsStayWithinTheRule) {
+  const AddressCase& c = GetParam();
+  HeadlessGame game;
+  LocalHttpServer home;
+  LocalHttpServer otherHost("127.0.0.2");
+  LocalHttpServer otherPort;
+  LocalHttpServer& elsewhere = otherHost.listening() ? otherHost : otherPort;
+  const std::string url = c.setUp(home, elsewhere);
+  auto task = Http::Get(url, 10.0f);
+  ASSERT_TRUE(WaitForAnswer(game, task)) << url;
+  const HttpResponse r = Answer(task);
+  EXPECT_EQ(r.success, c.success) << url << ": " << r.error;
+  EXPECT_EQ(r.status, c.status) << url;
+  EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << url << ": " << r.error;
+  EXPECT_EQ(home.requests, c.homeRequests) << url;
+  EXPECT_EQ(otherHost.requests + otherPort.requests, 0) << url << ": a request left the allowed address";
+}
+
+std::string Port(const LocalHttpServer& s) {
+  return std::to_string(s.port());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Http, HttpAddresses,
+    ::testing::Values(
+        AddressCase{"PlainHttpHome", [](auto& home, auto&) { return home.Url("/page"); }, true, 200, "", 1},
+        AddressCase{"UserInfoInFrontOfAnotherHost",
+                    [](auto& home, auto& elsewhere) {
+                      // libcurl takes "127.0.0.1:<port>" as a user name and its password.
+                      return "http://127.0.0.1:" + Port(home) + "@" + elsewhere.Url().substr(7);
+                    },
+                    false, 0, "refused address: carries user info", 0},
+        AddressCase{"PlainHttpToAnotherLoopbackAddress",
+                    [](auto&, auto&) { return std::string("http://127.0.0.2:8080/"); }, false, 0,
+                    "refused address: expected an https:// address, or http:// to this machine", 0},
+        AddressCase{"PortAboveTheRange", [](auto&, auto&) { return std::string("http://127.0.0.1:99999/"); },
+                    false, 0, "refused address: its port is not a number from 1 to 65535", 0},
+        AddressCase{"PortZero", [](auto&, auto&) { return std::string("http://127.0.0.1:0/"); }, false, 0,
+                    "refused address: its port is not a number from 1 to 65535", 0},
+        AddressCase{"Spaces", [](auto& home, auto&) { return home.Url("/a b"); }, false, 0,
+                    "refused address: contains spaces", 0},
+        AddressCase{"RedirectWithinTheOrigin",
+                    [](auto& home, auto&) {
+                      home.RedirectTo(home.Url("/final"), "/start");
+                      return home.Url("/start");
+                    },
+                    true, 200, "", 2},
+        AddressCase{"RedirectToAnotherOrigin",
+                    [](auto& home, auto& elsewhere) {
+                      home.RedirectTo(elsewhere.Url("/final"));
+                      return home.Url("/start");
+                    },
+                    false, 302, "HTTP 302, redirect not followed", 1},
+        AddressCase{"RedirectToTheIpv6Loopback",
+                    [](auto& home, auto&) {
+                      home.RedirectTo("http://[::1]:" + Port(home) + "/final");
+                      return home.Url("/start");
+                    },
+                    false, 302, "HTTP 302, redirect not followed: plain http may not leave", 1},
+        AddressCase{"RedirectWithUserInfo",
+                    [](auto& home, auto& elsewhere) {
+                      home.RedirectTo("http://127.0.0.1:" + Port(home) + "@" + elsewhere.Url().substr(7));
+                      return home.Url("/start");
+                    },
+                    false, 302, "HTTP 302, redirect not followed: its address is refused: carries user info",
+                    1},
+        AddressCase{"RedirectLoop",
+                    [](auto& home, auto&) {
+                      home.RedirectTo(home.Url("/again"));
+                      return home.Url("/start");
+                    },
+                    false, 302, "HTTP 302, redirect not followed: more than 5 redirects", 6}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace kb::test
