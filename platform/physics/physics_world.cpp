@@ -237,6 +237,7 @@ void WorldImpl::AddSpares(std::vector<std::unique_ptr<BodySlot>>& toBodies,
   for (size_t i = 0; i < bodyCount; ++i) {
     auto slot = std::make_unique<BodySlot>();
     slot->solids.reserve(1);
+    slot->owned.reserve(1);
     toBodies.push_back(std::move(slot));
   }
   for (size_t i = 0; i < colliderCount; ++i) toColliders.push_back(std::make_unique<ColliderSlot>());
@@ -329,20 +330,21 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
   }
   RemoveFromWorld(*slot);
   // Its colliders stand alone or join a body further up at the next sync.
-  for (auto& c : colliders)
-    if (c->owner == slot) {
-      c->owner = nullptr;
-      MarkColliderDirty(*c);
-    }
+  while (!slot->owned.empty()) {
+    ColliderSlot& c = *slot->owned.back();
+    SetOwner(c, nullptr);
+    MarkColliderDirty(c);
+  }
   rb._slot = nullptr;
   ++bodyEpoch;
   std::unique_ptr<BodySlot> owned = TakeOut(bodies, slot->index);
   ownershipDirty = bodiesUnsorted = true;
   if (!owned->body) {  // never built: its record serves the next body
-    std::vector<ColliderSlot*> solids = std::move(owned->solids);
+    std::vector<ColliderSlot*> solids = std::move(owned->solids), ownedList = std::move(owned->owned);
     solids.clear();
     *owned = BodySlot();
     owned->solids = std::move(solids);
+    owned->owned = std::move(ownedList);
     spareBodies.push_back(std::move(owned));
     return;
   }
@@ -368,7 +370,7 @@ void WorldImpl::AddCollider(Collider& c) {
     std::unique_ptr<ColliderSlot> slot = TakeOut(parkedColliders, parked->index);
     c._parked = nullptr;
     slot->index = colliders.size();
-    slot->owner = FindOwner(c);
+    SetOwner(*slot, FindOwner(c));
     // A solid part of a body keeps its shape; one that needs an object of its own is rebuilt.
     if (!slot->owner || slot->trigger) slot->dirty = true;
     if (slot->owner) MarkBodyDirty(*slot->owner);
@@ -383,7 +385,7 @@ void WorldImpl::AddCollider(Collider& c) {
   slot->component = &c;
   slot->id = c.instanceId();
   slot->index = colliders.size();
-  slot->owner = FindOwner(c);
+  SetOwner(*slot, FindOwner(c));
   if (slot->owner) MarkBodyDirty(*slot->owner);
   c._slot = slot.get();
   colliders.push_back(std::move(slot));
@@ -402,12 +404,12 @@ void WorldImpl::RemoveCollider(Collider& c) {
   }
   c._slot = nullptr;
   std::unique_ptr<ColliderSlot> owned = TakeOut(colliders, slot->index);
+  SetOwner(*owned, nullptr);
   if (!owned->built.shape) {  // never built (enabled and disabled in one go): the next one's record
     *owned = ColliderSlot();
     spareColliders.push_back(std::move(owned));
     return;
   }
-  owned->owner = nullptr;
   owned->index = parkedColliders.size();
   c._parked = owned.get();
   parkedColliders.push_back(std::move(owned));
@@ -424,6 +426,21 @@ void WorldImpl::ForgetCollider(Collider& c) {
 void WorldImpl::MarkColliderDirty(ColliderSlot& slot) {
   slot.dirty = anyDirty = true;
   if (slot.owner) MarkBodyDirty(*slot.owner);
+}
+
+void WorldImpl::SetOwner(ColliderSlot& slot, BodySlot* owner) {
+  if (slot.owner == owner) return;
+  if (BodySlot* was = slot.owner) {
+    ColliderSlot* last = was->owned.back();
+    was->owned[slot.ownedIndex] = last;
+    last->ownedIndex = slot.ownedIndex;
+    was->owned.pop_back();
+  }
+  slot.owner = owner;
+  if (owner) {
+    slot.ownedIndex = owner->owned.size();
+    owner->owned.push_back(&slot);
+  }
 }
 
 void WorldImpl::MarkBodyDirty(BodySlot& slot) {

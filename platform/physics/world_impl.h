@@ -71,6 +71,7 @@ struct ColliderSlot {
   int layer = 0;
   uint64_t stamp = ~0ull;  // transform change stamp when last synced
   Vector3 scale;           // lossy scale the shape was built for
+  size_t ownedIndex = 0;   // in owner->owned
 };
 
 struct BodySlot {
@@ -100,6 +101,9 @@ struct BodySlot {
   // Asleep at rest through the last step, so Bullet's predicted pose was not worked out again
   // (see DynamicsWorld::predictUnconstraintMotion); CatchUpPrediction does it when it is read.
   bool predictionSkipped = false;
+  int nonStaticIndex = -1;  // its place in Bullet's list of moving bodies, while in the world
+  // Every collider whose owner this is (solids and triggers), each knowing its place here.
+  std::vector<ColliderSlot*> owned;
 };
 
 struct JointSlot {
@@ -185,6 +189,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     return m_predictiveManifolds;
   }
   void synchronizeMotionStates() override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
 
  protected:
   void predictUnconstraintMotion(btScalar step) override;
@@ -215,6 +221,8 @@ struct WorldImpl {
   void RemoveCollider(Collider& c);
   void ForgetCollider(Collider& c);
   void MarkColliderDirty(ColliderSlot& slot);
+  // Every change of a collider's owner goes through here, keeping the owners' lists.
+  static void SetOwner(ColliderSlot& slot, BodySlot* owner);
   void MarkBodyDirty(BodySlot& slot);
   // Mass, inertia, gravity, frozen axes, swept collision: what changes without a rebuild.
   void ApplySettings(BodySlot& slot);
@@ -348,9 +356,10 @@ struct WorldImpl {
   size_t eventCount = 0;
   std::vector<std::unique_ptr<BodySlot>> parkedBodies;  // index: the slot's own index
   std::vector<std::unique_ptr<ColliderSlot>> parkedColliders;
-  std::vector<SolidPart> partsScratch;  // RebuildBody's
-  std::vector<size_t> eventOrder;       // ends before begins, each in the order found
-  Collision toLo, toHi;                 // what each side's hooks receive, filled per event
+  std::vector<SolidPart> partsScratch;                    // RebuildBody's
+  btAlignedObjectArray<const btCollisionObject*> nearby;  // WakeAround's (Bullet's heap: kept)
+  std::vector<size_t> eventOrder;                         // ends before begins, each in the order found
+  Collision toLo, toHi;                                   // what each side's hooks receive, filled per event
   PendingEvent& NextEvent();
 };
 

@@ -146,7 +146,7 @@ void WorldImpl::SyncOwnership() {
     BodySlot* owner = FindOwner(*c->component);
     if (owner == c->owner) continue;
     if (c->owner) MarkBodyDirty(*c->owner);
-    c->owner = owner;
+    SetOwner(*c, owner);
     MarkColliderDirty(*c);
   }
 }
@@ -163,7 +163,7 @@ void WorldImpl::PollCollider(ColliderSlot& c) {
   BodySlot* owner = onOwnersObject ? c.owner : FindOwner(*c.component);
   if (owner != c.owner) {
     if (c.owner) MarkBodyDirty(*c.owner);
-    c.owner = owner;
+    SetOwner(c, owner);
     MarkColliderDirty(c);
   }
   if (!(t.lossyScale() == c.scale)) MarkColliderDirty(c);
