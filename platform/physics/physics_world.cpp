@@ -122,6 +122,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 WorldImpl::WorldImpl(Engine& e)
     : engine(e),
       dispatcher(&config, *this),
+      broadphase(&pairCache),
       world(&dispatcher, &broadphase, &solver, &config),
       gravity(e.settings().gravity) {
   if (!BulletHeapInstalled()) std::abort();  // what the world builds must come from the pool

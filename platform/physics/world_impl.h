@@ -11,6 +11,7 @@
 #include "platform/engine/engine_core.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
+#include "platform/physics/pair_cache.h"
 #include "platform/physics/physics_queries.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/trigger_overlap.h"
@@ -45,6 +46,7 @@ struct ProxyTag {
   // released with it. Contacts of objects untouched since the last step's contacts and asleep
   // (or static) on both sides are those of the last step (see WorldImpl::CollectContacts).
   uint64_t changedAt = 0;
+  btAlignedObjectArray<int> pairs;  // its object's overlapping pairs, by place (see PairCache)
 };
 
 // A built collision shape, centred on its own centre of mass.
@@ -295,6 +297,7 @@ struct WorldImpl {
   Engine& engine;
   btDefaultCollisionConfiguration config;
   Dispatcher dispatcher;
+  PairCache pairCache;  // before the broad phase that uses it, and after it goes
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   DynamicsWorld world;
