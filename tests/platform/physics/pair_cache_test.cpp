@@ -1,13 +1,14 @@
 // The pair cache that lists each object's pairs keeps its pairs exactly as Bullet's own cache
 // does, place for place, through additions, removals and the removal of everything an object
 // touches (what taking an object out of the world does).
+#include "platform/physics/pair_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <random>
 #include <vector>
 
-#include "platform/physics/pair_cache.h"
 #include "platform/physics/world_impl.h"
 
 namespace kb::physics_detail {
@@ -35,7 +36,8 @@ void ExpectSamePairs(btHashedOverlappingPairCache& bullets, btHashedOverlappingP
   for (int i = 0; i < bullets.getNumOverlappingPairs(); ++i) {
     const btBroadphasePair& a = bullets.getOverlappingPairArray()[i];
     const btBroadphasePair& b = ours.getOverlappingPairArray()[i];
-    ASSERT_TRUE(a.m_pProxy0 == b.m_pProxy0 && a.m_pProxy1 == b.m_pProxy1) << "pair " << i << ", operation " << op;
+    ASSERT_TRUE(a.m_pProxy0 == b.m_pProxy0 && a.m_pProxy1 == b.m_pProxy1)
+        << "pair " << i << ", operation " << op;
   }
 }
 
