@@ -79,6 +79,12 @@ CLI::Validator OutputFilePath() {
       "FILE");
 }
 
+void AddVerboseOption(CLI::App& command, bool& verbose) {
+  command.add_flag("--verbose", verbose,
+                   "Print the whole engine log on the console; without it the console shows its warnings "
+                   "and errors only (the whole log is always in <data>/logs/kickback.log)");
+}
+
 int ParseOrExit(CLI::App& app, int argc, char** argv) {
   app.footer(ExitCodesText());
   for (CLI::App* command : app.get_subcommands({})) command->footer(ExitCodesText());

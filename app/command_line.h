@@ -27,6 +27,20 @@ CLI::Validator DataFolderPath();
 // A file to write: not empty, not a folder (whether it can be written is found out by writing).
 CLI::Validator OutputFilePath();
 
+// --assets of every command, with its default (the assets folder of the checkout the program was
+// built from) shown as <checkout>/assets rather than as this machine's path.
+template <class Path>
+CLI::Option* AddAssetsOption(CLI::App& command, Path& assets) {
+  return command
+      .add_option("--assets", assets,
+                  "The assets folder (scenes/, templates/, settings/); default: <checkout>/assets, the "
+                  "assets folder of the source checkout this program was built from")
+      ->check(CLI::ExistingDirectory);
+}
+
+// --verbose of every command: the whole engine log on the console as well.
+void AddVerboseOption(CLI::App& command, bool& verbose);
+
 // Parses the command line as CLI11_PARSE does, but any usage error is one line on stderr
 // ("kickback: <what>") and kExitUsage; help prints and exits 0. Returns -1 when parsing went
 // well and the program goes on.

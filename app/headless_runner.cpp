@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/console/wall_time.h"
 #include "app/headless_session.h"
 #include "app/play_start.h"
 #include "app/replay/recorder.h"
@@ -33,8 +34,8 @@ LoadResult LoadFirstScene(Engine& engine, const HeadlessRun& run) {
 
 void PrintSummary(Engine& engine, uint64_t frames, double wallSeconds) {
   const double gameSeconds = engine.clock().time;
-  std::printf("Ran %llu frames of %s: %.2f game seconds in %.2f s", static_cast<unsigned long long>(frames),
-              engine.activeScene().path().c_str(), gameSeconds, wallSeconds);
+  std::printf("Ran %llu frames of %s: %.2f game seconds in %s", static_cast<unsigned long long>(frames),
+              engine.activeScene().path().c_str(), gameSeconds, WallTimeText(wallSeconds).c_str());
   if (wallSeconds > 0) std::printf(" (%.1fx real time)", gameSeconds / wallSeconds);
   std::printf("\n");
 }

@@ -1,15 +1,18 @@
 // kickback: the game.
 //   kickback                        opens the window and plays; without a display it says so
 //                                   and plays the headless demo on the shipped scene
+//   every command writes the engine log to <data>/logs/kickback.log (--verbose: the console too)
 //   kickback headless [options]     runs a scene for a number of frames (see --help)
 //   kickback screenshot [options]   runs like headless and writes the last frame as a PNG
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/autoplay/autoplay_command.h"
 #include "app/command_line.h"
+#include "app/console/run_log.h"
 #include "app/data_folder.h"
 #include "app/headless_runner.h"
 #include "app/levelcheck/level_check_command.h"
@@ -50,7 +53,8 @@ void AddPlayOptions(CLI::App& headless, kb::app::HeadlessRun& run) {
       .add_option("--report", run.report,
                   "At the end, write one JSON object about the run to FILE (frames, game_seconds, "
                   "wall_seconds, start_frame, level_number, saved_level, level_index, level_state, "
-                  "gun_position, shots, bullets_in_flight, kills, cash_per_level, multiplier, panel, "
+                  "gun_position, gun_barrel_angle, shots, bullets_in_flight, kills, cash_per_level, "
+                  "multiplier, panel, "
                   "ads: interstitials_shown, rewarded_shown, app_open_shown, banner_showing)")
       ->type_name("FILE")
       ->check(kb::app::OutputFilePath());
@@ -61,7 +65,10 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
   headless.add_option("--scene", run.scene,
                       "Scene file, relative to the assets folder, e.g. scenes/game.json "
                       "(default: the first scene of the project's scene list)");
-  headless.add_option("--frames", run.frames, "Frames to run, each 1/60 s of real time")
+  headless
+      .add_option("--frames", run.frames,
+                  "Frames to run, each a fixed 1/60 s step of game time (not of the wall clock: a "
+                  "headless run goes as fast as the machine allows)")
       ->check(kb::app::WholeNumber(0, INT32_MAX))
       ->capture_default_str();
   seedOption =
@@ -72,9 +79,7 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
                   "The player's data folder: preferences, service logs "
                   "(default: $XDG_DATA_HOME/kickback or ~/.local/share/kickback)")
       ->check(kb::app::DataFolderPath());
-  headless.add_option("--assets", assets, "The assets folder (scenes/, templates/, settings/)")
-      ->check(CLI::ExistingDirectory)
-      ->capture_default_str();
+  kb::app::AddAssetsOption(headless, assets);
   headless
       .add_option("--record", run.recordFile,
                   "Write a replay of the run to this file (see the replay command)")
@@ -146,7 +151,8 @@ int RunWindowOrDemo(kb::app::HeadlessRun run) {
   std::string error;
   if (!parts.Open(kb::render::WindowOptions{}, &error)) {
     std::printf(
-        "Kickback cannot open its window (%s): playing the headless demo (%d frames of the shipped scene).\n",
+        "Kickback cannot open its window because %s, so it plays the headless demo: %d frames of "
+        "the shipped scene.\n",
         error.c_str(), run.frames);
     return kb::app::RunHeadless(run);
   }
@@ -159,9 +165,14 @@ int RunWindowOrDemo(kb::app::HeadlessRun run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Kickback: a one-finger 3D shooting game. Without a command it plays the headless demo.",
-               "kickback"};
+  CLI::App app{
+      "Kickback: a one-finger 3D shooting game. Without a command it opens the game's window and "
+      "plays; where there is no display it says so and plays the headless demo (" +
+          std::to_string(kDemoFrames) + " frames of the shipped scene).",
+      "kickback"};
   app.require_subcommand(0, 1);
+  bool verbose = false;
+  kb::app::AddVerboseOption(app, verbose);
 
   kb::app::HeadlessRun run;
   run.frames = kDemoFrames;
@@ -189,13 +200,21 @@ int main(int argc, char** argv) {
   autoplay.Add(app);
   kb::app::LevelCheckCommand checkLevels;
   checkLevels.Add(app);
+  for (CLI::App* command : app.get_subcommands({})) kb::app::AddVerboseOption(*command, verbose);
   if (const int code = kb::app::ParseOrExit(app, argc, argv); code >= 0) return code;
+
+  run.assetsRoot = assets;
+  run.dataDir = dataDir.empty() ? kb::app::DefaultDataFolder() : std::filesystem::path(dataDir);
+  // The tools play in folders of their own; their log goes where the player's would.
+  std::filesystem::path logFolder = run.dataDir;
+  if (autoplay.command->parsed() && !autoplay.dataDir.empty()) logFolder = autoplay.dataDir;
+  const std::vector<CLI::App*> parsed = app.get_subcommands();
+  const kb::app::RunLog log(logFolder, verbose, parsed.empty() ? "" : parsed.front()->get_name());
+  replayRun.verbose = verbose;
   if (replay->parsed()) return kb::app::PlayReplay(replayRun);
   if (autoplay.command->parsed()) return autoplay.Run();
   if (checkLevels.command->parsed()) return checkLevels.Run();
 
-  run.assetsRoot = assets;
-  run.dataDir = dataDir.empty() ? kb::app::DefaultDataFolder() : std::filesystem::path(dataDir);
   if (seedOption->count() > 0 || shotSeedOption->count() > 0) run.seed = seed;
   if (screenshot->parsed()) {
     if (run.frames < 1) {

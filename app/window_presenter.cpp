@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/command_line.h"
+#include "platform/android.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
 #include "platform/input.h"
@@ -54,6 +55,11 @@ bool WindowParts::Open(const render::WindowOptions& options, std::string* error)
 
 // ---- the window ----
 
+WindowPresenter::WindowPresenter(WindowParts parts)
+    : _parts(std::move(parts)),
+      _events({[this] { _parts.window->ToggleFullScreen(); },
+               [this](bool paused) { _audio->SetPaused(paused); }}) {}
+
 bool WindowPresenter::Attach(Engine& engine) {
   _renderer = MakeRenderer(engine, _parts);
   if (!_renderer) return false;
@@ -64,6 +70,8 @@ bool WindowPresenter::Attach(Engine& engine) {
   if (!_audio->available()) Log::Warning(_audio->problem() + "; the game plays silent");
   _renderer->SetAudio(_audio.get());
   render::Renderer* renderer = _renderer.get();
+  Android::SetToastOverlay(
+      [renderer](std::string_view message, float seconds) { renderer->ShowToast(message, seconds); });
   Vibration::SetListener([renderer](const VibrationRequest& request) {
     const float strength = request.amplitude < 0 ? 1.0f : static_cast<float>(request.amplitude) / 255.0f;
     renderer->Shake(static_cast<float>(request.milliseconds) / 1000.0f, kShakeStrength * strength);
@@ -113,59 +121,11 @@ void WindowPresenter::PumpEvents(Engine& engine) {
   const render::PixelSize drawable = _parts.window->drawableSize();
   const render::ScreenMapping mapping{ww, wh, drawable.width, drawable.height};
   SDL_Event event;
-  while (SDL_PollEvent(&event))
-    if (auto translated = _input.Translate(event, mapping)) Apply(engine, *translated);
-}
-
-void WindowPresenter::Apply(Engine& engine, const render::WindowEvent& event) {
-  using Kind = render::WindowEventKind;
-  switch (event.kind) {
-    case Kind::Quit:
-      engine.RequestQuit();
-      break;
-    case Kind::FocusGained:
-    case Kind::FocusLost: {
-      const bool focused = event.kind == Kind::FocusGained;
-      if (focused == _focused) break;
-      _focused = focused;
-      if (!focused) {
-        _input.Reset();
-        Input::CancelAll();
-      }
-      engine.RaiseFocus(focused);
-      break;
-    }
-    case Kind::Minimised:
-    case Kind::Restored: {
-      const bool paused = event.kind == Kind::Minimised;
-      if (paused == _paused) break;
-      _paused = paused;
-      _audio->SetPaused(paused);
-      engine.RaisePause(paused);
-      break;
-    }
-    case Kind::PointerDown:
-      Input::PointerDown(event.fingerId, event.position);
-      break;
-    case Kind::PointerMove:
-      Input::PointerMove(event.fingerId, event.position);
-      break;
-    case Kind::PointerUp:
-      Input::PointerUp(event.fingerId, event.position);
-      break;
-    case Kind::KeyDown:
-    case Kind::KeyUp:
-      if (const KeyCode key = render::ToKeyCode(event.key); key != KeyCode::None) {
-        if (event.kind == Kind::KeyDown)
-          Input::KeyDown(key);
-        else
-          Input::KeyUp(key);
-      }
-      break;
-  }
+  while (SDL_PollEvent(&event)) _events.Handle(engine, event, mapping);
 }
 
 void WindowPresenter::Detach(Engine&) {
+  Android::SetToastOverlay(nullptr);
   Vibration::SetListener(nullptr);
   _renderer.reset();
   _audio.reset();

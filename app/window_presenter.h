@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/presenter.h"
+#include "app/window_events.h"
 #include "render/audio.h"
 #include "render/renderer.h"
-#include "render/sdl_input.h"
 #include "render/window.h"
 
 namespace kb::app {
@@ -26,7 +26,7 @@ struct WindowParts {
 // focus, minimise and close passed on as the engine's notifications, sound.
 class WindowPresenter final : public Presenter {
  public:
-  explicit WindowPresenter(WindowParts parts) : _parts(std::move(parts)) {}
+  explicit WindowPresenter(WindowParts parts);
   bool Attach(Engine& engine) override;
   float BeginFrame(Engine& engine, uint64_t index, bool last) override;
   void EndFrame(Engine& engine, uint64_t index, bool last) override;
@@ -35,17 +35,14 @@ class WindowPresenter final : public Presenter {
 
  private:
   void PumpEvents(Engine& engine);
-  void Apply(Engine& engine, const render::WindowEvent& event);
   void WaitForFrameSlot(Engine& engine);
 
   WindowParts _parts;
   std::unique_ptr<render::Renderer> _renderer;
   std::unique_ptr<render::Audio> _audio;
-  render::InputTranslator _input;
+  WindowEvents _events;
   uint64_t _lastCounter = 0;
   uint64_t _frameStart = 0;
-  bool _focused = true;  // the run loop gives the first focus after the first frame
-  bool _paused = false;
 };
 
 // `kickback screenshot`: the run steps 1/60 s frames exactly as headless, and the last frame is

@@ -1,8 +1,8 @@
 // Soak: the shipped game played headless level after level, watching memory. Each level is
 // started, completed on a multiplier and continued through the reward panel, as the player's
 // buttons would, and the scene reloads with the next level. Resident memory is read after
-// level 100 and after the last level; the run fails when they differ by 1 MB or more, or when
-// the number of live objects keeps growing.
+// level 100 and after the last level, beside the bytes held from malloc; the run fails when the
+// last is 1% or more above the first, or when the number of live objects keeps growing.
 //
 //   build/bench/bench/soak_levels                1,000 levels (a few minutes)
 //   build/bench/bench/soak_levels 200            fewer
@@ -18,6 +18,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench/process_memory.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include "platform/engine.h"
@@ -31,14 +32,8 @@ namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMaxFramesPerStep = 60 * 60;  // a minute of game time for any one step
 
-long ResidentKilobytes() {
-  long pages = 0, resident = 0;
-  FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (!statm) return -1;
-  if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = -1;
-  std::fclose(statm);
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+using kb::bench::HeldKilobytes;
+using kb::bench::ResidentKilobytes;
 
 size_t LiveObjects(kb::Engine& engine) {
   return kb::internal::Core::StateOf(engine).objects.size();
@@ -119,7 +114,7 @@ int main(int argc, char** argv) {
     if (!engine.settingsError().ok() || !engine.LoadSceneNow(0).ok()) return 2;
     long rssAt100 = 0;
     size_t objectsAt100 = 0;
-    std::printf("%8s %14s %12s\n", "level", "resident (KB)", "objects");
+    std::printf("%8s %14s %12s %12s\n", "level", "resident (KB)", "held (KB)", "objects");
     for (int played = 1; played <= levels; ++played) {
       if (!PlayOneLevel(engine)) {
         std::fprintf(stderr, "soak_levels: level %d did not complete and reload\n", played);
@@ -129,15 +124,16 @@ int main(int argc, char** argv) {
       if (played % 100 != 0 && played != levels) continue;
       const long resident = ResidentKilobytes();
       const size_t objects = LiveObjects(engine);
-      std::printf("%8d %14ld %12zu\n", played, resident, objects);
+      std::printf("%8d %14ld %12ld %12zu\n", played, resident, HeldKilobytes(), objects);
       std::fflush(stdout);
       if (played == 100) {
         rssAt100 = resident;
         objectsAt100 = objects;
       } else if (played == levels) {
-        std::printf("resident memory from level 100 to %d: %+ld KB (goal: under 1024)\n", played,
-                    resident - rssAt100);
-        if (resident - rssAt100 >= 1024) failed = 1;
+        const double growth =
+            100.0 * static_cast<double>(resident - rssAt100) / static_cast<double>(rssAt100);
+        std::printf("resident memory from level 100 to %d: %+.2f%% (goal: under 1%%)\n", played, growth);
+        if (growth >= 1.0) failed = 1;
         if (objects > objectsAt100) {
           std::printf("live objects grew from %zu to %zu\n", objectsAt100, objects);
           failed = 1;

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 
+#include "render/library_noise.h"
+
 namespace kb::render {
 
 Audio::Audio() {
+  RouteLibraryMessagesToLog();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     _problem = std::string("no sound: ") + SDL_GetError();
     return;

@@ -50,6 +50,10 @@ void Renderer::Shake(float seconds, float strength) {
   _shakeStrength = strength;
 }
 
+void Renderer::ShowToast(std::string_view message, float seconds) {
+  _toast.Show(message, seconds, _engine.clock().realtime);
+}
+
 // A decaying wobble in real time, so slow motion does not stretch it.
 Vector3 Renderer::ShakeOffset() {
   const double now = _engine.clock().realtime;
@@ -78,6 +82,7 @@ void Renderer::DrawFrame() {
     DrawWorldText();
   }
   _ui.Draw(_engine, _quads, _text, _textures, _viewport);
+  _toast.Draw(_quads, _text, _viewport, _engine.clock().realtime);
   _stats.interfaceItems = static_cast<int>(_ui.lastItems().size());
   _stats.drawCalls += _quads.lastDrawCalls();
   if (_sounds) _sounds->Update(_list.sounds());

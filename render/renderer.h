@@ -12,6 +12,7 @@
 #include "render/scene_renderer.h"
 #include "render/sound_player.h"
 #include "render/text_renderer.h"
+#include "render/toast_overlay.h"
 #include "render/ui_renderer.h"
 
 namespace kb::render {
@@ -42,6 +43,9 @@ class Renderer final : public EngineSystem {
   // Where the scene's sound sources play (none: silent). Sounds are read in the render step,
   // while the sources still exist.
   void SetAudio(Audio* audio);
+  // The platform's short notice over everything, for `seconds` of real time.
+  void ShowToast(std::string_view message, float seconds);
+  const ToastOverlay& toast() const { return _toast; }
 
   void Render() override;
   void DrawFrame();
@@ -65,6 +69,7 @@ class Renderer final : public EngineSystem {
   TextRenderer _text;
   Texture _particleTexture;
   UIRenderer _ui;
+  ToastOverlay _toast;
   std::unique_ptr<SoundPlayer> _sounds;
   FrameStats _stats;
   double _shakeUntil = 0, _shakeSeconds = 0;

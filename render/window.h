@@ -26,7 +26,8 @@ struct PixelSize {
 
 class Window {
  public:
-  // Opens the window or returns an error text ("no display: ..."), never throws.
+  // Opens the window or returns an error text, a clause to follow "because" ("there is no
+  // display (...)"); never throws.
   static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -38,6 +39,9 @@ class Window {
   bool offscreen() const { return _offscreen; }
   bool vsync() const { return _vsync; }
   void Present();
+  // Full screen on the window's display, or back to the window as it was (F11).
+  void ToggleFullScreen();
+  bool fullScreen() const;
   // "4.5 (Core Profile) Mesa ... | llvmpipe ..." for the start-up log line.
   std::string Describe() const;
 

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+# Only the game itself: the tests and benchmarks are built by scripts/test.sh and bench/run.
+cmake --build --preset release -j "$(nproc)" --target kickback
 if [ $# -gt 0 ] && [ "${1#-}" != "$1" ] && [ "$1" != "--help" ]; then
   exec build/release/app/kickback headless "$@"
 fi

@@ -7,6 +7,7 @@
 #include "app/bot/autoplay_bot.h"
 #include "app/console/progress_line.h"
 #include "app/console/result_table.h"
+#include "app/console/wall_time.h"
 #include "app/headless_runner.h"
 #include "app/headless_session.h"
 #include "app/replay/recorder.h"
@@ -243,8 +244,8 @@ AutoplayResult RunAutoplay(const AutoplayRun& run, std::FILE* out) {
     }
   if (result.exitCode == 2) return result;
   std::fputs(TableOf(result.levels).c_str(), out);
-  std::fprintf(out, "%s game seconds in %.2f s of wall time: %.0fx real time (seed %u)\n",
-               Seconds(result.gameSeconds).c_str(), result.wallSeconds,
+  std::fprintf(out, "%s game seconds in %s of wall time: %.0fx real time (seed %u)\n",
+               Seconds(result.gameSeconds).c_str(), WallTimeText(result.wallSeconds).c_str(),
                result.wallSeconds > 0 ? result.gameSeconds / result.wallSeconds : 0.0, result.seed);
   if (recorder && result.exitCode != kExitCannotWrite)
     std::fprintf(out, "Recorded the run in %s\n", run.recordFile.c_str());

@@ -18,9 +18,7 @@ void AutoplayCommand::Add(CLI::App& app) {
   command->add_option("--data-dir", dataDir,
                       "The data folder to play in (default: a temporary one, so the player's own progress "
                       "stays as it is)");
-  command->add_option("--assets", run.assetsRoot, "The assets folder (scenes/, templates/, settings/)")
-      ->check(CLI::ExistingDirectory)
-      ->capture_default_str();
+  AddAssetsOption(*command, run.assetsRoot);
   command->add_option("--record", run.recordFile, "Write a replay of the run to this file")
       ->type_name("FILE")
       ->check(OutputFilePath());

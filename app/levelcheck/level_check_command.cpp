@@ -17,9 +17,7 @@ void LevelCheckCommand::Add(CLI::App& app) {
   command->add_option("--budget", run.budget, "Attempts per level")
       ->check(CLI::Range(1, 10000))
       ->capture_default_str();
-  command->add_option("--assets", run.assetsRoot, "The assets folder (scenes/, templates/, settings/)")
-      ->check(CLI::ExistingDirectory)
-      ->capture_default_str();
+  AddAssetsOption(*command, run.assetsRoot);
   command
       ->add_option("--write-solutions", run.solutionsFile,
                    "Write the winning taps of each level to this file (replays, one per level)")

@@ -2,20 +2,21 @@
 
 #include <string>
 
+#include "app/command_line.h"
+
 namespace kb::app {
 
 CLI::App* AddReplayCommand(CLI::App& app, ReplayRun& run) {
   CLI::App* replay = app.add_subcommand(
       "replay",
       "Play a recorded run (--record of headless or autoplay) again in a temporary data folder, "
-      "printing the state hash after every 60th frame. Exit code 0 when it matches the recording, "
+      "comparing the state hash after every 60th frame with the recorded one; prints a progress line and "
+      "the result (the hashes with --verbose). Exit code 0 when it matches the recording, "
       "1 when the state parts from it, 2 when the file is not a valid replay or the game's data "
       "did not load.");
   run.assetsRoot = KB_ASSETS_DIR;
   replay->add_option("file", run.file, "The replay file")->required();
-  replay->add_option("--assets", run.assetsRoot, "The assets folder (scenes/, templates/, settings/)")
-      ->check(CLI::ExistingDirectory)
-      ->capture_default_str();
+  AddAssetsOption(*replay, run.assetsRoot);
   return replay;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/console/progress_line.h"
 #include "app/headless_session.h"
 #include "app/replay/input_feed.h"
 #include "app/replay/replay_file.h"
@@ -82,14 +83,18 @@ int PlayReplay(const ReplayRun& run, std::FILE* out, std::FILE* err) {
   }
   const Replay& replay = *loaded.replay;
   Comparison comparison;
+  const std::string total = std::to_string(replay.frames);
+  ProgressLine progress(out);
   const Playback playback = PlayBack(replay, run.assetsRoot, [&](uint64_t frame, Engine& engine) {
     if (frame % kHashEveryFrames == 0) {
       const uint64_t hash = HashGameState(engine);
-      std::fprintf(out, "frame %llu %s\n", static_cast<unsigned long long>(frame), HashText(hash).c_str());
+      if (run.verbose) progress.Line("frame " + std::to_string(frame) + " " + HashText(hash));
       Compare(replay, frame, hash, comparison);
+      progress.Status("replaying: frame " + std::to_string(frame) + " of " + total);
     }
     return true;
   });
+  progress.Done();
   if (!playback.error.empty()) {
     std::fprintf(err, "kickback: %s\nkickback: exiting, the game's data did not load\n",
                  playback.error.c_str());

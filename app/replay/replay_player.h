@@ -1,7 +1,7 @@
 #pragma once
 // `kickback replay FILE`: plays a recorded run again in a temporary data folder that starts as
-// the recorded run's did, prints the state hash after every 60th frame, and compares the hashes
-// with the recorded ones.
+// the recorded run's did, compares the state hash after every 60th frame with the recorded one,
+// and prints a progress line and the result (the hashes themselves with --verbose).
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +19,7 @@ namespace kb::app {
 struct ReplayRun {
   std::filesystem::path file;
   std::filesystem::path assetsRoot;
+  bool verbose = false;  // every state hash as it is made, not only the result
 };
 
 struct Playback {

@@ -12,6 +12,7 @@ namespace {
 struct LogState {
   std::mutex mutex;
   Log::Sink sink;
+  Log::Sink fileSink;
   FailHook failHook;
 };
 
@@ -30,6 +31,18 @@ void DefaultSink(LogLevel level, std::string_view message) {
 
 }  // namespace
 
+const char* LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+  }
+  return "?";
+}
+
 void Log::Info(std::string_view message) {
   Write(LogLevel::Info, message);
 }
@@ -43,6 +56,7 @@ void Log::Error(std::string_view message) {
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
+  if (s.fileSink) s.fileSink(level, message);
   if (s.sink) {
     s.sink(level, message);
   } else {
@@ -60,6 +74,14 @@ Log::Sink Log::SetSink(Sink sink) {
 
 void Log::ResetSink() {
   SetSink(nullptr);
+}
+
+Log::Sink Log::SetFileSink(Sink sink) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  Sink previous = std::move(s.fileSink);
+  s.fileSink = std::move(sink);
+  return previous;
 }
 
 FailHook SetFailHook(FailHook hook) {

@@ -8,6 +8,8 @@
 namespace kb {
 
 enum class LogLevel { Info, Warning, Error };
+// "info", "warning", "error".
+const char* LogLevelName(LogLevel level);
 
 class Log {
  public:
@@ -22,6 +24,9 @@ class Log {
   // Returns the previous sink so a test can restore it. Called under the log's lock.
   static Sink SetSink(Sink sink);
   static void ResetSink();
+  // Hears every line as well, whatever the sink does with it: the run's log file. None by
+  // default; called under the log's lock, before the sink. Returns the previous one.
+  static Sink SetFileSink(Sink sink);
 };
 
 // Inside a catch block: what() of the exception being handled, or "unknown exception" for one

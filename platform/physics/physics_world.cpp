@@ -29,6 +29,9 @@ int PhysicsWorld::colliderCount() const {
 uint64_t PhysicsWorld::stepCount() const {
   return _impl->steps;
 }
+size_t PhysicsWorld::keptRoomCount() const {
+  return _impl->keptBodies + _impl->keptColliders;
+}
 
 void PhysicsWorld::ReserveRoom(size_t bodies, size_t colliders) {
   _impl->AddSpares(_impl->spareBodies, _impl->spareColliders, bodies, colliders);
@@ -274,7 +277,7 @@ void WorldImpl::DropKeptRoom(const GameObject* object) {
 void WorldImpl::PruneKeptRoom() {
   if (keptRoom.size() < keptPruneAt) return;
   for (auto room = keptRoom.begin(); room != keptRoom.end();) {
-    if (room->second.object.IsMissing()) {
+    if (!room->second.object.IsValid()) {  // its object is gone
       keptBodies -= room->second.bodies.size();
       keptColliders -= room->second.colliders.size();
       room = keptRoom.erase(room);

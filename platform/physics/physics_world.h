@@ -49,6 +49,8 @@ class PhysicsWorld final : public EngineSystem {
   int bodyCount() const;
   int colliderCount() const;
   uint64_t stepCount() const;
+  // Records kept for objects by ReserveRoomFor and not taken yet (bodies and colliders).
+  size_t keptRoomCount() const;
 
   physics_detail::WorldImpl& impl() { return *_impl; }
 

@@ -175,6 +175,20 @@ TEST(SimulatedAdNetwork, InitialisesLoadsAndShowsOnTheEnginesClock) {
   EXPECT_EQ(network.shownCount(AdFormat::Interstitial), 1);
 }
 
+TEST(SimulatedAdNetwork, ADaysLongSessionKeepsOnlyItsLatestCalls) {
+  HeadlessGame game;
+  SimulatedAdNetwork network(Quick(), true);
+  // A banner shown and hidden at every level, for ten thousand levels.
+  for (int level = 0; level < 10000; ++level) {
+    network.ShowBanner("b" + std::to_string(level));
+    network.HideBanner("b" + std::to_string(level));
+  }
+  EXPECT_LE(network.calls().size(), 4096u);
+  EXPECT_GE(network.calls().size(), 2048u);
+  EXPECT_EQ(network.calls().back().text, "HideBanner b9999");
+  EXPECT_EQ(network.CountCalls("ShowBanner b0"), 0) << "the oldest went";
+}
+
 TEST(SimulatedAdNetwork, RefusesWhatItCannotDo) {
   HeadlessGame game;
   ads::AdNetworkSettings settings = Quick();

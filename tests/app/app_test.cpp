@@ -37,6 +37,38 @@ TEST(HeadlessRunner, RunsTheShippedSceneAndQuitsCleanly) {
   EXPECT_EQ(sessions, 1u) << events;
 }
 
+// The engine's own lines are in the log file; the console has what the command reports, and
+// the whole log only with --verbose.
+TEST(HeadlessRunner, TheEngineLogGoesToTheLogFileAndToTheConsoleOnlyWithVerbose) {
+  // Written at the 0.3 s the ad service takes to start.
+  const char* engineLine = "Ad network: initialised with SDK key";
+  TempDir data;
+  const Outcome quiet = RunKickback({"headless", "--frames", "120", "--data-dir", data.path().string()});
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.output;
+  EXPECT_EQ(quiet.output.find(engineLine), std::string::npos) << quiet.output;
+  EXPECT_EQ(quiet.output.rfind("Ran 120 frames of scenes/game.json: 2.00 game seconds in ", 0), 0u)
+      << quiet.output;
+  const std::string logged = ReadFile(data / "logs" / "kickback.log");
+  EXPECT_NE(logged.find(std::string(" info: ") + engineLine), std::string::npos) << logged;
+
+  const Outcome verbose =
+      RunKickback({"headless", "--verbose", "--frames", "120", "--data-dir", data.path().string()});
+  EXPECT_EQ(verbose.exitCode, 0) << verbose.output;
+  EXPECT_NE(verbose.output.find(engineLine), std::string::npos) << verbose.output;
+
+  // A log file that cannot be written is one warning; the run goes on as ever.
+  TempDir blocked;
+  WriteFile(blocked / "logs", "a file where the folder would be");
+  const Outcome unlogged = RunKickback({"headless", "--frames", "30", "--data-dir", blocked.path().string()});
+  EXPECT_EQ(unlogged.exitCode, 0) << unlogged.output;
+  EXPECT_EQ(unlogged.output.rfind("warning: the log file " + (blocked / "logs" / "kickback.log").string() +
+                                      " cannot be written (",
+                                  0),
+            0u)
+      << unlogged.output;
+  EXPECT_EQ(unlogged.output.find("warning:", 1), std::string::npos) << unlogged.output;
+}
+
 // A copy of the project's settings with scenes of our own next to them.
 class BrokenScene : public ::testing::TestWithParam<std::pair<const char*, const char*>> {
  protected:
@@ -159,6 +191,23 @@ TEST_F(ScriptedRun, TheReportHasEveryFieldWithItsType) {
   EXPECT_TRUE(r["panel"].is_null()) << "no panel open while playing";
 }
 
+// Outside checks read the report by the names --help gives them.
+TEST_F(ScriptedRun, HelpNamesEveryFieldOfTheReport) {
+  const nlohmann::json r = Run({}, 10);
+  std::string help = RunKickback({"headless", "--help"}).output;
+  // CLI11 wraps long descriptions: the names are looked for in the text without its line breaks.
+  std::string flat;
+  for (char c : help)
+    if (c != '\n' && !(c == ' ' && !flat.empty() && flat.back() == ' ')) flat += c;
+  for (const auto& [field, value] : r.items()) {
+    EXPECT_NE(flat.find(field), std::string::npos) << field << "\n" << help;
+    if (!value.is_object()) continue;
+    for (const auto& [inner, unused] : value.items()) {
+      EXPECT_NE(flat.find(inner), std::string::npos) << inner;
+    }
+  }
+}
+
 TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
   const nlohmann::json r = Run({"--taps", "400,460"}, 520);
   EXPECT_TRUE(r["start_frame"].is_null());
@@ -203,13 +252,17 @@ TEST(HeadlessRunner, DataFolderDefaultsToTheXdgDataHome) {
 
 TEST(Kickback, WithoutADisplaySaysSoInOneLineAndPlaysTheDemo) {
   TempDir home;
-  const Outcome run = RunKickback({}, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" +
-                                          ShellQuote(home.path().string()));
+  const Outcome run = RunKickback(
+      {}, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR XDG_DATA_HOME=" +
+              ShellQuote(home.path().string()));
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  const size_t said = run.output.find("cannot open its window (no display");
-  ASSERT_NE(said, std::string::npos) << run.output;
-  const std::string line = run.output.substr(said, run.output.find('\n', said) - said);
-  EXPECT_NE(line.find("playing the headless demo"), std::string::npos) << run.output;
+  // One plain sentence, and nothing from the libraries before it.
+  EXPECT_EQ(run.output.rfind("Kickback cannot open its window because there is no display (SDL has only its "
+                             "offscreen video driver), so it plays the headless demo: 600 frames of the "
+                             "shipped scene.\n",
+                             0),
+            0u)
+      << run.output;
   EXPECT_NE(run.output.find("Ran 600 frames of "), std::string::npos) << run.output;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/console/progress_line.h"
 #include "app/console/result_table.h"
+#include "app/console/wall_time.h"
 
 namespace kb::app {
 namespace {
@@ -102,6 +103,15 @@ TEST(TextColumns, CountsCharactersNotBytes) {
   EXPECT_EQ(TextColumns("abc"), 3u);
   EXPECT_EQ(TextColumns("≤ 1.25"), 6u);
   EXPECT_EQ(TextColumns("×"), 1u);
+}
+
+// A headless run takes milliseconds: its wall time keeps digits that mean something.
+TEST(WallTime, MillisecondsBelowASecondSecondsAbove) {
+  const std::pair<double, const char*> cases[] = {
+      {0.0, "0.0 ms"},   {0.00042, "0.4 ms"}, {0.0054, "5.4 ms"}, {0.00996, "10 ms"},
+      {0.0144, "14 ms"}, {0.9994, "999 ms"},  {0.9996, "1.00 s"}, {2.345, "2.35 s"},
+  };
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(WallTimeText(seconds), text) << seconds;
 }
 
 }  // namespace

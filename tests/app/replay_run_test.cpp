@@ -45,10 +45,10 @@ class MemoryFile {
   std::FILE* _file;
 };
 
-Played Play(const std::filesystem::path& file, const std::filesystem::path& assets = KB_ASSETS_DIR) {
+Played Play(const std::filesystem::path& file, bool verbose = false) {
   MemoryFile out, err;
   Played played;
-  played.exitCode = PlayReplay({file, assets}, out.get(), err.get());
+  played.exitCode = PlayReplay({file, KB_ASSETS_DIR, verbose}, out.get(), err.get());
   played.out = out.Close();
   played.err = err.Close();
   return played;
@@ -83,16 +83,22 @@ TEST_F(ReplayRun, TheSameFileGivesTheSameHashesAsTheRecordedRun) {
   ASSERT_EQ(recorded.hashes.size(), 2u);
   EXPECT_EQ(recorded.seed, 11u);
 
-  const Played first = Play(files / "run.json"), second = Play(files / "run.json");
+  const Played first = Play(files / "run.json", true), second = Play(files / "run.json", true);
   EXPECT_EQ(first.exitCode, 0) << first.out << first.err;
   EXPECT_EQ(first.out, second.out);
-  EXPECT_NE(first.out.find("frame 60 " + HashText(recorded.hashes[0].hash) + "\nframe 120 " +
-                           HashText(recorded.hashes[1].hash) + "\n"),
-            std::string::npos)
-      << first.out;
-  EXPECT_NE(first.out.find("Replayed 150 of 150 frames (recorded by headless, seed 11): every hash matches"),
-            std::string::npos)
-      << first.out;
+  for (const auto& [frame, hash] : recorded.hashes)
+    EXPECT_NE(first.out.find("frame " + std::to_string(frame) + " " + HashText(hash) + "\n"),
+              std::string::npos)
+        << first.out;
+  const std::string result = "Replayed 150 of 150 frames (recorded by headless, seed 11): every hash matches";
+  EXPECT_NE(first.out.find(result), std::string::npos) << first.out;
+
+  // Without --verbose: where it is, then the result; no hash.
+  const Played quiet = Play(files / "run.json");
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.out << quiet.err;
+  EXPECT_EQ(quiet.out.find(HashText(recorded.hashes[0].hash)), std::string::npos) << quiet.out;
+  EXPECT_EQ(quiet.out.rfind("replaying: frame 60 of 150\n", 0), 0u) << quiet.out;
+  EXPECT_NE(quiet.out.find(result), std::string::npos) << quiet.out;
 }
 
 TEST_F(ReplayRun, TheLaunchStateIsRecordedAndRestored) {

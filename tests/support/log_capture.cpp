@@ -56,15 +56,7 @@ std::string LogCapture::Dump() const {
 }
 
 const char* LevelName(LogLevel level) {
-  switch (level) {
-    case LogLevel::Info:
-      return "info";
-    case LogLevel::Warning:
-      return "warning";
-    case LogLevel::Error:
-      return "error";
-  }
-  return "?";
+  return LogLevelName(level);
 }
 
 }  // namespace kb::test

@@ -165,12 +165,19 @@ TEST_F(Interface, SettingsOpenFromTheMenuToggleAndSendFeedback) {
   StartPastSplash();
   EXPECT_FALSE(CanTap("FeedbackButton")) << "a closed panel catches nothing";
   Tap("SettingsButton");
-  ASSERT_TRUE(WaitUntilTappable("SoundToggle", 1.0f));
+  ASSERT_TRUE(WaitUntilTappable("SoundRow", 1.0f));
   game.StepSeconds(0.3f);  // the row has popped up and settled
-  Tap("SoundToggle");
+  // The whole row takes the tap: its middle is its label, away from the switch.
+  ASSERT_FALSE(Get<RectTransform>("SoundToggle").screenRect().Contains(CentreOf("SoundRow")));
+  Tap("SoundRow");
   EXPECT_FALSE(Prefs::SoundsToggle());
   EXPECT_FALSE(UIManager::SoundAllowed);
   EXPECT_EQ(Get<Image>("SoundToggle").sprite, "ui/toggle_off.png");
+  Tap("SoundToggle");  // and the switch is part of the row
+  EXPECT_TRUE(Prefs::SoundsToggle());
+  EXPECT_EQ(Get<Image>("SoundToggle").sprite, "ui/toggle_on.png");
+  Tap("SoundToggle");
+  EXPECT_FALSE(UIManager::SoundAllowed);
   Tap("VibrationToggle");
   EXPECT_FALSE(UIManager::HapticsAllowed);
   ASSERT_TRUE(WaitUntilTappable("FeedbackButton", 1.0f));
@@ -179,7 +186,7 @@ TEST_F(Interface, SettingsOpenFromTheMenuToggleAndSendFeedback) {
             std::vector<std::string>{"mailto:support@kickback.example?subject=&body="});
   Tap("CloseButton");
   game.StepSeconds(1.0f);
-  EXPECT_FALSE(CanTap("SoundToggle"));
+  EXPECT_FALSE(CanTap("SoundRow"));
   EXPECT_TRUE(CanTap("StartButton")) << "the menu answers again";
 }
 

@@ -18,6 +18,8 @@ constexpr int kNotReadyCode = -24;
 // Calls recorded before the list first grows: more than a long session makes.
 constexpr size_t kCallsReserved = 256;
 constexpr size_t kCallTextRoom = 96;  // an operation and a long ad unit identifier
+// A session that runs for days keeps its latest calls: the oldest half goes when this many wait.
+constexpr size_t kKeptCalls = 4096;
 
 // How the calls of a format are recorded: "LoadInterstitial", "ShowRewardedAd", ...
 const char* CallName(AdFormat format) {
@@ -78,6 +80,14 @@ void SimulatedAdNetwork::Record(std::initializer_list<std::string_view> parts) {
     _spareTexts.pop_back();
   }
   for (std::string_view part : parts) text += part;
+  if (_calls.size() == kKeptCalls) {
+    const auto oldest = _calls.begin() + kKeptCalls / 2;
+    for (auto c = _calls.begin(); c != oldest; ++c) {
+      _spareTexts.push_back(std::move(c->text));
+      _spareTexts.back().clear();  // its room is kept for a call to come
+    }
+    _calls.erase(_calls.begin(), oldest);
+  }
   _calls.push_back({std::move(text), Now()});
 }
 

@@ -59,7 +59,7 @@ class SimulatedAdNetwork final : public AdService {
   // Full-screen ads shown (displayed) so far, by format.
   int shownCount(AdFormat format) const;
   // Every call received, as "Operation adUnitId" ("InitializeSdk" alone), in order, with the
-  // engine's real time it came at.
+  // engine's real time it came at: the latest 2,048 to 4,096 of them in a very long session.
   struct Call {
     std::string text;
     double realTime = 0.0;
