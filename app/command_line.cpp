@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace kb::app {
 
@@ -10,12 +11,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A value as a message repeats it: short, on one line.
-std::string Given(const std::string& text) {
+// A value as a message repeats it: short, on one line, in quotes.
+std::string Quoted(const std::string& text) {
   std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  return ", got \"" + shown + "\"";
+  return "\"" + shown + "\"";
+}
+
+std::string Given(const std::string& text) {
+  return ", got " + Quoted(text);
 }
 
 }  // namespace
@@ -85,9 +90,30 @@ void AddVerboseOption(CLI::App& command, bool& verbose) {
                    "and errors only (the whole log is always in <data>/logs/kickback.log)");
 }
 
+namespace {
+
+// A first word that is no option and no command: the commands there are, by name.
+std::string UnknownCommand(CLI::App& app, int argc, char** argv) {
+  if (argc < 2 || argv[1][0] == '-') return {};
+  const std::string word = argv[1];
+  const std::vector<CLI::App*> commands = app.get_subcommands({});
+  std::string names;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    if (commands[i]->get_name() == word) return {};
+    names += (i == 0 ? "" : i + 1 == commands.size() ? " and " : ", ") + commands[i]->get_name();
+  }
+  return Quoted(word) + " is not a command; the commands are " + names;
+}
+
+}  // namespace
+
 int ParseOrExit(CLI::App& app, int argc, char** argv) {
   app.footer(ExitCodesText());
   for (CLI::App* command : app.get_subcommands({})) command->footer(ExitCodesText());
+  if (const std::string unknown = UnknownCommand(app, argc, argv); !unknown.empty()) {
+    std::fprintf(stderr, "%s: %s (see --help)\n", app.get_name().c_str(), unknown.c_str());
+    return kExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

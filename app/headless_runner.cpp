@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/command_line.h"
 #include "app/console/wall_time.h"
 #include "app/headless_session.h"
 #include "app/play_start.h"
@@ -65,6 +66,14 @@ int RunHeadless(const HeadlessRun& run) {
     Log::Error(engine.settingsError().error);
     return LoadFailed();
   }
+  // Tap points are the engine screen's pixels, whatever size the presenter draws at.
+  TapScript taps = run.taps;
+  const int screenWidth = engine.settings().screenWidth, screenHeight = engine.settings().screenHeight;
+  if (const std::string off = taps.OffScreen(screenWidth, screenHeight); !off.empty()) {
+    std::fprintf(stderr, "kickback: --taps: %s (see --help)\n", off.c_str());
+    return kExitUsage;
+  }
+  taps.SetPointScreen(screenWidth, screenHeight);
   std::optional<RunRecorder> recorder;
   if (!run.recordFile.empty()) {
     recorder.emplace("headless", run.recordFile);
@@ -85,7 +94,6 @@ int RunHeadless(const HeadlessRun& run) {
 
   const auto started = std::chrono::steady_clock::now();
   uint64_t frames = 0;
-  TapScript taps = run.taps;
   RunFacts facts;
   RunWatcher watcher;
   watcher.AfterFrame();

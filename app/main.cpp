@@ -21,6 +21,18 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+
+// Mesa's drivers and the desktop libraries a window loads (the bus, the shader compiler) keep
+// allocations for as long as they are loaded: not the game's to free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\n"
+         "leak:kms_swrast_dri.so\n"
+         "leak:libgallium\n"
+         "leak:libLLVM\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libEGL_mesa.so\n"
+         "leak:libdbus-1.so\n";
+}
 #endif
 
 namespace {
@@ -39,9 +51,10 @@ void AddPlayOptions(CLI::App& headless, kb::app::HeadlessRun& run) {
             run.taps = std::move(*script);
           },
           "Taps, comma-separated: F (pressed in frame F, released in F+1) or F-G (pressed in F, held "
-          "through G, released in G+1), each optionally @X:Y, a screen point in pixels from the "
-          "bottom left (default: the screen's centre). Frames count from 1 at launch and run on "
-          "across scene reloads")
+          "through G, released in G+1), each optionally @X:Y, a point of the engine's screen in pixels "
+          "from the bottom left (1080 x 1920 as shipped, whatever size a screenshot is drawn at; "
+          "default: the screen's centre). Frames count from 1 at launch and run on across scene "
+          "reloads")
       ->type_name("LIST");
   headless
       .add_option(
@@ -120,8 +133,9 @@ void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
 
 // Mesa's software GL leaves allocations behind as it is unloaded with the window, from a module
 // gone by the time the leak check runs at exit (nothing left to suppress it by). A sanitizer
-// build checks for leaks once the game is gone and the driver is still loaded, its memory still
-// in reach; the check at exit is then skipped.
+// build checks for leaks once the game is gone and the driver is still loaded, where what the
+// driver still holds is either in reach or named by its module (and suppressed above); the check
+// at exit is then skipped.
 int CheckedForLeaks(int exitCode) {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_do_leak_check();

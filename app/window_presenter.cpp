@@ -20,10 +20,21 @@ namespace kb::app {
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
-// A frame that took longer than this (a debugger stop, a dragged window) counts as this long.
-constexpr float kLongestFrame = 0.25f;
 // The phone's buzz as a view shake: metres of camera wobble at full strength.
 constexpr float kShakeStrength = 0.06f;
+
+double SecondsNow() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Sleeps while a millisecond's sleep cannot overshoot the moment, then spins the rest: the
+// system's sleep wakes late by up to a millisecond or so, which would show as an uneven pace.
+void WaitUntil(double moment) {
+  constexpr double kSpin = 0.0015;
+  for (double left = moment - SecondsNow(); left > 0; left = moment - SecondsNow())
+    if (left > kSpin) SDL_Delay(static_cast<Uint32>((left - kSpin) * 1000.0) + 1);
+}
 
 render::Viewport SyncScreen(const render::Window& window) {
   const render::PixelSize size = window.drawableSize();
@@ -76,7 +87,7 @@ bool WindowPresenter::Attach(Engine& engine) {
     const float strength = request.amplitude < 0 ? 1.0f : static_cast<float>(request.amplitude) / 255.0f;
     renderer->Shake(static_cast<float>(request.milliseconds) / 1000.0f, kShakeStrength * strength);
   });
-  _lastCounter = SDL_GetPerformanceCounter();
+  _pacer.BeginFrame(SecondsNow());
   return true;
 }
 
@@ -84,34 +95,14 @@ float WindowPresenter::BeginFrame(Engine& engine, uint64_t, bool) {
   PumpEvents(engine);
   _renderer->SetViewport(SyncScreen(*_parts.window));
   _audio->SetEnabled(UIManager::SoundAllowed);
-  const uint64_t now = SDL_GetPerformanceCounter();
-  const float real = static_cast<float>(static_cast<double>(now - _lastCounter) /
-                                        static_cast<double>(SDL_GetPerformanceFrequency()));
-  _lastCounter = now;
-  _frameStart = now;
-  return std::min(real, kLongestFrame);
+  return static_cast<float>(_pacer.BeginFrame(SecondsNow()));
 }
 
+// The game's target frame rate (60) is kept whether or not the display's vsync makes the swap
+// wait, so a fast monitor or a driver without vsync does not run the game faster.
 void WindowPresenter::EndFrame(Engine& engine, uint64_t, bool) {
-  WaitForFrameSlot(engine);
+  WaitUntil(_pacer.Deadline(SecondsNow(), engine.clock().targetFrameRate));
   _parts.window->Present();
-}
-
-// Vsync paces the frames where the display has it; the game's target frame rate (60) is kept
-// either way, so a fast monitor or a driver without vsync does not run the game faster.
-void WindowPresenter::WaitForFrameSlot(Engine& engine) {
-  const int target = engine.clock().targetFrameRate;
-  if (target <= 0) return;
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  const double slot = 1.0 / target;
-  // With vsync at the target rate the swap waits; leave it a little room.
-  const double wanted = _parts.window->vsync() ? slot * 0.9 : slot;
-  for (;;) {
-    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
-    if (elapsed >= wanted) break;
-    const double left = wanted - elapsed;
-    if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
-  }
 }
 
 void WindowPresenter::PumpEvents(Engine& engine) {

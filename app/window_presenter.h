@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/frame_pacer.h"
 #include "app/presenter.h"
 #include "app/window_events.h"
 #include "render/audio.h"
@@ -35,14 +36,12 @@ class WindowPresenter final : public Presenter {
 
  private:
   void PumpEvents(Engine& engine);
-  void WaitForFrameSlot(Engine& engine);
 
   WindowParts _parts;
   std::unique_ptr<render::Renderer> _renderer;
   std::unique_ptr<render::Audio> _audio;
   WindowEvents _events;
-  uint64_t _lastCounter = 0;
-  uint64_t _frameStart = 0;
+  FramePacer _pacer;
 };
 
 // `kickback screenshot`: the run steps 1/60 s frames exactly as headless, and the last frame is

@@ -9,7 +9,8 @@
 // does itself, so here the first clock holds more than a GPU-equipped machine pays; the
 // rasterising of pixels runs on the driver's own threads and is in neither clock, except as
 // waits in the wall time, so a second run that waits for every frame to finish (glFinish)
-// shows the pixels' own cost.
+// shows the pixels' own cost. That run is made with multisampling (the game's default, 4 samples
+// a pixel) and without, for what smooth edges cost.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -52,7 +53,7 @@ Percentiles Measure(std::vector<double> ms) {
 
 enum class Mode { Drawn, DrawnAndFinished, NotDrawn };
 
-void WindowFrame(benchmark::State& state, Mode mode) {
+void WindowFrame(benchmark::State& state, Mode mode, int multisamples = kb::render::Renderer::kMultisamples) {
   const bool finish = mode == Mode::DrawnAndFinished;
   kb::render::WindowOptions options;
   options.offscreen = true;
@@ -71,10 +72,12 @@ void WindowFrame(benchmark::State& state, Mode mode) {
   engineOptions.dataDir = data;
   engineOptions.seed = 1;
   Percentiles result{}, wall{};
+  int samples = 0;
   for (auto _ : state) {
     kb::Engine engine(engineOptions);
     kb::Screen::SetSize(options.width, options.height);
-    kb::render::Renderer renderer(engine, font);
+    kb::render::Renderer renderer(engine, font, multisamples);
+    samples = renderer.multisamples();
     renderer.SetViewport({options.width, options.height});
     renderer.SetDrawing(mode != Mode::NotDrawn);
     if (!engine.LoadSceneNow(0).ok()) {
@@ -119,11 +122,15 @@ void WindowFrame(benchmark::State& state, Mode mode) {
   state.counters["cpu_p99_of_budget"] = result.p99 / kBudgetMs;
   state.counters["wall_median_of_budget"] = wall.median / kBudgetMs;
   state.counters["wall_p99_of_budget"] = wall.p99 / kBudgetMs;
-  const char* what = mode == Mode::NotDrawn ? "frame, nothing drawn" : finish ? "frame + GL finish" : "frame";
-  std::printf("%s, main-thread CPU: median %.3f ms = %.3f of the 16.7 ms budget, p99 %.3f ms = %.3f\n", what,
-              result.median, result.median / kBudgetMs, result.p99, result.p99 / kBudgetMs);
-  std::printf("%s, wall clock:      median %.3f ms = %.3f of the 16.7 ms budget, p99 %.3f ms = %.3f\n", what,
-              wall.median, wall.median / kBudgetMs, wall.p99, wall.p99 / kBudgetMs);
+  const std::string what =
+      std::string(mode == Mode::NotDrawn ? "frame, nothing drawn"
+                  : finish               ? "frame + GL finish"
+                                         : "frame") +
+      (samples ? " (" + std::to_string(samples) + "x multisampling)" : " (no multisampling)");
+  std::printf("%s, main-thread CPU: median %.3f ms = %.3f of the 16.7 ms budget, p99 %.3f ms = %.3f\n",
+              what.c_str(), result.median, result.median / kBudgetMs, result.p99, result.p99 / kBudgetMs);
+  std::printf("%s, wall clock:      median %.3f ms = %.3f of the 16.7 ms budget, p99 %.3f ms = %.3f\n",
+              what.c_str(), wall.median, wall.median / kBudgetMs, wall.p99, wall.p99 / kBudgetMs);
   std::filesystem::remove_all(data);
 }
 
@@ -132,6 +139,9 @@ void BM_WindowFrameCpu(benchmark::State& state) {
 }
 void BM_WindowFrameWithGlFinish(benchmark::State& state) {
   WindowFrame(state, Mode::DrawnAndFinished);
+}
+void BM_WindowFrameWithGlFinishNoMultisampling(benchmark::State& state) {
+  WindowFrame(state, Mode::DrawnAndFinished, 0);
 }
 // The same frames with the renderer idle: the game and engine's own share of the figures above.
 void BM_WindowFrameNothingDrawn(benchmark::State& state) {
@@ -142,5 +152,6 @@ void BM_WindowFrameNothingDrawn(benchmark::State& state) {
 
 BENCHMARK(BM_WindowFrameCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrameWithGlFinish)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrameWithGlFinishNoMultisampling)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrameNothingDrawn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

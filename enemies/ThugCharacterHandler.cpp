@@ -2,6 +2,7 @@
 
 #include "common/Debugger.h"
 #include "game/GameManager.h"
+#include "platform/effects.h"
 #include "platform/memory.h"
 #include "platform/physics/physics_world.h"
 #include "platform/tween.h"
@@ -27,6 +28,7 @@ constexpr int LivingEnemyLayer = 10;
 constexpr float SinkDelay = 5.0f;     // game seconds from death to the sink
 constexpr float SinkDuration = 5.0f;  // game seconds of the sink
 constexpr float SunkY = -2.0f;
+constexpr float CashPopHeight = 2.2f;  // metres above the character's feet
 
 // The components T of `object` and its descendants, depth-first in child order (as
 // GetComponentsInChildren lists them), into a list the caller keeps between calls.
@@ -115,6 +117,8 @@ void ThugCharacterHandler::BulletHit() {
   if (_animator) _animator->SetEnabled(false);
   OnDeath();
   if (UIManager::Instance) UIManager::Instance->cashPerLevel += cashOnDeath;
+  // A look only: the window shows what the kill adds to the level's cash over the body.
+  kb::FeedbackCues::CashPop(transform().position() + kb::Vector3{0, CashPopHeight, 0}, cashOnDeath);
 }
 
 void ThugCharacterHandler::DropWeapon() {

@@ -6,6 +6,7 @@
 #include "gun/CameraController.h"
 #include "gun/GunController.h"
 #include "platform/android.h"
+#include "platform/effects.h"
 #include "ui/UIManager.h"
 
 kb::Ref<GameManager> GameManager::Instance;
@@ -53,6 +54,7 @@ void GameManager::InitializeGun(GunController& gunController) {
 void GameManager::SetFollowingCameraTarget(kb::Transform* node) {
   _camIsFollowing = node != nullptr;
   if (CameraController::inst) CameraController::inst->target = node;
+  kb::FeedbackCues::SetSubject(node);
 }
 
 void GameManager::StartGameplay() {
@@ -113,6 +115,7 @@ void GameManager::GunDropped() {
   if (!LevelManager::instance || LevelManager::instance->currentLevelState != LevelState::InPlay) return;
   LevelManager::instance->LevelFailed();
   if (UIManager::Instance) UIManager::Instance->LevelFailed();
+  kb::FeedbackCues::Dropped();  // the window flashes its edges red
   Invoke("ReloadLevel", 1.0f, [this] { ReloadLevel(); });
 }
 

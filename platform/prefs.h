@@ -7,7 +7,11 @@
 // file is moved aside (renamed with a time stamp), one engine warning is logged and the store
 // starts empty. A file that cannot be opened, read or written stays as it is and the store
 // lives in memory for the run (with the saved values when they could be read), said in one
-// warning. Main thread only.
+// warning. While in memory with the saved values (a lock, a full disk, a read-only folder), a
+// later change tries the file again (at once, then after waits doubling from 1 s to a minute):
+// once it takes writes, every change of the run goes into it in one transaction, the store is
+// back on disk and one line says so. A file whose values could not be read is never written
+// over with the run's. Main thread only.
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -111,7 +111,7 @@ void SelectForPass(const DrawList& list, const Matrix4x4& clipFromWorld, PassKin
   runs.clear();
   const std::vector<MeshItem>& items = list.items();
   for (const Batch& batch : list.batches()) {
-    if (kind == PassKind::Shadow && (!batch.castShadows || batch.transparent)) continue;
+    if (kind == PassKind::Shadow && (!batch.castShadows || (batch.transparent && !batch.faded))) continue;
     // Planes are one-sided and drawn from both sides; blended looks always show only their near
     // side (their back would tint what lies behind them twice).
     const bool closed = batch.mesh != PrimitiveMesh::Plane;

@@ -8,6 +8,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/game_object.h"
+#include "render/subject_view.h"
 
 namespace kb::render {
 namespace {
@@ -41,7 +42,12 @@ void NormalMatrix(const Matrix4x4& model, float out[9]) {
   }
 }
 
-void DrawList::Gather(Engine& engine) {
+void DrawList::Gather(Engine& engine, std::span<const ScalePop> pops) {
+  _pops = pops;
+  _marks = SubjectMarks{};
+  _effects.Clear();
+  _subject = FeedbackCues::subject();
+  if (_subject && !_subject->gameObject().activeInHierarchy()) _subject = nullptr;
   _items.clear();
   _batches.clear();
   _texts.clear();
@@ -64,7 +70,12 @@ void DrawList::Gather(Engine& engine) {
   const Matrix4x4 identity;
   for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
     for (const GameObject* root : scene->rootObjects())
-      if (root->activeSelf()) Walk(*root, identity);
+      if (root->activeSelf()) Walk(*root, identity, false);
+  if (_subject && _view.hasCamera) {
+    _marks.hasSubject = true;
+    _marks.position = _subject->position();
+    KeepSubjectInSight(_items, _view, _marks);
+  }
   SortAndBatch();
 }
 
@@ -75,15 +86,19 @@ void DrawList::OffsetView(Vector3 cameraSpace) {
   _view.viewMatrix.m[3][2] -= cameraSpace.z;
 }
 
-void DrawList::Walk(const GameObject& object, const Matrix4x4& parentWorld) {
+void DrawList::Walk(const GameObject& object, const Matrix4x4& parentWorld, bool inSubject) {
   const Transform& t = object.transform();
-  const Matrix4x4 world = parentWorld * Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
-  AddMeshes(object, world);
+  Vector3 scale = t.localScale();
+  for (const ScalePop& pop : _pops)
+    if (pop.object == &object) scale = scale * pop.scale;
+  const Matrix4x4 world = parentWorld * Matrix4x4::TRS(t.localPosition(), t.localRotation(), scale);
+  inSubject = inSubject || &t == _subject;
+  AddMeshes(object, world, inSubject);
   for (const Transform* child : t.children())
-    if (child->gameObject().activeSelf()) Walk(child->gameObject(), world);
+    if (child->gameObject().activeSelf()) Walk(child->gameObject(), world, inSubject);
 }
 
-void DrawList::AddMeshes(const GameObject& object, const Matrix4x4& world) {
+void DrawList::AddMeshes(const GameObject& object, const Matrix4x4& world, bool inSubject) {
   for (const auto& component : object.components()) {
     if (!component->enabled()) continue;
     // The looks are final classes: their type records answer without dynamic_cast.
@@ -97,6 +112,7 @@ void DrawList::AddMeshes(const GameObject& object, const Matrix4x4& world) {
       item.texture = material.texture.empty() ? nullptr : &material.texture;
       item.castShadows = renderer->castShadows;
       item.transparent = material.color.a < 1.0f;
+      item.subject = inSubject;
       item.viewDepth = Vector3::Dot(Position(world) - _view.position, _view.forward);
       std::memcpy(item.instance.model, &world.m[0][0], sizeof(item.instance.model));
       NormalMatrix(world, item.instance.normal);
@@ -138,12 +154,13 @@ void DrawList::SortAndBatch() {
       Batch& last = _batches.back();
       const MeshItem& head = _items[last.first];
       if (head.mesh == item.mesh && TextureName(head) == TextureName(item) &&
-          head.transparent == item.transparent && head.castShadows == item.castShadows) {
+          head.transparent == item.transparent && head.castShadows == item.castShadows &&
+          head.faded == item.faded) {
         ++last.count;
         continue;
       }
     }
-    _batches.push_back({item.mesh, item.texture, item.transparent, item.castShadows, i, 1});
+    _batches.push_back({item.mesh, item.texture, item.transparent, item.castShadows, item.faded, i, 1});
   }
   std::sort(_texts.begin(), _texts.end(),
             [](const TextItem& a, const TextItem& b) { return a.viewDepth > b.viewDepth; });

@@ -18,6 +18,9 @@ void Texture(GLuint id) {
 void Framebuffer(GLuint id) {
   glDeleteFramebuffers(1, &id);
 }
+void Renderbuffer(GLuint id) {
+  glDeleteRenderbuffers(1, &id);
+}
 void Program(GLuint id) {
   glDeleteProgram(id);
 }
@@ -42,6 +45,12 @@ Framebuffer MakeFramebuffer() {
   GLuint id = 0;
   glGenFramebuffers(1, &id);
   return Framebuffer(id);
+}
+
+Renderbuffer MakeRenderbuffer() {
+  GLuint id = 0;
+  glGenRenderbuffers(1, &id);
+  return Renderbuffer(id);
 }
 
 namespace {

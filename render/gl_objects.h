@@ -41,6 +41,7 @@ void Buffer(GLuint id);
 void VertexArray(GLuint id);
 void Texture(GLuint id);
 void Framebuffer(GLuint id);
+void Renderbuffer(GLuint id);
 void Program(GLuint id);
 }  // namespace gl_delete
 
@@ -48,11 +49,13 @@ using Buffer = GlHandle<gl_delete::Buffer>;
 using VertexArray = GlHandle<gl_delete::VertexArray>;
 using Texture = GlHandle<gl_delete::Texture>;
 using Framebuffer = GlHandle<gl_delete::Framebuffer>;
+using Renderbuffer = GlHandle<gl_delete::Renderbuffer>;
 
 Buffer MakeBuffer();
 VertexArray MakeVertexArray();
 Texture MakeTexture();
 Framebuffer MakeFramebuffer();
+Renderbuffer MakeRenderbuffer();
 
 // A linked vertex + fragment program. Build throws std::runtime_error with the compiler's log,
 // naming the program, so a broken shader stops the window at start-up with a readable line.

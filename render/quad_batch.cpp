@@ -27,6 +27,8 @@ QuadBatch::QuadBatch()
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), Offset(offsetof(QuadVertex, color)));
   glEnableVertexAttribArray(3);
   glVertexAttribIPointer(3, 1, GL_INT, sizeof(QuadVertex), Offset(offsetof(QuadVertex, mode)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), Offset(offsetof(QuadVertex, shape)));
   glBindVertexArray(0);
   _vertices.reserve(6 * 512);
   _runs.reserve(64);
@@ -34,19 +36,34 @@ QuadBatch::QuadBatch()
 
 void QuadBatch::Add(QuadMode mode, GLuint texture, const Vector3 corners[4], float u0, float v0, float u1,
                     float v1, Color color) {
-  if (mode == QuadMode::Solid) texture = 0;
+  const float uv[4] = {u0, v0, u1, v1};
+  const float none[3] = {0, 0, 0};
+  Push(mode, texture, corners, uv, color, none);
+}
+
+void QuadBatch::AddRounded(const Vector3 corners[4], float u0, float v0, float u1, float v1, Color color,
+                           float halfWidth, float halfHeight, float radius) {
+  const float uv[4] = {u0, v0, u1, v1};
+  const float shape[3] = {halfWidth, halfHeight, radius};
+  Push(QuadMode::Rounded, 0, corners, uv, color, shape);
+}
+
+void QuadBatch::Push(QuadMode mode, GLuint texture, const Vector3 corners[4], const float uv[4], Color color,
+                     const float shape[3]) {
+  if (mode == QuadMode::Solid || mode == QuadMode::Rounded) texture = 0;
   if (_runs.empty() || (texture != 0 && _runs.back().texture != 0 && _runs.back().texture != texture))
     _runs.push_back({texture, _vertices.size(), 0});
   else if (texture != 0)
     _runs.back().texture = texture;
-  const float uvs[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  const float uvs[4][2] = {{uv[0], uv[1]}, {uv[2], uv[1]}, {uv[2], uv[3]}, {uv[0], uv[3]}};
   const int order[6] = {0, 1, 2, 0, 2, 3};
   for (int i : order) {
     const Vector3& p = corners[i];
     _vertices.push_back({{p.x, p.y, p.z},
                          {uvs[i][0], uvs[i][1]},
                          {color.r, color.g, color.b, color.a},
-                         static_cast<int32_t>(mode)});
+                         static_cast<int32_t>(mode),
+                         {shape[0], shape[1], shape[2]}});
   }
   _runs.back().vertexCount += 6;
 }

@@ -8,6 +8,8 @@
 
 #include "platform/engine/engine_core.h"
 #include "render/draw_list.h"
+#include "render/feedback_effects.h"
+#include "render/multisample_target.h"
 #include "render/quad_batch.h"
 #include "render/scene_renderer.h"
 #include "render/sound_player.h"
@@ -27,9 +29,12 @@ struct FrameStats {
 
 class Renderer final : public EngineSystem {
  public:
+  static constexpr int kMultisamples = 4;
+
   // Needs the window's GL context current. Throws std::runtime_error (shader, font) with a
   // message naming what is wrong.
-  Renderer(Engine& engine, std::filesystem::path fontFile);
+  // `multisamples` per pixel for smooth edges where the window has none of its own (0: none).
+  Renderer(Engine& engine, std::filesystem::path fontFile, int multisamples = kMultisamples);
   ~Renderer() override;
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -43,6 +48,9 @@ class Renderer final : public EngineSystem {
   // Where the scene's sound sources play (none: silent). Sounds are read in the render step,
   // while the sources still exist.
   void SetAudio(Audio* audio);
+  // Off: the looks of the moments of play (bursts, rising labels, the edge flash) are not drawn.
+  void SetEffects(bool on) { _effects.SetEnabled(on); }
+  const FeedbackEffects& effects() const { return _effects; }
   // The platform's short notice over everything, for `seconds` of real time.
   void ShowToast(std::string_view message, float seconds);
   const ToastOverlay& toast() const { return _toast; }
@@ -53,21 +61,30 @@ class Renderer final : public EngineSystem {
   const DrawList& drawList() const { return _list; }
   const UIRenderer& interface() const { return _ui; }
   const FrameStats& stats() const { return _stats; }
+  // Samples per pixel of the frames drawn (0: plain pixels).
+  int multisamples() const { return _target.samples(); }
 
  private:
   void DrawWorldText();
   void DrawParticles();
+  void DrawSubjectMarks();
+  void DrawSparks();
+  void DrawEdgeFlash();
+  void DrawRisingLabels();
   Vector3 ShakeOffset();
 
   Engine& _engine;
   Viewport _viewport;
   bool _drawing = true;
   DrawList _list;
+  MultisampleTarget _target;
   TextureCache _textures;  // before the passes that use it
   SceneRenderer _scene;
   QuadBatch _quads;
   TextRenderer _text;
   Texture _particleTexture;
+  Texture _edgeTexture;
+  FeedbackEffects _effects;
   UIRenderer _ui;
   ToastOverlay _toast;
   std::unique_ptr<SoundPlayer> _sounds;

@@ -43,7 +43,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::Draw(const DrawList& list, AssetDatabase& assets, Viewport viewport) {
+void SceneRenderer::Draw(const DrawList& list, AssetDatabase& assets, Viewport viewport, GLuint target) {
   _viewport = viewport;
   _drawCalls = 0;
   const View& view = list.view();
@@ -63,7 +63,7 @@ void SceneRenderer::Draw(const DrawList& list, AssetDatabase& assets, Viewport v
   glFrontFace(GL_CW);
   ShadowPass();
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, viewport.width, viewport.height);
   glClearColor(look.horizon.x, look.horizon.y, look.horizon.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -26,8 +26,9 @@ class SceneRenderer {
 
   // Material textures come from the renderer's one texture cache.
   explicit SceneRenderer(TextureCache& textures);
-  // Draws into the bound framebuffer; leaves depth testing on for the world passes after it.
-  void Draw(const DrawList& list, AssetDatabase& assets, Viewport viewport);
+  // Draws into `target` (0: the window's), leaving it bound and depth testing on for the world
+  // passes after it.
+  void Draw(const DrawList& list, AssetDatabase& assets, Viewport viewport, GLuint target = 0);
   // The world's view-projection of the last Draw (world text, particles and marks use it).
   const Matrix4x4& viewProjection() const { return _viewProjection; }
   int lastDrawCalls() const { return _drawCalls; }

@@ -124,30 +124,41 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in int aMode;
+layout(location = 4) in vec3 aShape;
 uniform mat4 uMatrix;
 out vec2 vUv;
 out vec4 vColor;
 flat out int vMode;
+flat out vec3 vShape;
 void main() {
   vUv = aUv;
   vColor = aColor;
   vMode = aMode;
+  vShape = aShape;
   gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 )";
 
 // Mode 0: the colour alone; 1: the colour times a glyph coverage (red channel); 2: the colour
-// times an RGBA texture.
+// times an RGBA texture; 3: the colour inside a rounded rectangle, whose signed distance in
+// pixels smooths its edge over one pixel.
 const char* const kQuadFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 flat in int vMode;
+flat in vec3 vShape;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
   vec4 c = vColor;
   if (vMode == 1) c.a *= texture(uTexture, vUv).r;
   else if (vMode == 2) c *= texture(uTexture, vUv);
+  else if (vMode == 3) {
+    vec2 p = (vUv - 0.5) * 2.0 * vShape.xy;
+    vec2 q = abs(p) - (vShape.xy - vShape.z);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    c.a *= clamp(0.5 - d, 0.0, 1.0);
+  }
   if (c.a <= 0.002) discard;
   fragColor = c;
 }

@@ -89,4 +89,15 @@ float TextRenderer::AddScreenText(QuadBatch& batch, std::string_view text, float
   return width;
 }
 
+void TextRenderer::AddOutlinedScreenText(QuadBatch& batch, std::string_view text, float lineHeight,
+                                         Align horizontal, float verticalAlign, const float box[4],
+                                         Color color, Color outline, float rim) {
+  for (const float dx : {-rim, rim})
+    for (const float dy : {-rim, rim}) {
+      const float shifted[4] = {box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy};
+      AddScreenText(batch, text, lineHeight, horizontal, verticalAlign, shifted, outline);
+    }
+  AddScreenText(batch, text, lineHeight, horizontal, verticalAlign, box, color);
+}
+
 }  // namespace kb::render

@@ -27,6 +27,9 @@ class TextRenderer {
   // (x0, y0, x1, y1) by the alignments; returns the laid-out width in pixels.
   float AddScreenText(QuadBatch& batch, std::string_view text, float lineHeight, Align horizontal,
                       float verticalAlign /*0 bottom, 0.5 middle, 1 top*/, const float box[4], Color color);
+  // The same over a rim of `outline` `rim` pixels wide (four offset copies beneath it).
+  void AddOutlinedScreenText(QuadBatch& batch, std::string_view text, float lineHeight, Align horizontal,
+                             float verticalAlign, const float box[4], Color color, Color outline, float rim);
 
  private:
   static constexpr std::array<int, 3> kSizes{24, 48, 96};

@@ -44,7 +44,12 @@ void UIRenderer::Draw(Engine& engine, QuadBatch& quads, TextRenderer& text, Text
       Vector3 corners[4];
       float uv[4];
       if (!ClipQuad(item, corners, uv)) continue;
-      if (item.sprite && !item.sprite->empty())
+      if (item.cornerPixels > 0 && (!item.sprite || item.sprite->empty())) {
+        const float halfWidth = (item.corners[1] - item.corners[0]).magnitude() * 0.5f;
+        const float halfHeight = (item.corners[3] - item.corners[0]).magnitude() * 0.5f;
+        const float radius = std::min(item.cornerPixels, std::min(halfWidth, halfHeight));
+        quads.AddRounded(corners, uv[0], uv[1], uv[2], uv[3], item.color, halfWidth, halfHeight, radius);
+      } else if (item.sprite && !item.sprite->empty())
         quads.Add(QuadMode::Rgba, textures.Get(engine.assets(), *item.sprite), corners, uv[0], uv[1], uv[2],
                   uv[3], item.color);
       else
@@ -57,7 +62,15 @@ void UIRenderer::Draw(Engine& engine, QuadBatch& quads, TextRenderer& text, Text
         box[2] = std::max(box[2], c.x);
         box[3] = std::max(box[3], c.y);
       }
-      text.AddScreenText(quads, *item.text, item.fontPixels, ToAlign(item.alignment), 0.5f, box, item.color);
+      if (item.outline.a > 0) {
+        Color outline = item.outline;
+        outline.a *= item.color.a;
+        text.AddOutlinedScreenText(quads, *item.text, item.fontPixels, ToAlign(item.alignment), 0.5f, box,
+                                   item.color, outline, std::max(1.0f, item.fontPixels * 0.05f));
+      } else {
+        text.AddScreenText(quads, *item.text, item.fontPixels, ToAlign(item.alignment), 0.5f, box,
+                           item.color);
+      }
     }
   }
   glDisable(GL_DEPTH_TEST);

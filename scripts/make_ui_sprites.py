@@ -82,6 +82,68 @@ def cross(x, y, w, h):
     return NONE
 
 
+def segment_distance(x, y, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(x - ax - t * dx, y - ay - t * dy)
+
+
+# The game's name in round strokes: each letter a list of lines (x0, y0, x1, y1), rings
+# (cx, cy, r) and arcs (cx, cy, r, from, to in degrees), on a baseline at 0, x-height 100,
+# ascenders 150; then its width.
+LETTERS = {
+    "K": ([(0, 0, 0, 150), (0, 55, 88, 150), (28, 85, 92, 0)], [], [], 92),
+    "i": ([(11, 0, 11, 100)], [], [], 22),
+    "c": ([], [], [(46, 50, 46, 50, 310)], 86),
+    "k": ([(0, 0, 0, 150), (0, 38, 72, 100), (24, 60, 76, 0)], [], [], 76),
+    "b": ([(0, 0, 0, 150)], [(46, 50, 46)], [], 92),
+    "a": ([(88, 0, 88, 100)], [(44, 50, 44)], [], 88),
+}
+STROKE = 12
+DOT = ("i", 11, 136, 14)
+
+
+def word_distance(x, y, text, left, baseline, gap):
+    best = 1e9
+    for ch in text:
+        lines, rings, arcs, width = LETTERS[ch]
+        u, v = x - left, y - baseline
+        for ax, ay, bx, by in lines:
+            best = min(best, segment_distance(u, v, ax, ay, bx, by) - STROKE)
+        for cx, cy, r in rings:
+            best = min(best, abs(math.hypot(u - cx, v - cy) - r) - STROKE)
+        for cx, cy, r, a0, a1 in arcs:
+            angle = math.degrees(math.atan2(v - cy, u - cx)) % 360
+            if a0 <= angle <= a1:
+                best = min(best, abs(math.hypot(u - cx, v - cy) - r) - STROKE)
+            for a in (a0, a1):
+                ex, ey = cx + r * math.cos(math.radians(a)), cy + r * math.sin(math.radians(a))
+                best = min(best, math.hypot(u - ex, v - ey) - STROKE)
+        if ch == DOT[0]:
+            best = min(best, math.hypot(u - DOT[1], v - DOT[2]) - DOT[3])
+        left += width + gap
+    return best
+
+
+def word_width(text, gap):
+    return sum(LETTERS[ch][3] for ch in text) + gap * (len(text) - 1)
+
+
+def splash_logo(x, y, w, h):
+    """The coin over the game's name: the splash screen's one picture, so both fade together."""
+    size = 360
+    if y >= h - size:
+        return coin(x - (w - size) / 2, y - (h - size), size, size)
+    gap = 22
+    left = (w - word_width("Kickback", gap)) / 2
+    d = word_distance(x, y, "Kickback", left, 40, gap)
+    if d <= 0:
+        return WHITE
+    if d <= 7:
+        return (0.55, 0.35, 0.05, 1)  # a dark rim, so the name reads on any backdrop
+    return NONE
+
+
 def disc(x, y, w, h):
     return WHITE if math.hypot(x - w / 2, y - h / 2) <= w / 2 - 1 else NONE
 
@@ -95,3 +157,4 @@ if __name__ == "__main__":
     write_png(OUT / "menu.png", 128, 128, bars)
     write_png(OUT / "close.png", 96, 96, cross)
     write_png(OUT / "disc.png", 128, 128, disc)
+    write_png(OUT / "splash_logo.png", 840, 600, splash_logo)

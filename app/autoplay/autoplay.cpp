@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/autoplay/level_watch.h"
+#include "app/autoplay/stillness_watch.h"
 #include "app/bot/autoplay_bot.h"
 #include "app/console/progress_line.h"
 #include "app/console/result_table.h"
@@ -64,12 +65,14 @@ class Autoplay {
   void EndAttempt(const AutoplayBot& bot);
   bool CheckNotStuck();
   void ShowStatus(const AutoplayBot& bot);
+  void WatchStillness(const AutoplayBot& bot);
 
   const AutoplayRun& _run;
   AutoplayResult& _result;
   ProgressLine& _progress;
   LevelWatch _watch;
   LevelOutcome _level;
+  StillnessWatch _still;  // of the level being played, over its attempts
   bool _wonAwaitingReload = false;
   int _cashBefore = 0;
   int _tapsAtStart = 0;
@@ -91,6 +94,7 @@ bool Autoplay::Loaded() {
     _level.levelNumber = _watch.levelNumber();
     _level.catalogueIndex = _watch.catalogueIndex();
     _cashBefore = LevelWatch::SavedCash();
+    _still = {};
   }
   return true;
 }
@@ -98,6 +102,18 @@ bool Autoplay::Loaded() {
 void Autoplay::EndAttempt(const AutoplayBot& bot) {
   _level.taps += bot.shotTaps() - _tapsAtStart;
   _level.gameSeconds += LevelWatch::SceneSeconds() - _watch.playStartedAt();
+  _still.Break();
+}
+
+void Autoplay::WatchStillness(const AutoplayBot& bot) {
+  Vector3 gun;
+  if (_watch.state() != LevelState::InPlay || !LevelWatch::GunPosition(gun)) return;
+  _still.Observe(gun, LevelWatch::SceneSeconds(), bot.shotTaps());
+  _level.longestStill = _still.longest();
+  if (_still.longest() > _result.longestStill) {
+    _result.longestStill = _still.longest();
+    _result.longestStillLevel = _level.levelNumber;
+  }
 }
 
 bool Autoplay::CheckNotStuck() {
@@ -155,6 +171,7 @@ bool Autoplay::AfterFrame(const AutoplayBot& bot) {
         return Stop(1, LevelName() + " was not won in " + std::to_string(_run.maxAttempts) + " attempts");
       break;
   }
+  WatchStillness(bot);
   ShowStatus(bot);
   return CheckNotStuck();
 }
@@ -168,11 +185,13 @@ std::string TableOf(const std::vector<LevelOutcome>& levels) {
                      {"game s", Align::Right},
                      {"kills", Align::Right},
                      {"multiplier", Align::Right},
-                     {"cash", Align::Right}});
+                     {"cash", Align::Right},
+                     {"still s", Align::Right}});
   for (const LevelOutcome& o : levels)
     table.AddRow({std::to_string(o.levelNumber), std::to_string(o.catalogueIndex), ResultText(o),
                   std::to_string(o.taps), Seconds(o.gameSeconds), std::to_string(o.kills),
-                  o.multiplier > 0 ? "x" + std::to_string(o.multiplier) : "-", std::to_string(o.cashEarned)});
+                  o.multiplier > 0 ? "x" + std::to_string(o.multiplier) : "-", std::to_string(o.cashEarned),
+                  Seconds(o.longestStill)});
   return table.Render();
 }
 
@@ -244,6 +263,10 @@ AutoplayResult RunAutoplay(const AutoplayRun& run, std::FILE* out) {
     }
   if (result.exitCode == 2) return result;
   std::fputs(TableOf(result.levels).c_str(), out);
+  std::fprintf(out, "Longest time the gun stayed within 0.5 m of one spot while taps were made: %s game s",
+               Seconds(result.longestStill).c_str());
+  if (result.longestStillLevel > 0) std::fprintf(out, " (level %d)", result.longestStillLevel);
+  std::fputs("\n", out);
   std::fprintf(out, "%s game seconds in %s of wall time: %.0fx real time (seed %u)\n",
                Seconds(result.gameSeconds).c_str(), WallTimeText(result.wallSeconds).c_str(),
                result.wallSeconds > 0 ? result.gameSeconds / result.wallSeconds : 0.0, result.seed);

@@ -31,6 +31,7 @@ struct LevelOutcome {
   int kills = 0;           // in the winning attempt
   int multiplier = 0;      // 0: not known
   int cashEarned = 0;
+  double longestStill = 0;  // game s the gun stayed within 0.5 m of one spot while taps were made
 };
 
 struct AutoplayResult {
@@ -40,6 +41,8 @@ struct AutoplayResult {
   double gameSeconds = 0, wallSeconds = 0;
   uint64_t frames = 0;
   uint32_t seed = 0;
+  double longestStill = 0;  // the most of any level
+  int longestStillLevel = 0;
 };
 
 // Plays; progress and the table go to `out`. Exit codes: 0 every level won; 1 a level was not

@@ -12,18 +12,21 @@ void AutoplayCommand::Add(CLI::App& app) {
       "factor. Exit code 0 when every level was won, 1 when one was not won within its attempts, 2 when "
       "the game's data did not load, 3 when the replay cannot be written.");
   run.assetsRoot = KB_ASSETS_DIR;
-  command->add_option("--levels", run.levels, "Levels to win")->required()->check(CLI::Range(1, 100000));
+  command->add_option("--levels", run.levels, "Levels to win")->required()->check(WholeNumber(1, 100000));
   seedOption =
-      command->add_option("--seed", seed, "Seed of the shared random generator (default: from the clock)");
-  command->add_option("--data-dir", dataDir,
-                      "The data folder to play in (default: a temporary one, so the player's own progress "
-                      "stays as it is)");
+      command->add_option("--seed", seed, "Seed of the shared random generator (default: from the clock)")
+          ->check(WholeNumber(0, UINT32_MAX));
+  command
+      ->add_option("--data-dir", dataDir,
+                   "The data folder to play in (default: a temporary one, so the player's own progress "
+                   "stays as it is)")
+      ->check(DataFolderPath());
   AddAssetsOption(*command, run.assetsRoot);
   command->add_option("--record", run.recordFile, "Write a replay of the run to this file")
       ->type_name("FILE")
       ->check(OutputFilePath());
   command->add_option("--max-attempts", run.maxAttempts, "Attempts per level before giving up")
-      ->check(CLI::Range(1, 1000))
+      ->check(WholeNumber(1, 1000))
       ->capture_default_str();
 }
 

@@ -4,6 +4,7 @@
 #include "game/LevelManager.h"
 #include "game/MultiplierReporter.h"
 #include "game/Prefs.h"
+#include "gun/GunController.h"
 #include "platform/engine.h"
 #include "ui/UIManager.h"
 
@@ -69,6 +70,13 @@ int LevelWatch::CashPerLevel() {
 
 int LevelWatch::SavedCash() {
   return AddOns::Prefs::UserCash();
+}
+
+bool LevelWatch::GunPosition(Vector3& at) {
+  const GunController* gun = GunController::instance.Get();
+  if (!gun || !gun->gunTr) return false;
+  at = gun->gunTr->position();
+  return true;
 }
 
 double LevelWatch::SceneSeconds() {

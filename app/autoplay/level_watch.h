@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/LevelState.h"
+#include "platform/engine/math.h"
 
 namespace kb::app {
 
@@ -29,6 +30,8 @@ class LevelWatch {
   // The multiplier of the block that was struck (its label is gone), 0 when none is.
   static int StruckMultiplier();
   static double SceneSeconds();  // game time since the scene loaded
+  // Where the gun body is; false when there is no gun.
+  static bool GunPosition(Vector3& at);
 
  private:
   const void* _manager = nullptr;  // the live level manager; a new one means a new scene

@@ -127,6 +127,14 @@ int RunLevelCheck(const LevelCheckRun& run, std::FILE* out, std::FILE* err) {
       return 2;
     }
     for (int level = 1; level <= count; ++level) levels.push_back(level);
+  } else if (const int count = CatalogueSize(run.assetsRoot); count > 0) {
+    // As the game does it: past the catalogue, the levels start again from its first entry.
+    for (int level : levels)
+      if (level > count)
+        std::fprintf(
+            out,
+            "level %d is catalogue entry %d of %d: levels past the catalogue start again from its first\n",
+            level, (level - 1) % count + 1, count);
   }
 
   using Align = ResultTable::Align;

@@ -13,9 +13,11 @@ void LevelCheckCommand::Add(CLI::App& app) {
       "that was not won within the budget, 2 when the game's data did not load, 3 when the solutions "
       "cannot be written.");
   run.assetsRoot = KB_ASSETS_DIR;
-  command->add_option("--seed", run.seed, "Seed of the search (the styles tried)")->capture_default_str();
+  command->add_option("--seed", run.seed, "Seed of the search (the styles tried)")
+      ->check(WholeNumber(0, UINT32_MAX))
+      ->capture_default_str();
   command->add_option("--budget", run.budget, "Attempts per level")
-      ->check(CLI::Range(1, 10000))
+      ->check(WholeNumber(1, 10000))
       ->capture_default_str();
   AddAssetsOption(*command, run.assetsRoot);
   command
@@ -23,8 +25,11 @@ void LevelCheckCommand::Add(CLI::App& app) {
                    "Write the winning taps of each level to this file (replays, one per level)")
       ->type_name("FILE")
       ->check(OutputFilePath());
-  command->add_option("--level", run.only, "Check only this level number (may be given more than once)")
-      ->check(CLI::PositiveNumber);
+  command
+      ->add_option("--level", run.only,
+                   "Check only this level number, 1 or more (may be given more than once); a number past "
+                   "the catalogue plays the entry it wraps to, as the game does")
+      ->check(WholeNumber(1, INT32_MAX));
 }
 
 }  // namespace kb::app

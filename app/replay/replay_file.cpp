@@ -11,12 +11,18 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/replay/state_hash.h"
+#include "platform/engine/loader/asset_files.h"
+#include "platform/engine/loader/json_document.h"
 #include "platform/engine/whole_file.h"
 #include "platform/input.h"
 
 namespace kb::app {
 namespace {
 
+// Read as authored files are (the same parser and limits: no key twice, nesting and numbers
+// bounded); written with the plain kind, whose keys come out sorted.
+using loader::Json;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
@@ -59,22 +65,23 @@ std::string Escaped(const std::string& key) {
 // are an error (a typo must not silently mean "absent").
 class Fields {
  public:
-  Fields(const json& value, std::string pointer) : _value(value), _pointer(std::move(pointer)) {
+  Fields(const Json& value, std::string pointer) : _value(value), _pointer(std::move(pointer)) {
     if (!value.is_object()) throw BadField{Where(), "expected an object"};
   }
   ~Fields() = default;
 
-  const json* Find(const std::string& key) {
+  const Json* Find(const std::string& key) {
     _known.insert(key);
     auto found = _value.find(key);
     return found == _value.end() ? nullptr : &*found;
   }
-  const json& Get(const std::string& key) {
-    const json* found = Find(key);
+  const Json& Get(const std::string& key) {
+    const Json* found = Find(key);
     if (!found) throw BadField{Where(), "missing \"" + key + "\""};
     return *found;
   }
-  std::string At(const std::string& key) const { return _pointer + "/" + Escaped(key); }
+  // A key as the pointer names it: cut, so a message stays one short line.
+  std::string At(const std::string& key) const { return _pointer + "/" + Escaped(loader::Clip(key)); }
   std::string Where() const { return _pointer.empty() ? "/" : _pointer; }
 
   void RejectUnknown() const {
@@ -85,7 +92,7 @@ class Fields {
   int64_t Integer(const std::string& key, int64_t min, int64_t max) {
     return IntegerValue(Get(key), At(key), min, max);
   }
-  static int64_t IntegerValue(const json& v, const std::string& at, int64_t min, int64_t max) {
+  static int64_t IntegerValue(const Json& v, const std::string& at, int64_t min, int64_t max) {
     const std::string range =
         "expected a whole number from " + std::to_string(min) +
         (max == std::numeric_limits<int64_t>::max() ? "" : " to " + std::to_string(max));
@@ -98,28 +105,28 @@ class Fields {
     return n;
   }
   double Number(const std::string& key) {
-    const json& v = Get(key);
+    const Json& v = Get(key);
     if (!v.is_number() || !std::isfinite(v.get<double>())) throw BadField{At(key), "expected a number"};
     return v.get<double>();
   }
   std::string Text(const std::string& key) {
-    const json& v = Get(key);
+    const Json& v = Get(key);
     if (!v.is_string()) throw BadField{At(key), "expected a text"};
     return v.get<std::string>();
   }
-  const json& Array(const std::string& key) {
-    const json& v = Get(key);
+  const Json& Array(const std::string& key) {
+    const Json& v = Get(key);
     if (!v.is_array()) throw BadField{At(key), "expected a list"};
     return v;
   }
 
  private:
-  const json& _value;
+  const Json& _value;
   std::string _pointer;
   std::set<std::string> _known;
 };
 
-InputEvent ReadInput(const json& item, const std::string& at, uint64_t frames) {
+InputEvent ReadInput(const Json& item, const std::string& at, uint64_t frames) {
   Fields f(item, at);
   InputEvent e;
   e.frame = static_cast<uint64_t>(f.Integer("frame", 1, static_cast<int64_t>(std::max<uint64_t>(frames, 1))));
@@ -127,9 +134,9 @@ InputEvent ReadInput(const json& item, const std::string& at, uint64_t frames) {
   const auto* named = std::find_if(std::begin(kKindNames), std::end(kKindNames),
                                    [&kind](const auto& entry) { return kind == entry.second; });
   if (named == std::end(kKindNames))
-    throw BadField{
-        f.At("event"),
-        "expected \"down\", \"move\", \"up\", \"keydown\", \"keyup\" or \"cancel\", not \"" + kind + "\""};
+    throw BadField{f.At("event"),
+                   "expected \"down\", \"move\", \"up\", \"keydown\", \"keyup\" or \"cancel\", not \"" +
+                       loader::Clip(kind) + "\""};
   e.kind = named->first;
   if (IsPointer(e.kind)) {
     e.finger = static_cast<int>(f.Integer("finger", 0, std::numeric_limits<int>::max()));
@@ -154,7 +161,7 @@ json InputJson(const InputEvent& e) {
   return j;
 }
 
-OutsideAnswer ReadAnswer(const json& item, const std::string& at, uint64_t frames) {
+OutsideAnswer ReadAnswer(const Json& item, const std::string& at, uint64_t frames) {
   Fields f(item, at);
   OutsideAnswer a;
   a.frame = static_cast<uint64_t>(f.Integer("frame", 1, static_cast<int64_t>(std::max<uint64_t>(frames, 1))));
@@ -165,7 +172,7 @@ OutsideAnswer ReadAnswer(const json& item, const std::string& at, uint64_t frame
   return a;
 }
 
-StateHash ReadHash(const json& item, const std::string& at) {
+StateHash ReadHash(const Json& item, const std::string& at) {
   Fields f(item, at);
   StateHash h;
   h.frame = static_cast<uint64_t>(f.Integer("frame", 1, std::numeric_limits<int64_t>::max()));
@@ -183,7 +190,7 @@ template <class T, class ReadFn>
 std::vector<T> ReadList(Fields& top, const std::string& key, ReadFn read) {
   std::vector<T> out;
   if (!top.Find(key)) return out;
-  const json& list = top.Array(key);
+  const Json& list = top.Array(key);
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string at = top.At(key) + "/" + std::to_string(i);
     out.push_back(read(list[i], at));
@@ -193,7 +200,33 @@ std::vector<T> ReadList(Fields& top, const std::string& key, ReadFn read) {
   return out;
 }
 
-Replay ReadReplay(const json& root) {
+// Every hash is one the replay compares (a hash is taken after every kHashEveryFrames-th frame,
+// once), and the run is no longer than its hashes show: a recorded run ends at most
+// kHashEveryFrames - 1 frames after its last hash, so a replay cannot ask for an endless run.
+void CheckHashesCoverTheRun(const Replay& r) {
+  for (size_t i = 0; i < r.hashes.size(); ++i) {
+    const uint64_t frame = r.hashes[i].frame;
+    const std::string at = "/hashes/" + std::to_string(i) + "/frame";
+    if (frame % kHashEveryFrames != 0)
+      throw BadField{at, "no hash is taken at frame " + std::to_string(frame) + " (one after every " +
+                             std::to_string(kHashEveryFrames) + "th frame)"};
+    if (frame > r.frames)
+      throw BadField{at, "frame " + std::to_string(frame) + " is after the run's last (" +
+                             std::to_string(r.frames) + ")"};
+    if (i > 0 && r.hashes[i - 1].frame == frame)
+      throw BadField{at, "a second hash for frame " + std::to_string(frame)};
+  }
+  const uint64_t lastHash = r.hashes.empty() ? 0 : r.hashes.back().frame;
+  if (r.frames > lastHash + kHashEveryFrames - 1)
+    throw BadField{"/frames",
+                   std::to_string(r.frames) + " frames, but " +
+                       (r.hashes.empty() ? std::string("no hash is recorded")
+                                         : "the last hash is at frame " + std::to_string(lastHash)) +
+                       ": a replay runs at most " + std::to_string(kHashEveryFrames - 1) +
+                       " frames past its last hash"};
+}
+
+Replay ReadReplay(const Json& root) {
   Fields top(root, "");
   if (top.Text("format") != kFormat) throw BadField{"/format", std::string("expected \"") + kFormat + "\""};
   const int64_t version = top.Integer("version", 1, std::numeric_limits<int>::max());
@@ -212,25 +245,26 @@ Replay ReadReplay(const json& root) {
     r.frameSeconds = static_cast<float>(step);
   }
   r.frames = static_cast<uint64_t>(top.Integer("frames", 0, std::numeric_limits<int64_t>::max()));
-  if (const json* launch = top.Find("launch")) {
+  if (const Json* launch = top.Find("launch")) {
     Fields l(*launch, "/launch");
-    if (const json* prefs = l.Find("prefs")) {
+    if (const Json* prefs = l.Find("prefs")) {
       if (!prefs->is_object()) throw BadField{"/launch/prefs", "expected an object"};
       for (auto it = prefs->begin(); it != prefs->end(); ++it)
-        r.launchPrefs.emplace_back(
-            it.key(), static_cast<int>(Fields::IntegerValue(it.value(), "/launch/prefs/" + Escaped(it.key()),
-                                                            std::numeric_limits<int>::min(),
-                                                            std::numeric_limits<int>::max())));
+        r.launchPrefs.emplace_back(it.key(),
+                                   static_cast<int>(Fields::IntegerValue(
+                                       it.value(), l.At("prefs") + "/" + Escaped(loader::Clip(it.key())),
+                                       std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
     }
     l.RejectUnknown();
   }
   const uint64_t frames = r.frames;
   r.input = ReadList<InputEvent>(
-      top, "input", [frames](const json& v, const std::string& at) { return ReadInput(v, at, frames); });
+      top, "input", [frames](const Json& v, const std::string& at) { return ReadInput(v, at, frames); });
   r.answers = ReadList<OutsideAnswer>(
-      top, "answers", [frames](const json& v, const std::string& at) { return ReadAnswer(v, at, frames); });
+      top, "answers", [frames](const Json& v, const std::string& at) { return ReadAnswer(v, at, frames); });
   r.hashes = ReadList<StateHash>(top, "hashes", ReadHash);
   top.RejectUnknown();
+  CheckHashesCoverTheRun(r);
   return r;
 }
 
@@ -284,17 +318,9 @@ std::string SaveReplay(const Replay& replay, const fs::path& file) {
 }
 
 ReplayLoad ParseReplay(const std::string& text, const std::string& name) {
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::exception& e) {  // a syntax error, or a number beyond any double
-    std::string message = e.what();
-    // "[json.exception.parse_error.101] parse error at line 1, column 3: ..." without the tag.
-    if (const size_t tag = message.find("] ");
-        message.starts_with("[json.exception") && tag != std::string::npos)
-      message.erase(0, tag + 2);
-    return {std::nullopt, name + ": not a replay file (" + message + ")"};
-  }
+  Json root;
+  if (const std::optional<std::string> error = loader::ParseDocument(text, root))
+    return {std::nullopt, name + ": not a replay file (" + *error + ")"};
   try {
     return {ReadReplay(root), {}};
   } catch (const BadField& bad) {
@@ -303,13 +329,11 @@ ReplayLoad ParseReplay(const std::string& text, const std::string& name) {
 }
 
 ReplayLoad LoadReplay(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return {std::nullopt, file.string() + ": no such replay file"};
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) return {std::nullopt, file.string() + ": cannot read it"};
-  return ParseReplay(text.str(), file.string());
+  std::string reason;
+  const std::optional<std::string> text = loader::ReadBoundedFile(file, reason);
+  if (!text && reason == "file not found") return {std::nullopt, file.string() + ": no such replay file"};
+  if (!text) return {std::nullopt, file.string() + ": " + reason};
+  return ParseReplay(*text, file.string());
 }
 
 }  // namespace kb::app

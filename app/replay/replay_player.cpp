@@ -9,6 +9,7 @@
 #include "app/replay/state_hash.h"
 #include "app/scratch_folder.h"
 #include "platform/engine/engine_core.h"
+#include "platform/engine/loader/json_document.h"
 #include "platform/prefs.h"
 #include "platform/tasks/outside_answers.h"
 
@@ -104,7 +105,7 @@ int PlayReplay(const ReplayRun& run, std::FILE* out, std::FILE* err) {
 
   std::fprintf(out, "Replayed %llu of %llu frames (recorded by %s, seed %u): ",
                static_cast<unsigned long long>(played), static_cast<unsigned long long>(replay.frames),
-               replay.recordedBy.c_str(), replay.seed);
+               loader::Clip(replay.recordedBy).c_str(), replay.seed);
   if (played < replay.frames) {
     std::fprintf(out, "the game quit after frame %llu, where the recording ran on\n",
                  static_cast<unsigned long long>(played));

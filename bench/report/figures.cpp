@@ -19,7 +19,14 @@ const nlohmann::json* FindBenchmark(const Results& results, const std::string& p
 }
 
 bool Meets(const Figure& f, double value) {
-  return f.goal == Goal::AtLeast ? value >= f.target : value <= f.target;
+  switch (f.goal) {
+    case Goal::AtLeast:
+      return value >= f.target;
+    case Goal::Within:
+      return std::fabs(value - f.target) <= f.within;
+    default:
+      return value <= f.target;
+  }
 }
 
 std::string TimeText(const nlohmann::json& b) {
@@ -31,8 +38,17 @@ std::string TimeText(const nlohmann::json& b) {
 
 const std::vector<Figure>& ProjectFigures() {
   static const std::vector<Figure> figures = {
-      {"autoplay, headless real-time factor (game s per wall s)", "bench_autoplay", "Autoplay/iterations:5",
-       "realtime_factor", Goal::AtLeast, 200},
+      {"every level with its winning taps, one core: worst real-time factor", "bench_level_speed",
+       "BM_EveryLevelRealTimeFactor/iterations:1", "worst_factor", Goal::AtLeast, 300},
+      {"every level with its winning taps, one core: median real-time factor", "bench_level_speed",
+       "BM_EveryLevelRealTimeFactor/iterations:1", "median_factor", Goal::Shown},
+      {"every level with its winning taps, one core: the worst level", "bench_level_speed",
+       "BM_EveryLevelRealTimeFactor/iterations:1", "worst_level", Goal::Shown},
+      {"autoplay, headless real-time factor (game s per wall s), level 5", "bench_autoplay",
+       "Autoplay/iterations:5", "realtime_factor", Goal::Shown},
+      {"longest time the gun stays within 0.5 m of one spot while taps are made, 24 levels x 3 seeds (game "
+       "s)",
+       "bench_autoplay", "Stillness/iterations:1", "longest_still_game_s", Goal::AtMost, 5},
       {"physics step, our layer over raw Bullet, 10 bodies", "bench_physics", "PhysicsStep/10", "ratio",
        Goal::AtMost, 1.25},
       {"physics step, our layer over raw Bullet, 100 bodies", "bench_physics", "PhysicsStep/100", "ratio",
@@ -43,6 +59,12 @@ const std::vector<Figure>& ProjectFigures() {
        "Autoplay/iterations:5", "allocs_per_play_frame", Goal::AtMost, 0},
       {"heap allocations (malloc) per steady frame, worst of the 24 levels", "bench_level_heap",
        "SteadyFrameAllocations/iterations:1", "allocs_per_steady_frame_worst", Goal::AtMost, 0},
+      {"heap allocations (malloc) per steady frame, the worst level", "bench_level_heap",
+       "SteadyFrameAllocations/iterations:1", "worst_level", Goal::Shown},
+      {"destroy 10,000 resting bodies over destroy 1,000 (time)", "bench_physics", "DestroyBodies/iterations:1",
+       "ratio_10000_to_1000", Goal::AtMost, 12},
+      {"all-asleep physics step, 10,000 bodies over 1,000 (time)", "bench_physics",
+       "AllAsleepStep/iterations:1", "ratio_10000_to_1000", Goal::AtMost, 12},
       {"heap allocations per engine frame, 1,000 objects with calls and routines", "bench_frame",
        "BM_FrameWithCallsAndRoutines/1000", "allocs/frame", Goal::AtMost, 0},
       {"heap allocations per engine frame, with the paced collector and the overlays", "bench_frame",
@@ -55,6 +77,22 @@ const std::vector<Figure>& ProjectFigures() {
        "SceneReload/level/24", "cpu_frame_share", Goal::AtMost, 0.20},
       {"windowed frame CPU time p99, share of the frame budget (offscreen)", "bench_window",
        "BM_WindowFrameCpu/iterations:1", "cpu_p99_of_budget", Goal::AtMost, 0.15},
+      {"windowed frame + GL finish, wall clock median, share of the budget, 4x multisampling", "bench_window",
+       "BM_WindowFrameWithGlFinish/iterations:1", "wall_median_of_budget", Goal::AtMost, 0.35},
+      {"windowed frame + GL finish, wall clock median, share of the budget, no multisampling", "bench_window",
+       "BM_WindowFrameWithGlFinishNoMultisampling/iterations:1", "wall_median_of_budget", Goal::AtMost, 0.35},
+      // Goals: half of what the shipped scene cost over an empty one before start-up was trimmed
+      // (15 ms of processor time, 7.0 MiB, on the machine the project is built on).
+      {"start-up to 0 frames, shipped scene minus an empty one: processor time (ms)", "bench_startup",
+       "BM_StartUp/iterations:1", "scene_cpu_ms", Goal::AtMost, 7.5},
+      {"start-up to 0 frames, shipped scene minus an empty one: wall time (ms)", "bench_startup",
+       "BM_StartUp/iterations:1", "scene_ms", Goal::Shown},
+      {"start-up to 0 frames, shipped scene minus an empty one: peak resident MiB", "bench_startup",
+       "BM_StartUp/iterations:1", "scene_peak_MiB", Goal::AtMost, 3.5},
+      {"the game's window under Xvfb + llvmpipe in play: frames per second", "bench_window_pace",
+       "BM_WindowPace/iterations:1", "fps", Goal::Within, 60, 0.5},
+      {"the game's window under Xvfb + llvmpipe in play: frame interval p99 (ms)", "bench_window_pace",
+       "BM_WindowPace/iterations:1", "interval_p99_ms", Goal::AtMost, 18},
   };
   return figures;
 }
@@ -62,7 +100,13 @@ const std::vector<Figure>& ProjectFigures() {
 std::string GoalText(const Figure& f) {
   char target[32];
   std::snprintf(target, sizeof target, "%g", f.target);
+  if (f.goal == Goal::Shown) return "—";
   if (f.goal == Goal::AtLeast) return std::string("≥ ") + target;
+  if (f.goal == Goal::Within) {
+    char within[32];
+    std::snprintf(within, sizeof within, "%g", f.within);
+    return std::string(target) + " ± " + within;
+  }
   return f.target == 0 ? "0" : std::string("≤ ") + target;
 }
 
@@ -90,7 +134,7 @@ std::vector<TableRow> BuildRows(const std::vector<Figure>& figures, const Result
     if (b && b->contains(f.counter) && (*b)[f.counter].is_number()) {
       const double value = (*b)[f.counter].get<double>();
       row.value = FormatValue(value);
-      row.verdict = Meets(f, value) ? "met" : "MISSED";
+      row.verdict = f.goal == Goal::Shown ? "" : Meets(f, value) ? "met" : "MISSED";
     } else if (b && b->contains("error_message")) {
       row.verdict = "failed: " + (*b)["error_message"].get<std::string>();
     }

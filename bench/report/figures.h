@@ -17,8 +17,10 @@ struct Figure {
   std::string program;    // the benchmark program, e.g. "bench_physics"
   std::string benchmark;  // the benchmark's name in the output, e.g. "PhysicsStep/100"
   std::string counter;    // a counter of that benchmark
-  enum class Goal { AtLeast, AtMost } goal = Goal::AtMost;
+  // Within: target +- within. Shown: a fact beside the others (which level is worst), no goal.
+  enum class Goal { AtLeast, AtMost, Within, Shown } goal = Goal::AtMost;
   double target = 0;
+  double within = 0;
 };
 
 // The figures the project promises, in the order the table shows them.
@@ -28,13 +30,13 @@ const std::vector<Figure>& ProjectFigures();
 using Results = std::map<std::string, nlohmann::json>;
 
 struct TableRow {
-  std::string figure, value, goal, verdict;  // verdict: "met", "MISSED" or "not measured"
+  std::string figure, value, goal, verdict;  // "met", "MISSED", "not measured", or "" (Shown)
 };
 // The table's rows: the project's figures, then the benchmarks of `results` that none of them
 // names, with their time per iteration and no goal.
 std::vector<TableRow> BuildRows(const std::vector<Figure>& figures, const Results& results);
 
-// "≥ 200", "≤ 1.25", "= 0" style goal text, and a value with a sensible number of digits.
+// "≥ 200", "≤ 1.25", "0", "60 ± 0.5" style goal text, and a value with a sensible number of digits.
 std::string GoalText(const Figure& figure);
 std::string FormatValue(double value);
 

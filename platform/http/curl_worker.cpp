@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -221,8 +222,13 @@ class Worker {
   std::thread _thread;
 };
 
+// Made by the first request: a run that never goes on the network starts no thread and does not
+// set up the TLS library (several megabytes and milliseconds) only to abandon nothing.
+std::atomic<Worker*> madeWorker{nullptr};
+
 Worker& TheWorker() {
   static Worker worker;
+  madeWorker.store(&worker);
   return worker;
 }
 
@@ -238,7 +244,7 @@ void Abandon(const std::shared_ptr<Transfer>& transfer) {
 }
 
 void AbandonAll() {
-  TheWorker().AbandonAll();
+  if (Worker* worker = madeWorker.load()) worker->AbandonAll();
 }
 
 }  // namespace kb::http

@@ -39,6 +39,7 @@ Touch* InputSystem::FindMutable(int fingerId) {
 }
 
 void InputSystem::InputSnapshot() {
+  _snapshotting = true;
   _answerCount = 0;
   CarryOver();
   size_t i = _queueHead;
@@ -47,6 +48,15 @@ void InputSystem::InputSnapshot() {
   _queueHead = 0;
   UpdatePrimaryAndHits();
   _answerCount = 0;
+  _snapshotting = false;
+}
+
+bool InputSystem::pointerOverUI() {
+  if (_pointerAnswerPending) {
+    _pointerAnswerPending = false;
+    _pointerOverUI = _hitTest && _hitTest(_pointer);
+  }
+  return _pointerOverUI;
 }
 
 bool InputSystem::HitsUI(Vector2 point) {
@@ -150,6 +160,15 @@ void InputSystem::ApplyCancelAll() {
 }
 
 void InputSystem::UpdatePrimaryAndHits() {
+  _pointerAnswerPending = false;
+  if (_touches.empty()) {
+    // No finger on the screen: the pointer rests where the last one left. Nothing in play asks
+    // whether it is over the interface then, so the hit test (a layout of every canvas) waits
+    // until something asks.
+    _primaryHeld = false;
+    _pointerAnswerPending = true;
+    return;
+  }
   const Touch* primary = nullptr;
   const Touch* lastFinished = nullptr;
   for (Touch& t : _touches) {
@@ -236,7 +255,7 @@ Vector2 Input::pointerPosition() {
 }
 
 bool Input::IsPointerOverUI() {
-  const InputSystem* s = InputSystem::FindCurrent();
+  InputSystem* s = InputSystem::FindCurrent();
   return s && s->pointerOverUI();
 }
 bool Input::IsFingerOverUI(int fingerId) {

@@ -20,6 +20,8 @@ class InputSystem final : public EngineSystem {
   static InputSystem* FindCurrent();
 
   void InputSnapshot() override;
+  // While the snapshot is taken (its hit tests see the interface as it stands for all of it).
+  bool snapshotting() const { return _snapshotting; }
 
   enum class EventKind : uint8_t { Down, Move, Up, KeyDown, KeyUp, CancelAll };
   struct Event {
@@ -43,7 +45,9 @@ class InputSystem final : public EngineSystem {
   bool primaryPressed() const { return _primaryHeld && !_primaryWasHeld; }
   bool primaryReleased() const { return !_primaryHeld && _primaryWasHeld; }
   Vector2 pointer() const { return _pointer; }
-  bool pointerOverUI() const { return _pointerOverUI; }
+  // With a finger down, the answer of the snapshot; with none, worked out when first asked for
+  // after the snapshot.
+  bool pointerOverUI();
   bool keyHeld(KeyCode key) const { return _keys[Index(key)].held; }
   bool keyPressed(KeyCode key) const { return _keys[Index(key)].pressed; }
   bool keyReleased(KeyCode key) const { return _keys[Index(key)].released; }
@@ -81,6 +85,8 @@ class InputSystem final : public EngineSystem {
   std::function<void(const Event&)> _pushObserver;
   Vector2 _pointer;
   bool _pointerOverUI = false;
+  bool _pointerAnswerPending = false;
+  bool _snapshotting = false;
   bool _primaryHeld = false, _primaryWasHeld = false;
 };
 

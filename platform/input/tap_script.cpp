@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/compat.h"
 #include "platform/engine/engine_core.h"
@@ -76,12 +77,31 @@ std::optional<TapScript> TapScript::Parse(std::string_view text, std::string* er
   return script;
 }
 
+std::string TapScript::OffScreen(int width, int height) const {
+  for (size_t i = 0; i < _taps.size(); ++i) {
+    if (!_taps[i].point) continue;
+    const Vector2 p = *_taps[i].point;
+    if (p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(width) && p.y < static_cast<float>(height)) continue;
+    char point[64];
+    std::snprintf(point, sizeof point, "%g:%g", static_cast<double>(p.x), static_cast<double>(p.y));
+    return "item " + std::to_string(i + 1) + ": the point " + point + " is off the " + std::to_string(width) +
+           " x " + std::to_string(height) + " screen, whose pixels count from 0:0 at the bottom left";
+  }
+  return {};
+}
+
+void TapScript::SetPointScreen(int width, int height) {
+  _pointWidth = width;
+  _pointHeight = height;
+}
+
 void TapScript::FeedFrame(long long frame) {
   while (_next < _taps.size()) {
     const Tap& tap = _taps[_next];
-    const Vector2 centre{static_cast<float>(Screen::width()) * 0.5f,
-                         static_cast<float>(Screen::height()) * 0.5f};
-    const Vector2 point = tap.point.value_or(centre);
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    Vector2 point = tap.point.value_or(Vector2{w * 0.5f, h * 0.5f});
+    if (tap.point && _pointWidth > 0 && _pointHeight > 0)
+      point = {point.x * w / static_cast<float>(_pointWidth), point.y * h / static_cast<float>(_pointHeight)};
     if (!_pressed) {
       if (frame < tap.pressFrame) return;
       if (frame > tap.lastHeldFrame) {  // the whole tap lies before the first fed frame

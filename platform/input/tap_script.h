@@ -33,6 +33,14 @@ class TapScript {
   const std::vector<Tap>& taps() const { return _taps; }
   bool empty() const { return _taps.empty(); }
 
+  // The first point off a screen of `width` x `height` pixels, as a message naming its item;
+  // "" when every point lies on it.
+  std::string OffScreen(int width, int height) const;
+  // The points are pixels of a `width` x `height` screen (the engine's own, as the settings give
+  // it): fed to a screen of another size (a picture drawn smaller), each lands on the same place
+  // of it. Until this is called, points are taken as pixels of the screen they are fed to.
+  void SetPointScreen(int width, int height);
+
   // Pushes the presses and releases that belong to this frame into the input queue. Call it
   // once per frame, before the frame runs, with frames counting from 1.
   void FeedFrame(long long frame);
@@ -44,6 +52,7 @@ class TapScript {
   std::vector<Tap> _taps;
   size_t _next = 0;  // the first tap not yet released
   bool _pressed = false;
+  int _pointWidth = 0, _pointHeight = 0;  // 0: the screen's own pixels
 };
 
 }  // namespace kb

@@ -122,8 +122,25 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
   return !(kb.trigger && BeneathTrigger(*tb, *ta));
 }
 
+namespace {
+
+// Bullet's pools of contact manifolds and pair algorithms, made whole with every world: its
+// default of 4,096 each is 4.4 MB, written through at once (the free list runs through every
+// element), where the busiest level holds about 135 of each at a time. Past the pool a world
+// takes further ones from the heap, as it would past the default, and plays the same.
+btDefaultCollisionConstructionInfo CollisionPools() {
+  constexpr int kPooled = 512;
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kPooled;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kPooled;
+  return info;
+}
+
+}  // namespace
+
 WorldImpl::WorldImpl(Engine& e)
     : engine(e),
+      config(CollisionPools()),
       dispatcher(&config, *this),
       broadphase(&pairCache),
       world(&dispatcher, &broadphase, &solver, &config),

@@ -331,11 +331,19 @@ void WorldImpl::ApplySettings(BodySlot& b) {
   body.setCollisionFlags(flags);
   body.updateInertiaTensor();
   bool gravityOn = !b.kinematic && rb.useGravity();
-  int bodyFlags = body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
-  body.setFlags(gravityOn ? bodyFlags : bodyFlags | BT_DISABLE_WORLD_GRAVITY);
-  body.setGravity(gravityOn ? ToBt(gravity) : btVector3(0, 0, 0));
   RigidbodyConstraints c = rb.constraints();
   using RC = RigidbodyConstraints;
+  // Bullet's gyroscopic term works on the whole inertia and ignores frozen rotation axes: a body
+  // allowed to turn about some axes only would slowly turn about the others too.
+  constexpr int kGyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT |
+                              BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+                              BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  const bool turnsFreely = !HasFlag(c, RC::FreezeRotationX) && !HasFlag(c, RC::FreezeRotationY) &&
+                           !HasFlag(c, RC::FreezeRotationZ);
+  int bodyFlags = body.getFlags() & ~(BT_DISABLE_WORLD_GRAVITY | kGyroscopic);
+  if (turnsFreely) bodyFlags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  body.setFlags(gravityOn ? bodyFlags : bodyFlags | BT_DISABLE_WORLD_GRAVITY);
+  body.setGravity(gravityOn ? ToBt(gravity) : btVector3(0, 0, 0));
   body.setLinearFactor(FreeAxes(c, RC::FreezePositionX, RC::FreezePositionY, RC::FreezePositionZ));
   body.setAngularFactor(FreeAxes(c, RC::FreezeRotationX, RC::FreezeRotationY, RC::FreezeRotationZ));
   float radius = 0.0f;

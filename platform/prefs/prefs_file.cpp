@@ -110,14 +110,14 @@ Probe CheckHeader(const fs::path& file) {
   return {};
 }
 
-Probe TryOpen(const fs::path& file, Database& out) {
+Probe TryOpen(const fs::path& file, Database& out, int busyTimeoutMs = kBusyTimeoutMs) {
   if (Probe header = CheckHeader(file); header.verdict != Verdict::Ok) return header;
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Database db(raw);
   // Something SQLite cannot open at all (a folder, a file it may not read) is left alone.
   if (rc != SQLITE_OK) return {Verdict::Failed, "cannot be opened (" + db.lastError() + ")"};
-  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  sqlite3_busy_timeout(db.get(), busyTimeoutMs);
   Probe probe = CheckIntegrity(db);
   if (probe.verdict == Verdict::Ok) probe = CheckSchema(db);
   if (probe.verdict == Verdict::Ok) out = std::move(db);
@@ -154,6 +154,19 @@ bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& error) {
     if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, WithSuffix(movedTo, companion), ec);
   }
   return true;
+}
+
+// The saved values of a file that cannot be opened as usual because SQLite cannot make its
+// shared-memory file next to it (a full disk): a connection in exclusive locking mode keeps that
+// index in its own memory instead, and still sees every committed write. It only reads (a
+// read-only connection cannot do without the shared memory).
+bool ReadWithoutSharedMemory(const fs::path& file, Database& memory) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  Database db(raw);
+  if (rc != SQLITE_OK || db.Exec("PRAGMA locking_mode=EXCLUSIVE") != SQLITE_OK) return false;
+  if (CheckIntegrity(db).verdict != Verdict::Ok || CheckSchema(db).verdict != Verdict::Ok) return false;
+  return CopyDatabase(db, memory);
 }
 
 OpenedFile InMemory(std::string warning) {
@@ -194,6 +207,26 @@ void UseWriteAheadLog(Database& db) {
 
 }  // namespace
 
+Database ReopenForWriting(const fs::path& file, std::string& why) {
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  if (ec) {
+    why = "cannot create its folder (" + ec.message() + ")";
+    return {};
+  }
+  Database db;
+  // A lock held elsewhere is a failure now, not a wait on the main thread.
+  const Probe probe = TryOpen(file, db, 0);
+  if (probe.verdict != Verdict::Ok) {
+    why = probe.reason;
+    return {};
+  }
+  if (!CanWrite(db, why)) return {};
+  UseWriteAheadLog(db);
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  return db;
+}
+
 Database MemoryDatabase() {
   sqlite3* raw = nullptr;
   sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -224,16 +257,28 @@ OpenedFile OpenPrefsFile(const fs::path& file) {
   if (file.parent_path().empty()) return InMemory("No data folder for the preferences");
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  if (ec) return InMemory(where + ": cannot create its folder (" + ec.message() + ")");
+  if (ec) {
+    OpenedFile noFolder = InMemory(where + ": cannot create its folder (" + ec.message() + ")");
+    noFolder.mayCatchUp = true;  // no folder, so no saved value to lose
+    return noFolder;
+  }
 
   OpenedFile opened;
   Probe probe = TryOpen(file, opened.db);
-  if (probe.verdict == Verdict::Failed) return InMemory(where + " " + probe.reason + "; it is left as it is");
+  if (probe.verdict == Verdict::Failed) {
+    Database saved = MemoryDatabase();
+    if (!ReadWithoutSharedMemory(file, saved))
+      return InMemory(where + " " + probe.reason + "; it is left as it is");
+    OpenedFile copy = InMemory(where + " " + probe.reason + "; its saved values are used");
+    copy.db = std::move(saved);
+    copy.mayCatchUp = true;
+    return copy;
+  }
   if (probe.verdict == Verdict::Ok) {
     std::string why;
     if (!CanWrite(opened.db, why)) {
       OpenedFile copy = InMemory(where + " cannot be written (" + why + "); its saved values are used");
-      CopyDatabase(opened.db, copy.db);
+      copy.mayCatchUp = CopyDatabase(opened.db, copy.db);
       return copy;
     }
     UseWriteAheadLog(opened.db);
@@ -248,8 +293,11 @@ OpenedFile OpenPrefsFile(const fs::path& file) {
     return InMemory(damage + " and cannot be moved aside (" + error + ")");
   const std::string setAside = damage + "; moved it to " + movedTo.string();
   probe = TryOpen(file, opened.db);
-  if (probe.verdict != Verdict::Ok)
-    return InMemory(setAside + ", but a new file fails too (" + probe.reason + ")");
+  if (probe.verdict != Verdict::Ok) {
+    OpenedFile fresh = InMemory(setAside + ", but a new file fails too (" + probe.reason + ")");
+    fresh.mayCatchUp = probe.verdict == Verdict::Failed;  // the damaged one is aside: nothing saved is lost
+    return fresh;
+  }
   UseWriteAheadLog(opened.db);
   opened.persistent = true;
   opened.warning = setAside + " and starting with defaults";

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <chrono>
 #include <limits>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -34,10 +38,23 @@ std::string NotAnInt(const prefs::Statement& get) {
 
 }  // namespace
 
+// While the store is in memory it tries the file again at a later write: at once at the first,
+// then after waits that double from the first to the longest, so a disk that stays full costs a
+// few quick tries a minute, never one per write.
+constexpr std::chrono::milliseconds kFirstRetryWait{1000};
+constexpr std::chrono::milliseconds kLongestRetryWait{60000};
+
 struct PrefsStore::Impl {
   std::filesystem::path file;
   prefs::Database db;
   bool persistent = false;  // false: in memory for this run (said once, at the switch)
+  // In memory, holding what the file holds plus this run's changes: those may be written to the
+  // file once it takes writes again (see prefs::OpenedFile::mayCatchUp).
+  bool mayCatchUp = false;
+  // The run's changes since the store went to memory, by key (none: deleted), to be written.
+  std::map<std::string, std::optional<int>, std::less<>> unsaved;
+  std::chrono::steady_clock::time_point nextRetry{};
+  std::chrono::milliseconds retryWait{0};
   bool errorLogged = false;
   std::set<std::string, std::less<>> warned;  // topics already warned about
   CommitListener committed;
@@ -90,9 +107,12 @@ struct PrefsStore::Impl {
     const std::string why = db.lastError();
     prefs::Database memory = prefs::MemoryDatabase();
     for (prefs::Statement* s : {&get, &set, &has, &erase}) *s = prefs::Statement();
-    prefs::CopyDatabase(db, memory);
+    mayCatchUp = prefs::CopyDatabase(db, memory);
     db = std::move(memory);
     persistent = false;
+    unsaved.clear();
+    retryWait = std::chrono::milliseconds(0);
+    nextRetry = {};
     Prepare();
     Log::Warning("Preferences file " + file.string() + ": cannot write \"" + std::string(key) + "\" (" + why +
                  "); preferences are kept for this run only");
@@ -101,6 +121,55 @@ struct PrefsStore::Impl {
   void WarnOnce(std::string_view topic, const std::string& message) {
     if (warned.insert(std::string(topic)).second) Log::Warning(message);
   }
+
+  // A change made while in memory; then, when the wait is over, one try to put every unsaved
+  // change into the file in one transaction and go back to it. The write that has just failed
+  // does not try again at once: the next one does.
+  void Unsaved(std::string_view key, std::optional<int> value, bool mayRetry = true) {
+    if (!mayCatchUp) return;
+    unsaved.insert_or_assign(std::string(key), value);
+    const auto now = std::chrono::steady_clock::now();
+    if (!mayRetry || now < nextRetry) return;
+    if (CatchUp()) return;
+    retryWait = retryWait.count() == 0 ? kFirstRetryWait : std::min(retryWait * 2, kLongestRetryWait);
+    nextRetry = now + retryWait;
+  }
+
+  bool CatchUp() {
+    std::string why;
+    prefs::Database onDisk = prefs::ReopenForWriting(file, why);
+    if (!onDisk) return false;
+    if (onDisk.Exec("BEGIN IMMEDIATE") != SQLITE_OK) return false;
+    prefs::Statement put(onDisk.get(),
+                         "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    prefs::Statement drop(onDisk.get(), "DELETE FROM prefs WHERE key = ?1");
+    bool ok = put.prepareResult() == SQLITE_OK && drop.prepareResult() == SQLITE_OK;
+    for (auto it = unsaved.begin(); ok && it != unsaved.end(); ++it) {
+      prefs::Statement& s = it->second ? put : drop;
+      s.BindText(1, it->first);
+      if (it->second) s.BindInt(2, *it->second);
+      ok = s.Step() == SQLITE_DONE;
+      s.Reset();
+    }
+    put = prefs::Statement();
+    drop = prefs::Statement();
+    if (!ok || onDisk.Exec("COMMIT") != SQLITE_OK) {
+      onDisk.Exec("ROLLBACK");
+      return false;
+    }
+    for (prefs::Statement* s : {&get, &set, &has, &erase}) *s = prefs::Statement();
+    const size_t saved = unsaved.size();
+    db = std::move(onDisk);
+    persistent = true;
+    unsaved.clear();
+    errorLogged = false;
+    Prepare();
+    // A warning as the fall-back was: said where that was said, on the console too.
+    Log::Warning("Preferences file " + file.string() + ": saving works again; the " + std::to_string(saved) +
+                 (saved == 1 ? " value" : " values") + " changed meanwhile are saved");
+    return true;
+  }
 };
 
 PrefsStore::PrefsStore(const std::filesystem::path& dataDir) : _impl(std::make_unique<Impl>()) {
@@ -108,6 +177,7 @@ PrefsStore::PrefsStore(const std::filesystem::path& dataDir) : _impl(std::make_u
   prefs::OpenedFile opened = prefs::OpenPrefsFile(_impl->file);
   _impl->db = std::move(opened.db);
   _impl->persistent = opened.persistent;
+  _impl->mayCatchUp = opened.mayCatchUp && !_impl->file.empty();
   _impl->Prepare();
   if (!opened.warning.empty()) Log::Warning(opened.warning);
 }
@@ -135,11 +205,13 @@ void PrefsStore::SetInt(std::string_view key, int value) {
   // The game writes the same value again and again (a toggle shown, the level it is on): only
   // a change reaches the file.
   if (_impl->Holds(key, value)) return;
-  int rc = _impl->Write(key, value, !_impl->persistent);
-  if (rc != SQLITE_DONE && _impl->persistent) {
+  const bool wasPersistent = _impl->persistent;
+  int rc = _impl->Write(key, value, !wasPersistent);
+  if (rc != SQLITE_DONE && wasPersistent) {
     _impl->MoveToMemory(key);
     rc = _impl->Write(key, value, true);
   }
+  if (!_impl->persistent) _impl->Unsaved(key, value, !wasPersistent);
   if (rc == SQLITE_DONE && _impl->committed) _impl->committed(key, value);
 }
 
@@ -150,8 +222,10 @@ bool PrefsStore::HasKey(std::string_view key) const {
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
+  const bool had = !_impl->persistent && HasKey(key);
   const int rc = _impl->Run(_impl->erase, "delete", key);
   _impl->erase.Reset();
+  if (had) _impl->Unsaved(key, std::nullopt);
   if (rc == SQLITE_DONE && _impl->committed) _impl->committed(key, std::nullopt);
 }
 

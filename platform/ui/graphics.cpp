@@ -11,6 +11,7 @@ KB_REGISTER(Graphic, s) {
 
 KB_REGISTER_AS(Image, Graphic, s) {
   s.Field("sprite", &Image::sprite);
+  s.Field("cornerRadius", &Image::cornerRadius);
 }
 
 KB_REGISTER_AS(Text, Graphic, s) {
@@ -18,6 +19,7 @@ KB_REGISTER_AS(Text, Graphic, s) {
   s.Field("fontSize", &Text::fontSize);
   s.Field("alignment", &Text::alignment);
   s.Field("font", &Text::font);
+  s.Field("outline", &Text::outline);
 }
 
 KB_REGISTER(RectMask, s) {}

@@ -31,6 +31,9 @@ class Image final : public Graphic {
 
  public:
   std::string sprite;
+  // Without a sprite: corners rounded with this radius, in the element's own pixels (at canvas
+  // scale 1), drawn with smooth edges at any size. 0: square.
+  float cornerRadius = 0;
 };
 
 // A text label in the element's rectangle: one or more lines of fontSize pixels (at canvas
@@ -45,6 +48,9 @@ class Text final : public Graphic {
   TextAlignment alignment = TextAlignment::Center;
   // A font file under assets/, or empty for the game's default font.
   std::string font;
+  // A rim drawn around every glyph, so the text reads on a busy or light background; clear
+  // (alpha 0): none.
+  Color outline = Color::clear();
 };
 
 // Clips what its element's descendants show (and where they catch taps) to its own screen

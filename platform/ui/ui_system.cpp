@@ -171,10 +171,38 @@ void UISystem::GatherCanvas(const Canvas& canvas, std::vector<Gathered>& out) {
 UISystem::UISystem(Engine& engine) : _engine(engine) {
   _scratch.reserve(128);
   // Made first, so that its snapshot is taken before this system reads it each frame.
-  InputSystem::Of(engine).SetHitTest([this](Vector2 p) { return IsOverInterface(p); });
+  InputSystem& input = InputSystem::Of(engine);
+  input.SetHitTest([this, &input](Vector2 p) {
+    return (input.snapshotting() ? SnapshotRaycast(p) : Raycast(p)) != nullptr;
+  });
+}
+
+// The input layer's snapshot and this system's reading of it come one after the other, and
+// nothing in between moves the interface: their hit tests share one layout, until a click runs
+// a button's actions (which may change anything) or the reading ends.
+Graphic* UISystem::SnapshotRaycast(Vector2 screenPoint) {
+  const uint64_t frame = _engine.clock().frameCount;
+  if (_snapshotLayoutFrame != frame) {
+    LayOutForHitTests();
+    _snapshotLayoutFrame = frame;
+  }
+  Graphic* hit = nullptr;
+  HitTestLaidOut(std::span<const Vector2>(&screenPoint, 1), std::span<Graphic*>(&hit, 1));
+  return hit;
 }
 
 void UISystem::InputSnapshot() {
+  _readingSnapshot = true;
+  ReadSnapshot();
+  _readingSnapshot = false;
+  _snapshotLayoutFrame.reset();
+}
+
+Graphic* UISystem::RaycastForTap(Vector2 screenPoint) {
+  return _readingSnapshot ? SnapshotRaycast(screenPoint) : Raycast(screenPoint);
+}
+
+void UISystem::ReadSnapshot() {
   for (const Touch& t : Input::touches()) {
     switch (t.phase) {
       case TouchPhase::Began:
@@ -227,6 +255,7 @@ void UISystem::LayoutAll() {
 }
 
 void UISystem::LateFrame(float /*deltaTime*/) {
+  _snapshotLayoutFrame.reset();
   LayoutAll();
 }
 
@@ -295,7 +324,7 @@ Button* UISystem::ButtonAt(Vector2 screenPoint) {
 
 bool UISystem::PointerDown(int fingerId, Vector2 screenPoint) {
   std::erase_if(_presses, [&](const Press& p) { return p.fingerId == fingerId; });
-  const Graphic* hit = Raycast(screenPoint);
+  const Graphic* hit = RaycastForTap(screenPoint);
   if (!hit) return false;
   _presses.push_back({fingerId, Ref<Button>(ButtonAbove(hit))});
   return true;
@@ -307,7 +336,12 @@ bool UISystem::PointerUp(int fingerId, Vector2 screenPoint) {
   if (it == _presses.end()) return false;
   Ref<Button> pressed = it->button;
   _presses.erase(it);
-  if (Button* b = pressed.Get(); b && ButtonAt(screenPoint) == b) b->Click();
+  Button* b = pressed.Get();
+  if (!b) return true;
+  const Graphic* hit = RaycastForTap(screenPoint);
+  if (ButtonAbove(hit) != b) return true;
+  _snapshotLayoutFrame.reset();
+  b->Click();
   return true;
 }
 
@@ -334,11 +368,16 @@ void UISystem::CollectDrawList(std::vector<UIDrawItem>& out) {
       if (auto* image = dynamic_cast<Image*>(g)) {
         item.kind = UIDrawItem::Kind::Image;
         item.sprite = &image->sprite;
+        // The radius grows and shrinks with the element, as its rectangle does on screen.
+        const float across = (item.corners[1] - item.corners[0]).magnitude();
+        if (image->cornerRadius > 0 && gathered.local.width > 0)
+          item.cornerPixels = image->cornerRadius * across / gathered.local.width;
       } else if (auto* text = dynamic_cast<Text*>(g)) {
         item.kind = UIDrawItem::Kind::Text;
         item.text = &text->text;
         item.fontPixels = static_cast<float>(text->fontSize) * std::fabs(g->transform().lossyScale().y);
         item.alignment = text->alignment;
+        item.outline = text->outline;
       }
       out.push_back(item);
     }

@@ -13,6 +13,7 @@
 // made it: a touch that began is pressed here, one that ended is released (a click, at the
 // frame's input step, before Start and Update), one that was cancelled is forgotten.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,9 +35,11 @@ struct UIDrawItem {
   Vector3 corners[4];                // screen pixels, bottom-left first, counter-clockwise
   Color color;
   const std::string* sprite = nullptr;  // Image
+  float cornerPixels = 0;               // Image: the corner radius on screen
   const std::string* text = nullptr;    // Text
   float fontPixels = 0;                 // Text: line height on screen
   TextAlignment alignment = TextAlignment::Center;
+  Color outline = Color::clear();  // Text: the rim around its glyphs
   int order = 0;
   // Under a RectMask: show only the part inside `clip` (screen pixels).
   bool clipped = false;
@@ -132,14 +135,21 @@ class UISystem final : public EngineSystem {
     Ref<Button> button;
   };
   void SortCanvases();
+  // Hit tests while the input is read: the input layer's (through its hit test) and this
+  // system's own presses and releases share one layout of the snapshot.
+  Graphic* SnapshotRaycast(Vector2 screenPoint);
+  Graphic* RaycastForTap(Vector2 screenPoint);
+  void ReadSnapshot();
 
-  [[maybe_unused]] Engine& _engine;
+  Engine& _engine;
   std::vector<Ref<Canvas>> _canvasRefs;
   std::vector<Canvas*> _sorted;
   std::vector<Press> _presses;
   std::vector<Gathered> _scratch;
   std::vector<std::vector<Gathered>> _byCanvas;  // LayOutForHitTests: each canvas's gathered tree
   size_t _laidOutCanvases = 0;
+  std::optional<uint64_t> _snapshotLayoutFrame;  // the frame whose input the layout is of
+  bool _readingSnapshot = false;
 };
 
 // Conversions between the world, the screen and a canvas.

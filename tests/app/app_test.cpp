@@ -219,7 +219,7 @@ TEST_F(ScriptedRun, WithoutAStartTheGunWaitsAndNothingIsFired) {
 // The shipped tuning: firing is how the gun travels the course.
 TEST_F(ScriptedRun, TapsCarryTheGunAlongTheCourse) {
   const nlohmann::json idle = Run({"--start-at", "10"}, 900);
-  const nlohmann::json tapped = Run({"--start-at", "10", "--taps", "400,460,520,580"}, 900);
+  const nlohmann::json tapped = Run({"--start-at", "10", "--taps", "400,440,480,520"}, 900);
   EXPECT_GE(tapped["shots"].get<int>(), 5);
   EXPECT_EQ(tapped["level_state"], "InPlay");
   EXPECT_GT(tapped["gun_position"][2].get<double>(), idle["gun_position"][2].get<double>() + 5)

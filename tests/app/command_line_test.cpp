@@ -3,6 +3,7 @@
 // checks its options alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -89,6 +90,67 @@ TEST_P(CommandLine, AWrongValueIsOneLineAndTheUsageExitCode) {
 
 INSTANTIATE_TEST_SUITE_P(EveryGameCommand, CommandLine, ::testing::Values("headless", "screenshot"),
                          [](const auto& param) { return param.param; });
+
+// What a newcomer types, and the first thing each answers. The tools answer bad values in the
+// runner's words.
+struct FirstLineCase {
+  std::vector<std::string> args;
+  std::vector<int> exitCodes;  // the one expected, or those allowed
+  std::string firstLine;       // the start of the first line printed
+};
+
+TEST(CommandLine, EachCommandLineGivesItsExitCodeAndFirstLine) {
+  TempDir top;
+  WriteFile(top / "a-file", "not a folder");
+  const std::string file = (top / "a-file").string(), shot = (top / "shot.png").string();
+  const std::string wholeFrom1 = "expected a whole number from 1 to ";
+  const std::vector<FirstLineCase> cases = {
+      {{"nosuchcommand"},
+       {kUsage},
+       "kickback: \"nosuchcommand\" is not a command; the commands are headless, screenshot, replay, "
+       "autoplay and check-levels (see --help)\n"},
+      {{"headless", "--frames", "2"}, {0}, "Ran 2 frames of scenes/game.json: 0.03 game seconds in "},
+      {{"headless", "--taps", "100@9999:9999"},
+       {kUsage},
+       "kickback: --taps: item 1: the point 9999:9999 is off the 1080 x 1920 screen, whose pixels count "
+       "from 0:0 at the bottom left (see --help)\n"},
+      {{"screenshot", "--out", shot, "--taps", "5,10@540:-1"},
+       {kUsage},
+       "kickback: --taps: item 2: the point 540:-1 is off the 1080 x 1920 screen"},
+      {{"check-levels", "--level", "0"},
+       {kUsage},
+       "kickback: --level: " + wholeFrom1 + "2147483647, got \"0\" (see --help)\n"},
+      {{"check-levels", "--budget", "0"}, {kUsage}, "kickback: --budget: " + wholeFrom1 + "10000, got \"0\""},
+      {{"check-levels", "--seed", "-4"},
+       {kUsage},
+       "kickback: --seed: expected a whole number from 0 to 4294967295"},
+      // Won or not in its one attempt; either way it says which level of the catalogue it is.
+      {{"check-levels", "--level", "99", "--budget", "1"},
+       {0, 1},
+       "level 99 is catalogue entry 3 of 24: levels past the catalogue start again from its first\n"},
+      {{"autoplay", "--levels", "0"}, {kUsage}, "kickback: --levels: " + wholeFrom1 + "100000, got \"0\""},
+      {{"autoplay", "--levels", "1", "--seed", "-4"},
+       {kUsage},
+       "kickback: --seed: expected a whole number from 0 to 4294967295, got \"-4\" (see --help)\n"},
+      {{"autoplay", "--levels", "1", "--data-dir", file},
+       {kUsage},
+       "kickback: --data-dir: " + file + " is not a folder (see --help)\n"},
+      {{"autoplay", "--levels", "1", "--max-attempts", "0"},
+       {kUsage},
+       "kickback: --max-attempts: " + wholeFrom1},
+      {{"replay", file, "--assets", "/no/such/folder"}, {kUsage}, "kickback: --assets: "},
+  };
+  for (const FirstLineCase& c : cases) {
+    std::string line = "kickback";
+    for (const std::string& a : c.args) line += " " + a;
+    SCOPED_TRACE(line);
+    const Outcome run = RunKickback(c.args, "XDG_DATA_HOME=" + ShellQuote((top / "xdg").string()));
+    EXPECT_NE(std::find(c.exitCodes.begin(), c.exitCodes.end(), run.exitCode), c.exitCodes.end())
+        << "exit " << run.exitCode << "\n"
+        << run.output;
+    EXPECT_EQ(run.output.substr(0, c.firstLine.size()), c.firstLine) << run.output;
+  }
+}
 
 TEST(CommandLine, HelpListsTheExitCodes) {
   for (const std::vector<std::string>& args :

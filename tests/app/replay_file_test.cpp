@@ -23,12 +23,12 @@ Replay FullReplay() {
   r.seed = 4294967295u;
   r.scene = "scenes/game.json";
   r.frameSeconds = 1.0f / 60.0f;
-  r.frames = 400;
+  r.frames = 179;  // as a recorded run ends: before the hash after its last
   r.launchPrefs = {{"HapticsToggle", 0}, {"Odd/Key~", -2147483647 - 1}, {"UserLevel", 3}};
   r.input = {{61, InputEvent::Kind::Down, 0, 540.25f, 0.1f}, {62, InputEvent::Kind::Move, 0, 541.0f, 1e-7f},
              {62, InputEvent::Kind::Up, 0, 541.0f, 1e-7f},   {70, InputEvent::Kind::KeyDown, 0, 0, 0, 13},
              {71, InputEvent::Kind::KeyUp, 0, 0, 0, 13},     {80, InputEvent::Kind::Cancel}};
-  r.answers = {{90, "connectivity", "ok"}, {300, "ads.interstitial", "{\"filled\": true}"}};
+  r.answers = {{90, "connectivity", "ok"}, {150, "ads.interstitial", "{\"filled\": true}"}};
   r.hashes = {{60, 0xfedcba9876543210ull}, {120, 0x1ull}};
   return r;
 }
@@ -79,10 +79,25 @@ TEST(ReplayFile, WritingWhereNoFileCanBeIsAnErrorNamingTheFile) {
   EXPECT_NE(error.find((dir / "taken" / "run.json").string()), std::string::npos) << error;
 }
 
+// The size limit of authored files holds for replays too, and is checked before anything is read.
+TEST(ReplayFile, AFileLargerThanAnyReplayIsRefusedUnread) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "padded.json";
+  WriteFile(file, ReplayToJson(FullReplay()));
+  std::filesystem::resize_file(file, std::uintmax_t{1} << 30);  // sparse: a gigabyte of nothing on disk
+  const ReplayLoad loaded = LoadReplay(file);
+  EXPECT_FALSE(loaded.replay);
+  EXPECT_EQ(loaded.error, file.string() + ": file too large (more than 16 MiB)");
+
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  EXPECT_EQ(LoadReplay(file).error, file.string() + ": not a regular file");
+}
+
 struct BadCase {
   const char* name;
   std::string text;
-  const char* says;  // the place and the problem, after the file name
+  std::string says;  // the place and the problem, after the file name
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) {
@@ -100,16 +115,17 @@ TEST_P(BadReplay, IsRefusedNamingTheFileAndThePlace) {
   EXPECT_FALSE(loaded.replay);
   EXPECT_EQ(loaded.error.rfind("runs/bad.json: ", 0), 0u) << loaded.error;
   EXPECT_NE(loaded.error.find(GetParam().says), std::string::npos) << loaded.error;
+  EXPECT_LT(loaded.error.size(), 300u) << "a message is one short line";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadReplay,
     ::testing::Values(
-        BadCase{"Empty", "", "not a replay file (parse error at line 1, column 1"},
+        BadCase{"Empty", "", "not a replay file (line 1, column 1: invalid JSON"},
         BadCase{"CutShort", R"({"format": "kickback-replay", "seed": )",
-                "not a replay file (parse error at line 1"},
+                "not a replay file (line 1, column 39: invalid JSON"},
         BadCase{"NumberBeyondAnyDouble", With(R"(, "frameSeconds": 1e400)"),
-                "not a replay file (number overflow parsing '1e400')"},
+                "not a replay file (line 1, column 87: number out of range: 1e400)"},
         BadCase{"NotAnObject", "[1, 2]", "/: expected an object"},
         BadCase{"OtherFormat", R"({"format": "savegame", "version": 1, "seed": 1, "frames": 1})",
                 "/format: expected \"kickback-replay\""},
@@ -155,7 +171,31 @@ INSTANTIATE_TEST_SUITE_P(
                 "/answers/0/answer: expected a text"},
         BadCase{"HashNotHex", With(R"(, "hashes": [{"frame": 60, "state": "0x12345678abcdefgh"}])"),
                 "/hashes/0/state: expected \"0x\" and 16 hex digits"},
-        BadCase{"InputNotAList", With(R"(, "input": {"frame": 1})"), "/input: expected a list"}),
+        BadCase{"InputNotAList", With(R"(, "input": {"frame": 1})"), "/input: expected a list"},
+        // The limits: what would run for ever, compare nothing or echo without end.
+        BadCase{
+            "FramesTwice",
+            R"({"format": "kickback-replay", "version": 1, "seed": 1, "frames": 30, "frames": 2147483648})",
+            "not a replay file (line 1, column 70: duplicate key \"frames\")"},
+        BadCase{"FramesWithoutAnyHash", With(""),
+                "/frames: 100 frames, but no hash is recorded: a replay runs at most 59 frames past its last "
+                "hash"},
+        BadCase{"FramesFarPastTheLastHash",
+                R"({"format": "kickback-replay", "version": 1, "seed": 1, "frames": 1000000000000000,)"
+                R"( "hashes": [{"frame": 60, "state": "0x0000000000000001"}]})",
+                "/frames: 1000000000000000 frames, but the last hash is at frame 60"},
+        BadCase{"HashWhereNoneIsTaken", With(R"(, "hashes": [{"frame": 61, "state": "0x0000000000000001"}])"),
+                "/hashes/0/frame: no hash is taken at frame 61 (one after every 60th frame)"},
+        BadCase{"HashAfterTheRun",
+                With(R"(, "hashes": [{"frame": 60, "state": "0x0000000000000001"},)"
+                     R"( {"frame": 120, "state": "0x0000000000000002"}])"),
+                "/hashes/1/frame: frame 120 is after the run's last (100)"},
+        BadCase{"HashTwice",
+                With(R"(, "hashes": [{"frame": 60, "state": "0x0000000000000001"},)"
+                     R"( {"frame": 60, "state": "0x0000000000000002"}])"),
+                "/hashes/1/frame: a second hash for frame 60"},
+        BadCase{"LongUnknownKeyIsCut", With(", \"" + std::string(100000, 'k') + "\": 1"),
+                "/" + std::string(80, 'k') + "...: unknown key"}),
     [](const ::testing::TestParamInfo<BadCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

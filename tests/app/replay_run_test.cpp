@@ -121,6 +121,33 @@ TEST_F(ReplayRun, TheLaunchStateIsRecordedAndRestored) {
   EXPECT_EQ(PrefsStore(data.path()).GetInt("UserLevel"), 2) << "the player's own folder is not touched";
 }
 
+// What the file says of itself is echoed cut to a short text.
+TEST_F(ReplayRun, ALongRecordedByIsEchoedCut) {
+  Replay replay;
+  replay.frames = 3;
+  replay.recordedBy = std::string(1 << 20, 'x');
+  ASSERT_EQ(SaveReplay(replay, files / "long.json"), "");
+  const Played played = Play(files / "long.json");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_NE(played.out.find("(recorded by " + std::string(80, 'x') + "..., seed 0)"), std::string::npos)
+      << played.out.substr(0, 300);
+  EXPECT_LT(played.out.size(), 400u);
+}
+
+// A hash the replay would never compare is a bad file, not a pass.
+TEST_F(ReplayRun, AHashAtAFrameWhereNoneIsTakenExitsWith2AndItsPlace) {
+  Record(130, files / "run.json");
+  Replay replay = Load(files / "run.json");
+  ASSERT_EQ(replay.hashes.size(), 2u);
+  replay.hashes[1].frame = 121;
+  ASSERT_EQ(SaveReplay(replay, files / "moved.json"), "");
+  const Played moved = Play(files / "moved.json");
+  EXPECT_EQ(moved.exitCode, 2) << moved.out;
+  EXPECT_NE(moved.err.find("moved.json: /hashes/1/frame: no hash is taken at frame 121"), std::string::npos)
+      << moved.err;
+  EXPECT_EQ(moved.out, "") << "no frame runs";
+}
+
 TEST_F(ReplayRun, AFileThatIsNotAReplayOrDataThatDoesNotLoadExitWith2) {
   WriteFile(files / "notes.json", "{\"format\": \"kickback-replay\", \"version\": 1, \"seed\": 1}");
   const Played bad = Play(files / "notes.json");

@@ -12,6 +12,7 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include "kickback_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -98,6 +99,30 @@ TEST(Screenshot, APictureThatCannotBeMadeIsAnErrorNamingTheFile) {
   const Shot badSize = Screenshot(folder, {"--size", "wide", "--out", (folder / "y.png").string()});
   EXPECT_NE(badSize.exitCode, 0);
   EXPECT_NE(badSize.output.find("WIDTHxHEIGHT"), std::string::npos) << badSize.output;
+}
+
+// Tap points are the engine screen's pixels (1080 x 1920) in every command: the tap that
+// presses the start button headless presses it in a picture drawn at half that size too.
+TEST(Screenshot, TheTapsThatStartLevel1HeadlessStartItInTheDefaultSizedPictureToo) {
+  TempDir folder;
+  // The start button's centre, after the splash has gone.
+  const std::vector<std::string> play = {"--frames", "330", "--seed", "3", "--taps", "320@540:480"};
+  std::vector<std::string> headless = {"headless"}, shot = play;
+  headless.insert(headless.end(), play.begin(), play.end());
+  headless.insert(headless.end(), {"--data-dir", (folder / "data-h").string(), "--report",
+                                   (folder / "headless.json").string()});
+  shot.insert(shot.end(), {"--out", (folder / "shot.png").string(), "--data-dir",
+                           (folder / "data-s").string(), "--report", (folder / "shot.json").string()});
+  const kb::test::Outcome ran = kb::test::RunKickback(headless);
+  ASSERT_EQ(ran.exitCode, 0) << ran.output;
+  const Shot drawn = Screenshot(folder, shot);
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.output;
+  EXPECT_EQ(Decode(folder / "shot.png").width, 540) << "the default size";
+  for (const char* report : {"headless.json", "shot.json"}) {
+    const std::string text = ReadFile(folder / report);
+    EXPECT_NE(text.find("\"level_state\": \"InPlay\""), std::string::npos) << report << "\n" << text;
+    EXPECT_NE(text.find("\"level_number\": 1,"), std::string::npos) << report << "\n" << text;
+  }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(ShowRuns, ATapListThatKillsACharacterOnLevelOne) {
 }
 
 TEST(ShowRuns, ATapListThatStrikesAMultiplierBlockAndWinsLevelOne) {
-  const ShowRun run = PlayLevelOne("370,426,567,813,888,1088,1127,1173");
+  const ShowRun run = PlayLevelOne("375,453,535,600,630");
   ASSERT_TRUE(run.report.is_object()) << run.report;
   EXPECT_EQ(run.report["level_number"], 1);
   EXPECT_GT(run.report["multiplier"].get<int>(), 0) << run.report;

@@ -20,11 +20,16 @@ TEST(BenchFigures, EachFigureIsJudgedAgainstItsGoalOrSaidToBeMissing) {
       {"counter missing", "bench_b", "Ratio/10", "nothing", Goal::AtMost, 1},
       {"program missing", "bench_window", "Frame", "p99", Goal::AtMost, 0.15},
       {"errored", "bench_b", "Broken", "ratio", Goal::AtMost, 1},
+      {"near 60", "bench_a", "Speed", "fps", Goal::Within, 60, 0.5},
+      {"too far from 60", "bench_a", "Slow", "fps", Goal::Within, 60, 0.5},
+      {"a fact", "bench_a", "Speed", "level", Goal::Shown},
   };
   Results results;
   results["bench_a"] = nlohmann::json::parse(R"([
-      {"name": "Speed", "run_type": "iteration", "real_time": 10, "time_unit": "ms", "factor": 200.0},
-      {"name": "Slow", "run_type": "iteration", "real_time": 10, "time_unit": "ms", "factor": 199.5},
+      {"name": "Speed", "run_type": "iteration", "real_time": 10, "time_unit": "ms", "factor": 200.0,
+       "fps": 59.5, "level": 22},
+      {"name": "Slow", "run_type": "iteration", "real_time": 10, "time_unit": "ms", "factor": 199.5,
+       "fps": 60.51},
       {"name": "Other/7", "run_type": "iteration", "real_time": 4.667, "time_unit": "us"},
       {"name": "Other/7_mean", "run_type": "aggregate", "real_time": 4.6, "time_unit": "us"}])");
   results["bench_b"] = nlohmann::json::parse(R"([
@@ -33,7 +38,7 @@ TEST(BenchFigures, EachFigureIsJudgedAgainstItsGoalOrSaidToBeMissing) {
       {"name": "Broken", "run_type": "iteration", "error_occurred": true, "error_message": "scene did not load"}])");
 
   const std::vector<TableRow> rows = BuildRows(figures, results);
-  ASSERT_EQ(rows.size(), 8u);
+  ASSERT_EQ(rows.size(), 11u);
   auto expect = [&](size_t i, const char* value, const char* goal, const char* verdict) {
     EXPECT_EQ(rows[i].value, value) << rows[i].figure;
     EXPECT_EQ(rows[i].goal, goal) << rows[i].figure;
@@ -46,9 +51,12 @@ TEST(BenchFigures, EachFigureIsJudgedAgainstItsGoalOrSaidToBeMissing) {
   expect(4, "", "≤ 1", "not measured");
   expect(5, "", "≤ 0.15", "not measured");
   expect(6, "", "≤ 1", "failed: scene did not load");
-  EXPECT_EQ(rows[7].figure, "bench_a Other/7");  // measured, named by no figure; aggregates left out
-  EXPECT_EQ(rows[7].value, "4.67 us per iteration");
-  EXPECT_EQ(rows[7].goal, "—");
+  expect(7, "59.50", "60 ± 0.5", "met");  // the edge of the band is in it
+  expect(8, "60.51", "60 ± 0.5", "MISSED");
+  expect(9, "22", "—", "");                       // shown, not judged
+  EXPECT_EQ(rows[10].figure, "bench_a Other/7");  // measured, named by no figure; aggregates left out
+  EXPECT_EQ(rows[10].value, "4.67 us per iteration");
+  EXPECT_EQ(rows[10].goal, "—");
 }
 
 TEST(BenchFigures, ValuesKeepAReadableNumberOfDigits) {

@@ -58,7 +58,9 @@ TEST_P(Aim, MarksTheBulletOnlyForAVisibleTargetHitFirst) {
 INSTANTIATE_TEST_SUITE_P(
     Targets, Aim,
     ::testing::Values(AimCase{"InView", 0, {0, 3, 12}, false, true, true, true},
-                      AimCase{"BehindTheCamera", 180, {0, 3, -20}, false, false, false, false},
+                      // Behind the camera its mirror image falls inside the view: only the
+                      // side of the camera tells.
+                      AimCase{"BehindTheCamera", 180, {0, 3, -20}, false, false, true, false},
                       AimCase{"AboveTheView", 60, {0, 3 + 30 * 0.8660254f, 15}, false, true, false, false},
                       AimCase{"WallInFront", 0, {0, 3, 12}, true, true, true, false}),
     [](const ::testing::TestParamInfo<AimCase>& p) { return std::string(p.param.name); });

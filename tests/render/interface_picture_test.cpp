@@ -148,4 +148,36 @@ TEST_F(InterfacePicture, AnImagesAlphaFadesWhatIsDrawn) {
   EXPECT_LT(gone.r, half.r);
 }
 
+// A rounded image: the corner's outside is left clear, its arc is smoothed over a pixel (pixels
+// part way between the image and the scene), and the straight sides stay sharp and full.
+TEST_F(InterfacePicture, RoundedCornersAreClearOutsideAndSmoothAlongTheirArc) {
+  RectTransform& panel = Element("Panel", {0, 0}, {600, 600});
+  Image& image = panel.gameObject().AddComponent<Image>();
+  image.color = {1, 0, 1, 1};
+  image.cornerRadius = 120;
+  view.game().StepFrames(1);
+  const render::PixelImage rounded = view.Draw();
+  image.cornerRadius = 0;
+  const render::PixelImage square = view.Draw();
+  image.color.a = 0;
+  const render::PixelImage scene = view.Draw();
+  const Rect r = panel.screenRect();
+  const float radius = 120 * r.width / 600;
+  const int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
+  EXPECT_TRUE(Magenta(PixelAt(square, x0 + 1, y0 + 1)));
+  EXPECT_FALSE(Magenta(PixelAt(rounded, x0 + 1, y0 + 1))) << "the corner is cut";
+  const int mid = static_cast<int>(r.y + r.height / 2);
+  EXPECT_TRUE(Magenta(PixelAt(rounded, x0 + 1, mid))) << "the side is whole";
+  // Along the corner's arc: some pixels carry part of the image's colour.
+  int partial = 0;
+  const int reach = static_cast<int>(radius);
+  for (int y = y0; y < y0 + reach; ++y)
+    for (int x = x0; x < x0 + reach; ++x) {
+      const Rgb c = PixelAt(rounded, x, y), behind = PixelAt(scene, x, y);
+      partial += c.r > behind.r + 30 && c.r < 255 - 30;
+    }
+  EXPECT_GT(partial, reach / 2) << "a smoothed edge, not a staircase";
+  EXPECT_LT(partial, reach * 4) << "about a pixel wide";
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace kb::test {
 
-OffscreenRenderer::OffscreenRenderer() {
+OffscreenRenderer::OffscreenRenderer(int multisamples) {
   render::WindowOptions options;
   options.width = kWidth;
   options.height = kHeight;
@@ -17,7 +17,7 @@ OffscreenRenderer::OffscreenRenderer() {
   if (font.empty()) throw std::runtime_error(error);
   _game = std::make_unique<HeadlessGame>();
   Screen::SetSize(kWidth, kHeight);
-  _renderer = std::make_unique<render::Renderer>(_game->engine(), font);
+  _renderer = std::make_unique<render::Renderer>(_game->engine(), font, multisamples);
   _renderer->SetViewport({kWidth, kHeight});
   // Drawn only when asked, as a screenshot run does: stepping the game draws nothing.
   _renderer->SetDrawing(false);

@@ -23,7 +23,8 @@ class OffscreenRenderer {
   static constexpr int kWidth = 270;
   static constexpr int kHeight = 480;
 
-  OffscreenRenderer();
+  // `multisamples` per pixel for the frames (the game's default, or 0 for plain pixels).
+  explicit OffscreenRenderer(int multisamples = render::Renderer::kMultisamples);
   ~OffscreenRenderer();
 
   HeadlessGame& game() { return *_game; }

@@ -2,6 +2,8 @@
 // projection says, the sky is above, shadows fall away from the sun, blended and text looks show.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/effects.h"
 #include "render/offscreen_renderer.h"
 
@@ -153,5 +155,44 @@ TEST_F(ScenePicture, AParticleBurstIsDrawnWhereItsEffectPlays) {
   EXPECT_GT(spark.r, 200);
   EXPECT_LT(spark.b, 120) << "yellow over the sky";
 }
+
+// A turned box's outline against the sky: with multisampling its edge pixels blend the two
+// colours; with plain pixels the edge is a staircase of one or the other. The frames go
+// through multisampling even where the offscreen context has none of its own.
+class EdgePicture : public ::testing::TestWithParam<int> {};
+
+TEST_P(EdgePicture, ATurnedBoxsEdgeBlendsIntoTheSkyOnlyWhenMultisampled) {
+  OffscreenRenderer view(GetParam());
+  OffscreenRenderer::AddCamera({0, 2, -6}, 0);
+  GameObject& box =
+      OffscreenRenderer::AddMesh("Box", PrimitiveMesh::Cube, {0, 2, 2}, {2, 2, 2}, {1, 1, 1, 1});
+  box.transform().SetEulerAngles({0, 0, 30});
+  OffscreenRenderer::AddSun({90, 0, 0});
+  view.game().StepFrames(1);
+  const render::PixelImage image = view.Draw();
+  // A pixel that is clearly neither of its neighbours along the row sits in the middle of a
+  // blended step; a hard edge jumps straight from one colour to the other.
+  const auto apart = [](Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+  };
+  int blended = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 1; x + 1 < image.width; ++x) {
+      const Rgb left = PixelAt(image, x - 1, y), c = PixelAt(image, x, y), right = PixelAt(image, x + 1, y);
+      blended += apart(c, left) > 30 && apart(c, right) > 30 && apart(left, right) > 90;
+    }
+  if (GetParam() > 0) {
+    EXPECT_GE(view.renderer().multisamples(), 2);
+    EXPECT_GT(blended, 100) << "smoothed edges";
+  } else {
+    EXPECT_EQ(view.renderer().multisamples(), 0);
+    EXPECT_LT(blended, 20) << "a staircase";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, EdgePicture, ::testing::Values(0, 4),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                           return p.param ? "Multisampled" : "PlainPixels";
+                         });
 
 }  // namespace

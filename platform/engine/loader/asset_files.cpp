@@ -92,8 +92,12 @@ bool AssetFiles::Locate(const std::string& assetPath, AssetPath& out, std::strin
 }
 
 std::optional<std::string> AssetFiles::Read(const AssetPath& path, std::string& reason) const {
+  return ReadBoundedFile(path.full, reason);
+}
+
+std::optional<std::string> ReadBoundedFile(const fs::path& file, std::string& reason) {
   // Non-blocking, so a pipe standing in for a file is refused instead of waited on.
-  const FileDescriptor fd(::open(path.full.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) {
     reason = errno == ENOENT || errno == ENOTDIR ? "file not found" : CannotRead(errno);
     return std::nullopt;

@@ -19,6 +19,11 @@ struct AssetPath {
   std::filesystem::path full;
 };
 
+// The whole of any file with the same rules (a regular file, at most kMaxAssetFileBytes, never
+// blocking on a pipe), for files read like authored ones from outside assets/ (a replay). Nothing,
+// with the reason as Read gives it, when it cannot be had.
+std::optional<std::string> ReadBoundedFile(const std::filesystem::path& file, std::string& reason);
+
 class AssetFiles {
  public:
   explicit AssetFiles(std::filesystem::path root);

@@ -173,6 +173,7 @@ class DocumentBuilder {
 }  // namespace
 
 std::optional<std::string> ParseDocument(std::string_view text, Json& out) {
+  if (ParsePlainDocument(text, out)) return std::nullopt;
   out = nullptr;
   const char* cursor = text.data();
   DocumentBuilder builder(text, &cursor, out);

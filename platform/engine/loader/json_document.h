@@ -28,6 +28,10 @@ std::optional<std::string> ParseDocument(std::string_view text, Json& out);
 // boundary, "..." appended), control characters shown as '?', so one message stays one line.
 std::string Clip(std::string_view text);
 
+// The quick read of a plain document (json_plain.cpp): true with `out` set as ParseDocument
+// would set it, or false, `out` untouched, when the text needs ParseDocument's full reading.
+bool ParsePlainDocument(std::string_view text, Json& out);
+
 // "line L, column C" of a byte offset into `text`.
 std::string LineAndColumn(std::string_view text, size_t offset);
 

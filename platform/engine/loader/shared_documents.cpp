@@ -36,9 +36,11 @@ class SharedDocuments {
   size_t _textBytes = 0;
 };
 
+// Kept to the very end of the process: taking every document apart at exit, when the memory
+// goes back whole anyway, is a good part of a short run's time.
 SharedDocuments& Shared() {
-  static SharedDocuments shared;
-  return shared;
+  static SharedDocuments* const shared = new SharedDocuments;
+  return *shared;
 }
 
 }  // namespace

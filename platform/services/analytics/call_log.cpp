@@ -1,11 +1,18 @@
 #include "platform/services/analytics/call_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include "platform/compat.h"
 #include "platform/engine/log.h"
@@ -22,25 +29,74 @@ void JsonLinesFile::AppendLine(std::string_view call) {
   Write(call);
 }
 
+JsonLinesFile::~JsonLinesFile() {
+  if (_fd >= 0) ::close(_fd);
+}
+
+uint64_t JsonLinesFile::unwrittenLines() const {
+  std::lock_guard lock(_mutex);
+  return _unwritten;
+}
+
+namespace {
+
+// Cuts a last line without its newline (an earlier run stopped in the middle of one) off the end.
+void CutTornTail(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || info.st_size <= 0) return;
+  off_t end = info.st_size;
+  char chunk[4096];
+  while (end > 0) {
+    const off_t from = end > static_cast<off_t>(sizeof chunk) ? end - static_cast<off_t>(sizeof chunk) : 0;
+    const ssize_t got = ::pread(fd, chunk, static_cast<size_t>(end - from), from);
+    if (got != end - from) return;  // unreadable: left as it is
+    if (end == info.st_size && chunk[got - 1] == '\n') return;
+    for (ssize_t i = got; i-- > 0;)
+      if (chunk[i] == '\n') {
+        (void)!::ftruncate(fd, from + i + 1);
+        return;
+      }
+    end = from;
+  }
+  (void)!::ftruncate(fd, 0);
+}
+
+}  // namespace
+
+bool JsonLinesFile::Open() {
+  if (_fd >= 0) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(_path.parent_path(), ec);
+  _fd = ::open(_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  if (_fd < 0) return false;
+  CutTornTail(_fd);
+  return true;
+}
+
+void JsonLinesFile::Dropped(const std::string& why) {
+  ++_unwritten;
+  if (std::exchange(_warned, true)) return;
+  Log::Warning("analytics: cannot write a call to " + _path.string() + " (" + why +
+               "); calls that cannot be written are dropped and counted, and later ones tried again");
+}
+
 void JsonLinesFile::Write(std::string_view line) {
   std::lock_guard lock(_mutex);
-  if (_failed) return;
-  if (!_out.is_open()) {
-    std::error_code ec;
-    std::filesystem::create_directories(_path.parent_path(), ec);
-    _out.open(_path, std::ios::app | std::ios::binary);
-    if (!_out) {
-      _failed = true;
-      Log::Warning("analytics: cannot write " + _path.string() + "; its calls are not recorded");
-      return;
-    }
+  if (!Open()) return Dropped(std::strerror(errno));
+  _line.assign(line);
+  _line += '\n';
+  ssize_t wrote;
+  do {
+    wrote = ::write(_fd, _line.data(), _line.size());
+  } while (wrote < 0 && errno == EINTR);
+  if (wrote == static_cast<ssize_t>(_line.size())) return;
+  const int error = wrote < 0 ? errno : ENOSPC;
+  // Part of the line is down: it comes off again, so the file ends with a whole line.
+  if (wrote > 0) {
+    const off_t end = ::lseek(_fd, 0, SEEK_END);
+    if (end >= wrote) (void)!::ftruncate(_fd, end - wrote);
   }
-  _out << line << '\n';
-  _out.flush();
-  if (!_out) {
-    _failed = true;
-    Log::Warning("analytics: writing " + _path.string() + " failed; its calls are not recorded");
-  }
+  Dropped(std::strerror(error));
 }
 
 void MemoryCallLog::Append(const Json& call) {

@@ -1,8 +1,8 @@
 #pragma once
 // Where the analytics stand-ins put the calls they receive: one JSON object per call, with the
 // time, the operation and its arguments, keys in the order written. Safe from any thread.
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -24,22 +24,36 @@ class CallLog {
   virtual void AppendLine(std::string_view call) = 0;
 };
 
-// Appends each call as one line to a file (created with its folder on the first call) and
-// flushes it at once, so a crash loses no complete line.
+// Appends each call as one line to a file (created with its folder on the first call). The file
+// holds whole lines only, whatever the disk does: each line goes down in one write on an
+// append-only descriptor, a write cut short (a full disk) is cut back off, and a torn last line
+// left by an earlier run is cut off when the file is opened. A line that cannot be written is
+// dropped and counted, with one warning the first time; later lines are tried again, so the
+// file goes on once there is room.
 class JsonLinesFile final : public CallLog {
  public:
   explicit JsonLinesFile(std::filesystem::path path) : _path(std::move(path)) {}
+  ~JsonLinesFile() override;
+  JsonLinesFile(const JsonLinesFile&) = delete;
+  JsonLinesFile& operator=(const JsonLinesFile&) = delete;
+
   void Append(const Json& call) override;
   void AppendLine(std::string_view call) override;
   const std::filesystem::path& path() const { return _path; }
+  // Lines dropped because they could not be written.
+  uint64_t unwrittenLines() const;
 
  private:
   void Write(std::string_view line);
+  bool Open();
+  void Dropped(const std::string& why);
 
   std::filesystem::path _path;
-  std::mutex _mutex;
-  std::ofstream _out;
-  bool _failed = false;  // reported once; later calls are dropped
+  mutable std::mutex _mutex;
+  int _fd = -1;
+  std::string _line;  // the call and its newline, written at once (kept: no allocation once warm)
+  uint64_t _unwritten = 0;
+  bool _warned = false;
 };
 
 // Keeps the calls in memory, for tests.

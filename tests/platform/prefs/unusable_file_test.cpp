@@ -20,6 +20,7 @@
 
 #include "platform/prefs.h"
 #include "platform/prefs/raw_prefs_file.h"
+#include "support/child_process.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -38,27 +39,13 @@ constexpr uid_t kNobody = 65534;
 // Runs `body` in a child process, as an ordinary user when we are root; returns what the body
 // reported (empty: all as expected) or how the child ended.
 std::string AsPlayer(const std::function<std::string()>& body) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return "no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeEnds[0]);
-    std::string report;
-    if (getuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) report = "cannot drop root";
-    if (report.empty()) report = body();
-    if (write(pipeEnds[1], report.data(), report.size()) < 0) _exit(3);
-    _exit(0);
-  }
-  close(pipeEnds[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, got);
-  close(pipeEnds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    report += " (the child ended with status " + std::to_string(status) + ")";
-  return report;
+  test::ChildOutcome outcome = test::RunInChild([&]() -> std::string {
+    if (getuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return "cannot drop root";
+    return body();
+  });
+  if (!WIFEXITED(outcome.status) || WEXITSTATUS(outcome.status) != 0)
+    outcome.report += " (the child ended with status " + std::to_string(outcome.status) + ")";
+  return outcome.report;
 }
 
 // A healthy store holding UserLevel 7, in a folder the ordinary user may enter and change.

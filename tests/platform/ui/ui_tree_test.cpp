@@ -335,3 +335,48 @@ TEST_F(InterfaceTree, ManyPointsAtOnceGetTheAnswersEachGetsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InterfaceTree, ReleasesInOneSnapshotSeeWhatAnEarlierClickChanged) {
+  // Two fingers on one button; the first release clicks it, and its click brings another
+  // button over it, so the second release, over the same point, is over the new one.
+  std::vector<std::string> clicks;
+  MakeButton("under", {0, 0}, {300, 300}, clicks).onClick.AddListener([this, &clicks] {
+    auto& rt = *MakeButton("over", {600, 0}, {300, 300}, clicks).GetComponent<RectTransform>();
+    rt.SetAnchoredPosition({0, 0});
+  });
+  Input::PointerDown(1, {540, 960});
+  Input::PointerDown(2, {545, 965});
+  game.StepFrames(1);
+  Input::PointerUp(1, {540, 960});
+  Input::PointerUp(2, {545, 965});
+  game.StepFrames(1);
+  EXPECT_EQ(clicks, std::vector<std::string>{"under"})
+      << "the second release is not over the button it pressed";
+  Input::PointerDown(3, {540, 960});
+  Input::PointerUp(3, {540, 960});
+  game.StepFrames(2);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"under", "over"}));
+}
+
+TEST_F(InterfaceTree, APointerAtRestIsOverTheInterfaceAsItStandsWhenAsked) {
+  std::vector<std::string> clicks;
+  RectTransform& panel = *MakeButton("panel", {0, 0}, {300, 300}, clicks).GetComponent<RectTransform>();
+  Input::PointerDown(0, {100, 100});
+  Input::PointerUp(0, {100, 100});
+  game.StepFrames(3);  // pressed, released, gone
+  ASSERT_TRUE(Input::touches().empty());
+  EXPECT_FALSE(Input::IsPointerOverUI()) << "the finger lifted off the interface";
+  // With no finger down the pointer stays where it lifted; the interface moves under it.
+  panel.SetAnchoredPosition({100 - 540, 100 - 960});
+  game.StepFrames(1);
+  EXPECT_TRUE(Input::IsPointerOverUI());
+  EXPECT_TRUE(Input::IsPointerOverUI()) << "asked again in the frame";
+  panel.gameObject().SetActive(false);
+  game.StepFrames(1);
+  EXPECT_FALSE(Input::IsPointerOverUI());
+  EXPECT_TRUE(clicks.empty());
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
 #include "platform/services/analytics/call_log.h"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -82,6 +84,67 @@ TEST(JsonLinesFile, TextThatIsNotUtf8IsRecordedNotThrown) {
   EXPECT_EQ(Json::parse(lines[0])["event_name"], "lvl\xEF\xBF\xBD\xEF\xBF\xBD")
       << "each bad byte becomes U+FFFD";
   EXPECT_EQ(Json::parse(lines[1])["event_name"], "next");
+}
+
+// The file size limit makes the disk "full" at a byte of the test's choosing: a write across it
+// goes down in part and the next one fails, as on a disk that fills up. Put back at the end.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &_before);
+    _signal = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+    rlimit limit = _before;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &_before);
+    std::signal(SIGXFSZ, _signal);
+  }
+
+ private:
+  rlimit _before{};
+  void (*_signal)(int) = SIG_DFL;
+};
+
+std::string Tail(const std::filesystem::path& path) {
+  const std::string text = test::ReadFile(path);
+  return text.substr(text.size() > 60 ? text.size() - 60 : 0);
+}
+
+TEST(JsonLinesFile, AFullDiskLeavesWholeLinesOnlyCountsWhatWasLostAndGoesOnWhenThereIsRoom) {
+  test::TempDir dir;
+  const auto path = dir.path() / "analytics" / "attribution.jsonl";
+  std::filesystem::create_directories(path.parent_path());
+  // An earlier run stopped half-way through a line.
+  test::WriteFile(path, "{\"operation\":\"first\"}\n{\"operation\":\"half-writ");
+  test::LogCapture log;
+  JsonLinesFile file(path);
+  file.Append(Json{{"operation", "second"}});
+  EXPECT_EQ(test::ReadFile(path), "{\"operation\":\"first\"}\n{\"operation\":\"second\"}\n")
+      << "the torn line is cut off when the file is opened";
+
+  const Json call{
+      {"operation", "trackEvent"}, {"name", "af_level_achieved"}, {"padding", std::string(50, 'p')}};
+  const size_t lineBytes = call.dump().size() + 1;
+  {
+    // Room for two more lines and a half.
+    FileSizeLimit full(static_cast<rlim_t>(std::filesystem::file_size(path) + lineBytes * 5 / 2));
+    for (int i = 0; i < 6; ++i) file.Append(call);
+  }
+  EXPECT_EQ(file.unwrittenLines(), 4u);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Dump();
+  EXPECT_TRUE(log.Contains("attribution.jsonl")) << log.Dump();
+  std::vector<std::string> lines = ReadLines(path);
+  ASSERT_EQ(lines.size(), 4u) << Tail(path);
+  EXPECT_EQ(test::ReadFile(path).back(), '\n') << Tail(path);
+  for (const std::string& line : lines) EXPECT_TRUE(Json::accept(line)) << line;
+
+  file.Append(Json{{"operation", "after"}});
+  lines = ReadLines(path);
+  ASSERT_EQ(lines.size(), 5u) << "space came back: the next line is written";
+  EXPECT_EQ(lines.back(), R"({"operation":"after"})");
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1) << "warned once";
 }
 
 TEST(JsonLinesFile, UnwritablePathWarnsOnceAndDropsTheCalls) {
