@@ -77,7 +77,6 @@ void WindowFrame(benchmark::State& state, Mode mode, int multisamples = kb::rend
     kb::Engine engine(engineOptions);
     kb::Screen::SetSize(options.width, options.height);
     kb::render::Renderer renderer(engine, font, multisamples);
-    samples = renderer.multisamples();
     renderer.SetViewport({options.width, options.height});
     renderer.SetDrawing(mode != Mode::NotDrawn);
     if (!engine.LoadSceneNow(0).ok()) {
@@ -114,6 +113,7 @@ void WindowFrame(benchmark::State& state, Mode mode, int multisamples = kb::rend
       }
       window->Present();
     }
+    samples = renderer.multisamples();  // known once a frame is drawn
     engine.Shutdown();
     result = Measure(ms);
     wall = Measure(wallMs);

@@ -43,7 +43,7 @@ Vector3 SparkDirection(int i, int n) {
 
 float SparkSpeed(int i) {
   const uint32_t h = static_cast<uint32_t>(i) * 2654435761u;
-  return 4.0f + static_cast<float>(h >> 24) / 255.0f * 4.0f;
+  return 7.0f + static_cast<float>(h >> 24) / 255.0f * 7.0f;
 }
 
 }  // namespace
@@ -126,13 +126,15 @@ void FeedbackEffects::AddStrike(const Running& effect, float age, DrawList& list
   if (age < kSparkSeconds) {
     const float t = age / kSparkSeconds;
     // Fast at first, slowed as by air: the distance covered tends to speed / drag.
-    const float drag = 3.5f;
+    const float drag = 2.5f;
     const float travelled = (1.0f - std::exp(-drag * age)) / drag;
     for (int i = 0; i < kSparksPerBurst; ++i) {
       const Vector3 along = SparkDirection(i, kSparksPerBurst) * (SparkSpeed(i) * travelled);
       const Vector3 fall{0, -2.0f * age * age, 0};
-      const Color color = i % 3 == 0 ? Color{1.0f, 1.0f, 0.85f, 1.0f - t} : Color{1.0f, 0.7f, 0.2f, 1.0f - t};
-      sparks.push_back({effect.position + along + fall, 0.45f * (1.0f - t) + 0.05f, color});
+      // Saturated, so they read on the white course and the pale sky alike.
+      const Color color =
+          i % 3 == 0 ? Color{1.0f, 0.85f, 0.15f, 1.0f - t} : Color{1.0f, 0.45f, 0.05f, 1.0f - t};
+      sparks.push_back({effect.position + along + fall, 0.8f * (1.0f - t) + 0.1f, color});
     }
   }
   float x = 0, y = 0;

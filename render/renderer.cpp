@@ -43,9 +43,9 @@ Texture MakeEdgeTexture() {
   return MakeRgbaTexture(kSize, kSize, pixels.data(), false);
 }
 
-void BlendOverScene(bool additive) {
+void BlendOverScene() {
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 }  // namespace
@@ -110,13 +110,14 @@ void Renderer::DrawFrame() {
     DrawSubjectMarks();
     DrawParticles();
     DrawWorldText();
-    DrawSparks();
   }
   DrawEdgeFlash();
   _ui.Draw(_engine, _quads, _text, _textures, _viewport);
   _toast.Draw(_quads, _text, _viewport, _engine.clock().realtime);
   _stats.interfaceItems = static_cast<int>(_ui.lastItems().size());
   _stats.drawCalls += _quads.lastDrawCalls();
+  // The strike's burst and labels over the interface too: the reward panel opens at once.
+  if (_list.view().hasCamera) DrawSparks();
   DrawRisingLabels();
   _target.End();
   if (_sounds) _sounds->Update(_list.sounds());
@@ -191,13 +192,14 @@ void Renderer::DrawSubjectMarks() {
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  BlendOverScene(false);
+  BlendOverScene();
   _quads.Flush(_scene.viewProjection());
   _stats.drawCalls += _quads.lastDrawCalls();
   glDepthMask(GL_TRUE);
 }
 
-// Bursts glow over everything: the block they come from would hide half of them.
+// Bursts show over everything, the interface included: the block they come from would hide half
+// of them, the reward panel that opens at the strike the rest.
 void Renderer::DrawSparks() {
   const std::vector<Spark>& sparks = _list.effects().sparks;
   if (sparks.empty()) return;
@@ -212,7 +214,7 @@ void Renderer::DrawSparks() {
   }
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
-  BlendOverScene(true);
+  BlendOverScene();
   _quads.Flush(_scene.viewProjection());
   _stats.drawCalls += _quads.lastDrawCalls();
   glDepthMask(GL_TRUE);
@@ -226,7 +228,7 @@ void Renderer::DrawEdgeFlash() {
   _quads.Add(QuadMode::Rgba, _edgeTexture.id(), screen, 0, 0, 1, 1, {1.0f, 0.08f, 0.05f, 0.8f * flash});
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
-  BlendOverScene(false);
+  BlendOverScene();
   _quads.Flush(Orthographic(0, w, 0, h, -1, 1));
   _stats.drawCalls += _quads.lastDrawCalls();
   glDepthMask(GL_TRUE);
@@ -247,7 +249,7 @@ void Renderer::DrawRisingLabels() {
   const float w = static_cast<float>(_viewport.width), h = static_cast<float>(_viewport.height);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
-  BlendOverScene(false);
+  BlendOverScene();
   _quads.Flush(Orthographic(0, w, 0, h, -1, 1));
   _stats.drawCalls += _quads.lastDrawCalls();
   glDepthMask(GL_TRUE);

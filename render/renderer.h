@@ -61,7 +61,7 @@ class Renderer final : public EngineSystem {
   const DrawList& drawList() const { return _list; }
   const UIRenderer& interface() const { return _ui; }
   const FrameStats& stats() const { return _stats; }
-  // Samples per pixel of the frames drawn (0: plain pixels).
+  // Samples per pixel of the frames drawn (0: plain pixels), once one is drawn.
   int multisamples() const { return _target.samples(); }
 
  private:

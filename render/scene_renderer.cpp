@@ -68,7 +68,6 @@ void SceneRenderer::Draw(const DrawList& list, AssetDatabase& assets, Viewport v
   glClearColor(look.horizon.x, look.horizon.y, look.horizon.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!view.hasCamera) return;
-  SkyPass(look);
   LitPass(view, look, assets);
 }
 
@@ -92,8 +91,11 @@ void SceneRenderer::ShadowPass() {
   glCullFace(GL_BACK);
 }
 
+// After the opaque meshes, behind them: only the pixels they leave uncovered are shaded (the sky
+// sits at the far end of the depth range), which software GL pays for by the pixel.
 void SceneRenderer::SkyPass(const SceneLook& look) {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   _sky.Use();
@@ -104,6 +106,7 @@ void SceneRenderer::SkyPass(const SceneLook& look) {
   glBindVertexArray(_emptyVao.id());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++_drawCalls;
+  glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::LitPass(const View& view, const SceneLook& look, AssetDatabase& assets) {
@@ -137,8 +140,16 @@ void SceneRenderer::LitPass(const View& view, const SceneLook& look, AssetDataba
   const GLint textured = _lit.Uniform("uTextured");
   bool blending = false;
   const Batch* bound = nullptr;
+  bool skyDrawn = false;
   for (const PassRun& run : _litRuns) {
     const Batch& batch = *run.batch;
+    if (batch.transparent && !skyDrawn) {
+      skyDrawn = true;
+      SkyPass(look);
+      _lit.Use();
+      culling = false;
+      bound = nullptr;
+    }
     if (batch.transparent && !blending) {
       blending = true;
       glEnable(GL_BLEND);
@@ -164,6 +175,7 @@ void SceneRenderer::LitPass(const View& view, const SceneLook& look, AssetDataba
       _meshes.Draw(batch.mesh, run.first, run.count);
     ++_drawCalls;
   }
+  if (!skyDrawn) SkyPass(look);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);

@@ -58,11 +58,13 @@ float SunVisibility(float facing) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // Steeper surfaces need more bias against self-shadowing stripes.
   float bias = mix(0.0035, 0.0008, facing);
+  // Four filtered looks half a texel apart: each compares a 2 x 2 block, together a 3 x 3
+  // spread as soft as nine single looks, at less than half the lookups.
   float sum = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y)
-      sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
-  return sum / 9.0;
+  for (int x = 0; x < 2; ++x)
+    for (int y = 0; y < 2; ++y)
+      sum += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * uShadowTexel, p.z - bias));
+  return sum * 0.25;
 }
 
 void main() {
@@ -102,7 +104,7 @@ void main() {
   vec4 far = uInverseViewProjection * vec4(corner, 1.0, 1.0);
   vec4 near = uInverseViewProjection * vec4(corner, -1.0, 1.0);
   vDirection = far.xyz / far.w - near.xyz / near.w;
-  gl_Position = vec4(corner, 0.9999, 1.0);
+  gl_Position = vec4(corner, 1.0, 1.0);  // the far end: behind every mesh
 }
 )";
 

@@ -1,4 +1,5 @@
 // The static faces of the current engine: Time, Application, SceneManager, Screen.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -95,7 +96,15 @@ void Application::OpenURL(std::string_view url) {
   char* argv[] = {opener, address.data(), nullptr};
   pid_t pid = 0;
   const std::string notice = NoAppNotice(address);
-  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
+  // The opener tries program after program and says so on its output: none of that is the
+  // game's to print; its exit code tells whether one opened the link.
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  const int spawned = posix_spawnp(&pid, opener, &quiet, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  if (spawned != 0) {
     Log::Warning("open URL: xdg-open could not be started");
     Android::ShowToast(notice);
     return;
