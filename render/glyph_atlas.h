@@ -1,7 +1,7 @@
 #pragma once
-// Text from a TrueType font through stb_truetype (the same in the window and the browser): glyphs
-// are rendered on first use into one single-channel atlas texture, and laid out into quads
-// (kerning, line breaks, alignment).
+// Text from a TrueType font (SDL_ttf in the window, stb_truetype in the browser): glyphs are
+// rendered on first use into one single-channel atlas texture, and laid out into quads (kerning,
+// line breaks, alignment).
 #include <filesystem>
 #include <memory>
 #include <string>
