@@ -30,10 +30,9 @@ void DevTools::AfterFrame(Engine& engine) {
 
 void DevTools::SaveRecording() {
   const FlightSave saved = _recorder.Save(_options.dataDir, AddOns::Prefs::UserLev(), std::time(nullptr));
-  const std::string message =
-      saved.error.empty() ? "Recorded " + std::to_string(_recorder.frames()) + " frames in " +
-                                saved.file.string()
-                          : saved.error;
+  const std::string message = saved.error.empty() ? "Recorded " + std::to_string(_recorder.frames()) +
+                                                        " frames in " + saved.file.string()
+                                                  : saved.error;
   if (saved.error.empty())
     Log::Info(message);
   else
