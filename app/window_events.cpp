@@ -2,25 +2,11 @@
 
 #include "platform/engine/engine_core.h"
 #include "platform/input.h"
-#include "platform/ui.h"
 #include "render/key_codes.h"
 #include "ui/PanelManager.h"
+#include "ui/StartButtonTap.h"
 
 namespace kb::app {
-namespace {
-
-// The open panel drawn on top, as the player sees it.
-PanelManager* TopOpenPanel() {
-  PanelManager* top = nullptr;
-  UISystem* ui = UISystem::Find();
-  if (!ui) return nullptr;
-  for (Canvas* canvas : ui->canvases())
-    for (PanelManager* panel : canvas->GetComponentsInChildren<PanelManager>(false))
-      if (panel->isActive) top = panel;
-  return top;
-}
-
-}  // namespace
 
 BackOutcome BackOut(Engine& engine) {
   PanelManager* panel = TopOpenPanel();

@@ -67,15 +67,19 @@ void StartButtonTap::AfterFrame(long long frame) {
   if (levels && levels->currentLevelState == LevelState::InPlay) _startFrame = frame;
 }
 
-std::optional<std::string> OpenPanelName() {
-  std::optional<std::string> open;
+PanelManager* TopOpenPanel() {
+  PanelManager* top = nullptr;
   kb::UISystem* ui = kb::UISystem::Find();
-  if (!ui) return open;
+  if (!ui) return nullptr;
   for (kb::Canvas* canvas : ui->canvases())
     for (PanelManager* panel : canvas->GetComponentsInChildren<PanelManager>(false))
-      if (panel->isActive)
-        if (const std::string* name =
-                DescribeEnum(PanelType{}).NameOf(static_cast<int>(panel->panelCategory)))
-          open = *name;
-  return open;
+      if (panel->isActive) top = panel;
+  return top;
+}
+
+std::optional<std::string> OpenPanelName() {
+  const PanelManager* panel = TopOpenPanel();
+  if (!panel) return std::nullopt;
+  const std::string* name = DescribeEnum(PanelType{}).NameOf(static_cast<int>(panel->panelCategory));
+  return name ? std::optional<std::string>(*name) : std::nullopt;
 }

@@ -35,6 +35,9 @@ class StartButtonTap {
   std::optional<long long> _startFrame;
 };
 
+class PanelManager;
+// The open panel drawn on top when several are; nullptr when none is.
+PanelManager* TopOpenPanel();
 // Which panel is open, by its kind ("LevelCompletePanel", "Settings", "NoInternetPanel"); the
 // one drawn on top when several are; nullopt when none is.
 std::optional<std::string> OpenPanelName();

@@ -1,17 +1,11 @@
 // The static faces of the current engine: Time, Application, SceneManager, Screen.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <string>
-#include <thread>
 
 #include "platform/android.h"
 #include "platform/engine/core.h"
 #include "platform/engine/log.h"
-#include "platform/tasks.h"
-
-extern char** environ;
+#include "platform/engine/url_opener.h"
 
 namespace kb {
 
@@ -91,28 +85,7 @@ void Application::OpenURL(std::string_view url) {
   engine.openedUrls().push_back(address);
   Log::Info("open URL: " + address);
   if (engine.options().headless) return;
-  char opener[] = "xdg-open";
-  char* argv[] = {opener, address.data(), nullptr};
-  pid_t pid = 0;
-  const std::string notice = NoAppNotice(address);
-  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
-    Log::Warning("open URL: xdg-open could not be started");
-    Android::ShowToast(notice);
-    return;
-  }
-  // The opener may take a while to hand over; it is reaped off the main thread so that it
-  // neither holds up the frame nor stays behind as a zombie. It fails when the desktop has
-  // nothing to open the link with: the player hears of it on the main thread.
-  std::thread([pid, notice] {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    MainThread::Post([notice, code] {
-      Log::Warning("open URL: xdg-open found nothing to open it with (exit " + std::to_string(code) + ")");
-      Android::ShowToast(notice);
-    });
-  }).detach();
+  OpenOutside(address, NoAppNotice(address));
 }
 
 void Application::Quit() {
