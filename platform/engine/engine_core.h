@@ -104,6 +104,9 @@ struct EngineOptions {
   std::string projectSettingsPath = "settings/project.json";  // relative to assetsRoot
   std::optional<uint32_t> seed;                               // random seed; from the clock when absent
   bool headless = true;
+  // The connectivity check answered by the simulated ad network, as headless, in a run that
+  // draws (the browser's page: its fetch cannot read an answer from the shipped address anyway).
+  bool simulatedConnectivity = false;
 };
 
 class Engine {
