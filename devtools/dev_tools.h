@@ -29,6 +29,9 @@ struct DevToolsOptions {
   std::function<void(std::string_view message)> say;
 };
 
+// The physics view of the running game drawn once into the current framebuffer (a screenshot).
+void DrawPhysicsView(Engine& engine, int width, int height);
+
 class DevTools {
  public:
   // The run's game time steps by this, frame by frame, so a recording replays: the window keeps

@@ -66,8 +66,10 @@ TEST_F(PhysicsView, HoldsOneOutlineForEachEnabledCollider) {
 // Edges per shape: a box's 12; a sphere's three rings; a capsule's six rings and four sides;
 // a mesh's box around its points.
 TEST_F(PhysicsView, EachShapeIsDrawnWithItsEdgesInItsColour) {
-  const std::map<OutlineShape, size_t> edges{
-      {OutlineShape::Box, 12}, {OutlineShape::Sphere, 72}, {OutlineShape::Capsule, 148}, {OutlineShape::Mesh, 12}};
+  const std::map<OutlineShape, size_t> edges{{OutlineShape::Box, 12},
+                                             {OutlineShape::Sphere, 72},
+                                             {OutlineShape::Capsule, 148},
+                                             {OutlineShape::Mesh, 12}};
   std::map<OutlineShape, int> seen;
   for (const Outline& o : list.outlines) {
     ++seen[o.shape];
