@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,7 @@ int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
 }
 
 // The window, or the headless demo when there is no display to open it on.
-int RunWindowOrDemo(kb::app::HeadlessRun run) {
+int RunWindowOrDemo(kb::app::HeadlessRun run, bool dev) {
   kb::app::WindowParts parts;
   std::string error;
   if (!parts.Open(kb::render::WindowOptions{}, &error)) {
@@ -170,7 +171,9 @@ int RunWindowOrDemo(kb::app::HeadlessRun run) {
         error.c_str(), run.frames);
     return kb::app::RunHeadless(run);
   }
-  kb::app::WindowPresenter presenter(std::move(parts));
+  std::optional<kb::devtools::DevToolsOptions> tools;
+  if (dev) tools = kb::devtools::DevToolsOptions{run.dataDir, run.scene, nullptr};
+  kb::app::WindowPresenter presenter(std::move(parts), std::move(tools));
   run.presenter = &presenter;
   run.frames = -1;
   return CheckedForLeaks(kb::app::RunHeadless(run));
@@ -187,6 +190,11 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   bool verbose = false;
   kb::app::AddVerboseOption(app, verbose);
+  bool dev = false;
+  app.add_flag("--dev", dev,
+               "Open the window with the level makers' tools: the flight recorder keeps the run since "
+               "launch, F9 writes it to <data>/recordings/ (play it with the replay command). The game "
+               "plays as without it, its game time stepping 1/60 s each frame");
 
   kb::app::HeadlessRun run;
   run.frames = kDemoFrames;
@@ -238,5 +246,5 @@ int main(int argc, char** argv) {
     return RunScreenshot(run, shot);
   }
   if (headless->parsed()) return kb::app::RunHeadless(run);
-  return RunWindowOrDemo(run);
+  return RunWindowOrDemo(run, dev);
 }

@@ -8,6 +8,7 @@
 #include "app/frame_pacer.h"
 #include "app/presenter.h"
 #include "app/window_events.h"
+#include "devtools/dev_tools.h"
 #include "render/audio.h"
 #include "render/renderer.h"
 #include "render/window.h"
@@ -27,7 +28,8 @@ struct WindowParts {
 // focus, minimise and close passed on as the engine's notifications, sound.
 class WindowPresenter final : public Presenter {
  public:
-  explicit WindowPresenter(WindowParts parts);
+  // With `tools`, the level makers' tools are on (`kickback --dev`); without, none of them is made.
+  explicit WindowPresenter(WindowParts parts, std::optional<devtools::DevToolsOptions> tools = std::nullopt);
   bool Attach(Engine& engine) override;
   float BeginFrame(Engine& engine, uint64_t index, bool last) override;
   void EndFrame(Engine& engine, uint64_t index, bool last) override;
@@ -42,6 +44,8 @@ class WindowPresenter final : public Presenter {
   std::unique_ptr<render::Audio> _audio;
   WindowEvents _events;
   FramePacer _pacer;
+  std::optional<devtools::DevToolsOptions> _toolOptions;
+  std::unique_ptr<devtools::DevTools> _tools;
 };
 
 // `kickback screenshot`: the run steps 1/60 s frames exactly as headless, and the last frame is

@@ -1,0 +1,44 @@
+#include "devtools/dev_tools.h"
+
+#include <ctime>
+#include <utility>
+
+#include "game/Prefs.h"
+#include "platform/engine/engine_core.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+
+namespace kb::devtools {
+
+DevTools::DevTools(DevToolsOptions options) : _options(std::move(options)) {}
+
+void DevTools::Attach(Engine& engine) {
+  _recorder.Begin(_options.dataDir, Random::LastSeed(), _options.scene, kFrameSeconds);
+  _recorder.Watch(engine);
+}
+
+bool DevTools::TakeEvent(Engine&, const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+  if (event.key.keysym.sym != SDLK_F9) return false;
+  if (event.type == SDL_KEYDOWN && event.key.repeat == 0) SaveRecording();
+  return true;
+}
+
+void DevTools::AfterFrame(Engine& engine) {
+  _recorder.AfterFrame(engine);
+}
+
+void DevTools::SaveRecording() {
+  const FlightSave saved = _recorder.Save(_options.dataDir, AddOns::Prefs::UserLev(), std::time(nullptr));
+  const std::string message =
+      saved.error.empty() ? "Recorded " + std::to_string(_recorder.frames()) + " frames in " +
+                                saved.file.string()
+                          : saved.error;
+  if (saved.error.empty())
+    Log::Info(message);
+  else
+    Log::Error(message);
+  if (_options.say) _options.say(message);
+}
+
+}  // namespace kb::devtools

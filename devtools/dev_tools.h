@@ -1,0 +1,50 @@
+#pragma once
+// The level makers' tools in the window (`kickback --dev`): the flight recorder (F9 writes the
+// run since launch as a replay). Without --dev the window makes none of this.
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "devtools/flight_recorder.h"
+
+namespace kb {
+class Engine;
+}
+
+namespace kb::devtools {
+
+struct DevToolsOptions {
+  std::filesystem::path dataDir;
+  std::string scene;  // as the run was asked for (empty: the first of the scene list)
+  // Shows a line on screen for a while (the window's toast).
+  std::function<void(std::string_view message)> say;
+};
+
+class DevTools {
+ public:
+  // The run's game time steps by this, frame by frame, so a recording replays: the window keeps
+  // 60 frames a second, so play looks the same (a stalled frame slows the game instead).
+  static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+  explicit DevTools(DevToolsOptions options);
+  // Before the first scene loads.
+  void Attach(Engine& engine);
+  // True when the tools took the event (their keys), which then reaches neither the game nor
+  // the recording.
+  bool TakeEvent(Engine& engine, const SDL_Event& event);
+  void AfterFrame(Engine& engine);
+
+  const FlightRecorder& recorder() const { return _recorder; }
+
+ private:
+  void SaveRecording();
+
+  DevToolsOptions _options;
+  FlightRecorder _recorder;
+};
+
+}  // namespace kb::devtools
