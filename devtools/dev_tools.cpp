@@ -15,6 +15,8 @@ DevTools::DevTools(DevToolsOptions options) : _options(std::move(options)) {}
 void DevTools::Attach(Engine& engine) {
   _recorder.Begin(_options.dataDir, Random::LastSeed(), _options.scene, kFrameSeconds);
   _recorder.Watch(engine);
+  if (!_options.assetsRoot.empty())
+    _reload = std::make_unique<LiveReload>(_options.assetsRoot, _options.sayFor);
 }
 
 bool DevTools::TakeEvent(Engine&, const SDL_Event& event) {
@@ -26,14 +28,14 @@ bool DevTools::TakeEvent(Engine&, const SDL_Event& event) {
 
 void DevTools::AfterFrame(Engine& engine) {
   _recorder.AfterFrame(engine);
+  if (_reload) _reload->AfterFrame(engine);
 }
 
 void DevTools::SaveRecording() {
   const FlightSave saved = _recorder.Save(_options.dataDir, AddOns::Prefs::UserLev(), std::time(nullptr));
-  const std::string message =
-      saved.error.empty() ? "Recorded " + std::to_string(_recorder.frames()) + " frames in " +
-                                saved.file.string()
-                          : saved.error;
+  const std::string message = saved.error.empty() ? "Recorded " + std::to_string(_recorder.frames()) +
+                                                        " frames in " + saved.file.string()
+                                                  : saved.error;
   if (saved.error.empty())
     Log::Info(message);
   else

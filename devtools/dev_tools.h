@@ -1,15 +1,18 @@
 #pragma once
 // The level makers' tools in the window (`kickback --dev`): the flight recorder (F9 writes the
-// run since launch as a replay). Without --dev the window makes none of this.
+// run since launch as a replay) and the live reload of the authored data. Without --dev the
+// window makes none of this.
 #include <SDL.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "devtools/flight_recorder.h"
+#include "devtools/live_reload.h"
 
 namespace kb {
 class Engine;
@@ -22,6 +25,10 @@ struct DevToolsOptions {
   std::string scene;  // as the run was asked for (empty: the first of the scene list)
   // Shows a line on screen for a while (the window's toast).
   std::function<void(std::string_view message)> say;
+  // The assets folder the run reads: an edit under it reloads the scene (live reload).
+  std::filesystem::path assetsRoot;
+  // Shows a line for that long (a reload's error stays until a save mends it).
+  LiveReload::Say sayFor;
 };
 
 class DevTools {
@@ -45,6 +52,7 @@ class DevTools {
 
   DevToolsOptions _options;
   FlightRecorder _recorder;
+  std::unique_ptr<LiveReload> _reload;
 };
 
 }  // namespace kb::devtools

@@ -44,17 +44,18 @@ void FlightRecorder::Begin(const std::filesystem::path& dataDir, uint32_t seed, 
 void FlightRecorder::Watch(Engine& engine) {
   _watched = &engine;
   const double settingsWidth = engine.settings().screenWidth, settingsHeight = engine.settings().screenHeight;
-  InputSystem::Of(engine).SetPushObserver([this, settingsWidth, settingsHeight](const InputSystem::Event& event) {
-    if (_stopped) return;
-    if (_replay.input.size() >= _limits.inputEvents) {
-      Stop(std::to_string(_limits.inputEvents) + " input events");
-      return;
-    }
-    app::InputEvent& e = _replay.input.emplace_back(app::FromQueue(event, _replay.frames + 1));
-    // In doubles, so the same size (or twice it, as the window opens) scales exactly.
-    e.x = static_cast<float>(static_cast<double>(e.x) * settingsWidth / Screen::width());
-    e.y = static_cast<float>(static_cast<double>(e.y) * settingsHeight / Screen::height());
-  });
+  InputSystem::Of(engine).SetPushObserver(
+      [this, settingsWidth, settingsHeight](const InputSystem::Event& event) {
+        if (_stopped) return;
+        if (_replay.input.size() >= _limits.inputEvents) {
+          Stop(std::to_string(_limits.inputEvents) + " input events");
+          return;
+        }
+        app::InputEvent& e = _replay.input.emplace_back(app::FromQueue(event, _replay.frames + 1));
+        // In doubles, so the same size (or twice it, as the window opens) scales exactly.
+        e.x = static_cast<float>(static_cast<double>(e.x) * settingsWidth / Screen::width());
+        e.y = static_cast<float>(static_cast<double>(e.y) * settingsHeight / Screen::height());
+      });
 }
 
 void FlightRecorder::StopWatching() {

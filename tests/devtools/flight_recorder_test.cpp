@@ -27,7 +27,8 @@ constexpr float kStep = 1.0f / 60.0f;
 constexpr uint32_t kSeed = 23;
 
 // A run of the shipped game on `data` (saved at `level`), recorded from launch; play starts as
-// soon as the start button can be hit (frame 303) and the gun fires from frame 320 on. `saveAt` is when F9 is pressed.
+// soon as the start button can be hit (frame 303) and the gun fires from frame 320 on. `saveAt` is when F9 is
+// pressed.
 struct RecordedRun {
   FlightSave saved;
   int levelWhenSaved = 0;
@@ -43,7 +44,8 @@ RecordedRun RecordRun(const TempDir& data, int level, FlightLimits limits, uint6
   EXPECT_TRUE(session.ok()) << session.error();
   recorder.Watch(session.engine());
   std::string error;
-  std::optional<TapScript> taps = TapScript::Parse("320-330,345@300:900,380-400@700:1000,430,470-480", &error);
+  std::optional<TapScript> taps =
+      TapScript::Parse("320-330,345@300:900,380-400@700:1000,430,470-480", &error);
   EXPECT_TRUE(taps) << error;
   taps->SetPointScreen(1080, 1920);
   app::PlayStarter starter(30);

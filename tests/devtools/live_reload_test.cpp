@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,10 @@ struct BrokenSave {
   void (*spoil)(const fs::path& assets, const fs::path& outside);
   const char* message;  // what the error holds after the file's name
 };
+
+void PrintTo(const BrokenSave& save, std::ostream* out) {
+  *out << save.name;
+}
 
 class BrokenSaveTest : public LiveReloadTest, public ::testing::WithParamInterface<BrokenSave> {};
 
