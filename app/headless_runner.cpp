@@ -57,103 +57,134 @@ std::string CheckConnectivityUrl(const std::string& url) {
   return Http::RefusedAddress(url);
 }
 
-int RunHeadless(const HeadlessRun& run) {
-  EngineOptions options = HeadlessEngineOptions(run.assetsRoot, run.dataDir, run.seed);
-  options.headless = !(run.presenter && run.presenter->windowed());
-  Engine engine(options);
+struct RunLoop::Parts {
+  std::optional<RunRecorder> recorder;
+  RunWatcher watcher;
+  PlayStarter starter;
+  explicit Parts(std::optional<long long> startAt) : starter(startAt) {}
+};
+
+RunLoop::RunLoop(const HeadlessRun& run) : _run(run), _taps(run.taps) {}
+
+RunLoop::~RunLoop() = default;
+
+std::optional<int> RunLoop::Start() {
+  EngineOptions options = HeadlessEngineOptions(_run.assetsRoot, _run.dataDir, _run.seed);
+  options.headless = !(_run.presenter && _run.presenter->windowed());
+  options.simulatedConnectivity = _run.simulatedConnectivity && _run.connectivityUrl.empty();
+  _engine = std::make_unique<Engine>(options);
+  Engine& engine = *_engine;
   // Unlike a scene load, the engine only records a settings failure.
   if (!engine.settingsError().ok()) {
     Log::Error(engine.settingsError().error);
     return LoadFailed();
   }
   // Tap points are the engine screen's pixels, whatever size the presenter draws at.
-  TapScript taps = run.taps;
   const int screenWidth = engine.settings().screenWidth, screenHeight = engine.settings().screenHeight;
-  if (const std::string off = taps.OffScreen(screenWidth, screenHeight); !off.empty()) {
+  if (const std::string off = _taps.OffScreen(screenWidth, screenHeight); !off.empty()) {
     std::fprintf(stderr, "kickback: --taps: %s (see --help)\n", off.c_str());
     return kExitUsage;
   }
-  taps.SetPointScreen(screenWidth, screenHeight);
-  std::optional<RunRecorder> recorder;
-  if (!run.recordFile.empty()) {
-    recorder.emplace("headless", run.recordFile);
-    recorder->Begin(run.dataDir, Random::LastSeed(), run.scene, kFrameSeconds);
-    recorder->Watch(engine);
+  _taps.SetPointScreen(screenWidth, screenHeight);
+  _parts = std::make_unique<Parts>(_run.startAt);
+  if (!_run.recordFile.empty()) {
+    _parts->recorder.emplace("headless", _run.recordFile);
+    _parts->recorder->Begin(_run.dataDir, Random::LastSeed(), _run.scene, kFrameSeconds);
+    _parts->recorder->Watch(engine);
   }
-  if (!run.connectivityUrl.empty()) {
+  if (!_run.connectivityUrl.empty()) {
     AdAppConfig config = AdAppConfig::Current();
-    config.connectivityUrl = run.connectivityUrl;
+    config.connectivityUrl = _run.connectivityUrl;
     AdAppConfig::Override(config);
   }
-  Presenter* presenter = run.presenter;
+  Presenter* presenter = _run.presenter;
   if (presenter && !presenter->Attach(engine)) return 1;
-  if (!LoadFirstScene(engine, run).ok()) {
+  if (!LoadFirstScene(engine, _run).ok()) {
     if (presenter) presenter->Detach(engine);
     return LoadFailed();
   }
+  _started = std::chrono::steady_clock::now();
+  _parts->watcher.AfterFrame();
+  return std::nullopt;
+}
 
-  const auto started = std::chrono::steady_clock::now();
-  uint64_t frames = 0;
+bool RunLoop::Step() {
+  Engine& engine = *_engine;
+  Presenter* presenter = _run.presenter;
+  const bool bounded = _run.frames >= 0;
+  if ((bounded && _frames >= static_cast<uint64_t>(_run.frames)) || engine.quitRequested()) return false;
+  const uint64_t frame = _frames + 1;
+  const bool last = bounded && frame == static_cast<uint64_t>(_run.frames);
+  // Taps and the start land in the frame about to run, as input from the window would.
+  _taps.FeedFrame(static_cast<long long>(frame));
+  _parts->starter.BeforeFrame(frame);
+  engine.Frame(presenter ? presenter->BeginFrame(engine, _frames, last) : kFrameSeconds);
+  if (presenter) presenter->EndFrame(engine, _frames, last);
+  ++_frames;
+  _parts->watcher.AfterFrame();
+  if (_run.startAt) _parts->starter.AfterFrame(frame);
+  // The game has the player's attention once its first frame is up, as an app on a phone has
+  // when it comes to the front; the focus hooks (session reporting) hear it as they would there.
+  if (_frames == 1) engine.RaiseFocus(true);
+  if (_parts->recorder) _parts->recorder->AfterFrame(engine);
+  // A scene load the game asked for during the frame failed: nothing sensible is left to run.
+  if (!engine.lastLoadResult().ok()) {
+    engine.Shutdown();
+    if (presenter) presenter->Detach(engine);
+    _failed = LoadFailed();
+    return false;
+  }
+  return true;
+}
+
+std::string RunLoop::ReportNow() const {
   RunFacts facts;
-  RunWatcher watcher;
-  watcher.AfterFrame();
-  PlayStarter starter(run.startAt);
-  const bool bounded = run.frames >= 0;
-  while ((!bounded || frames < static_cast<uint64_t>(run.frames)) && !engine.quitRequested()) {
-    const uint64_t frame = frames + 1;
-    const bool last = bounded && frame == static_cast<uint64_t>(run.frames);
-    // Taps and the start land in the frame about to run, as input from the window would.
-    taps.FeedFrame(static_cast<long long>(frame));
-    starter.BeforeFrame(frame);
-    engine.Frame(presenter ? presenter->BeginFrame(engine, frames, last) : kFrameSeconds);
-    if (presenter) presenter->EndFrame(engine, frames, last);
-    ++frames;
-    watcher.AfterFrame();
-    if (run.startAt) starter.AfterFrame(frame);
-    // The game has the player's attention once its first frame is up, as an app on a phone has
-    // when it comes to the front; the focus hooks (session reporting) hear it as they would there.
-    if (frames == 1) engine.RaiseFocus(true);
-    if (recorder) recorder->AfterFrame(engine);
-    // A scene load the game asked for during the frame failed: nothing sensible is left to run.
-    if (!engine.lastLoadResult().ok()) {
-      engine.Shutdown();
-      if (presenter) presenter->Detach(engine);
-      return LoadFailed();
-    }
-  }
+  facts.frames = _frames;
+  facts.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count();
+  facts.levelNumber = _parts->watcher.levelNumber();
+  facts.startFrame = _parts->starter.startFrame();
+  return BuildReport(facts);
+}
+
+int RunLoop::Finish() {
+  if (_failed) return *_failed;
+  Engine& engine = *_engine;
+  Presenter* presenter = _run.presenter;
   const double wallSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::string report;
-  if (!run.report.empty()) {
-    facts.frames = frames;
-    facts.wallSeconds = wallSeconds;
-    facts.levelNumber = watcher.levelNumber();
-    facts.startFrame = starter.startFrame();
-    report = BuildReport(facts);  // read while the scene still runs
-  }
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count();
+  // Read while the scene still runs.
+  const std::string report = _run.report.empty() ? std::string() : ReportNow();
   engine.Shutdown();
   if (presenter) presenter->Detach(engine);
-  PrintSummary(engine, frames, wallSeconds);
+  PrintSummary(engine, _frames, wallSeconds);
   // Every output is tried, whichever failed before it.
   bool written = true;
   if (!report.empty()) {
     std::string error;
-    if (!WriteReport(run.report, report, &error)) {
+    if (!WriteReport(_run.report, report, &error)) {
       std::fprintf(stderr, "kickback: --report: %s\n", error.c_str());
       written = false;
     }
   }
-  if (recorder) {
-    if (const std::string error = recorder->Finish(); !error.empty()) {
+  if (_parts->recorder) {
+    if (const std::string error = _parts->recorder->Finish(); !error.empty()) {
       std::fprintf(stderr, "kickback: --record: %s\n", error.c_str());
       written = false;
     } else {
-      std::printf("Recorded the run in %s\n", run.recordFile.c_str());
+      std::printf("Recorded the run in %s\n", _run.recordFile.c_str());
     }
   }
   const int presented = presenter ? presenter->exitCode() : 0;
   if (presented != 0) return presented;
   return written ? 0 : kExitCannotWrite;
+}
+
+int RunHeadless(const HeadlessRun& run) {
+  RunLoop loop(run);
+  if (const std::optional<int> failed = loop.Start()) return *failed;
+  while (loop.Step()) {
+  }
+  return loop.Finish();
 }
 
 }  // namespace kb::app

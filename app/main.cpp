@@ -18,7 +18,9 @@
 #include "app/headless_runner.h"
 #include "app/levelcheck/level_check_command.h"
 #include "app/replay/replay_command.h"
+#ifndef KB_NO_WINDOW  // the headless runner under node has no window
 #include "app/window_presenter.h"
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -132,6 +134,7 @@ void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
       ->capture_default_str();
 }
 
+#ifndef KB_NO_WINDOW
 // Mesa's software GL leaves allocations behind as it is unloaded with the window, from a module
 // gone by the time the leak check runs at exit (nothing left to suppress it by). A sanitizer
 // build checks for leaks once the game is gone and the driver is still loaded, where what the
@@ -143,8 +146,16 @@ int CheckedForLeaks(int exitCode) {
 #endif
   return exitCode;
 }
+#endif
 
 int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
+#ifdef KB_NO_WINDOW
+  (void)run;
+  (void)shot;
+  std::fprintf(stderr,
+               "kickback screenshot: this build draws nothing; the desktop build takes screenshots\n");
+  return 1;
+#else
   kb::render::WindowOptions window;
   std::sscanf(shot.size.c_str(), "%dx%d", &window.width, &window.height);
   window.offscreen = true;
@@ -158,10 +169,15 @@ int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
   kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out);
   run.presenter = &presenter;
   return CheckedForLeaks(kb::app::RunHeadless(run));
+#endif
 }
 
 // The window, or the headless demo when there is no display to open it on.
 int RunWindowOrDemo(kb::app::HeadlessRun run, bool dev) {
+#ifdef KB_NO_WINDOW
+  (void)dev;
+  return kb::app::RunHeadless(run);
+#else
   kb::app::WindowParts parts;
   std::string error;
   if (!parts.Open(kb::render::WindowOptions{}, &error)) {
@@ -177,6 +193,7 @@ int RunWindowOrDemo(kb::app::HeadlessRun run, bool dev) {
   run.presenter = &presenter;
   run.frames = -1;
   return CheckedForLeaks(kb::app::RunHeadless(run));
+#endif
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -185,6 +186,91 @@ BENCHMARK(FirstStepWithColliders)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Boxes at rest on the ground, 1.5 m apart (none touches another), stepped until every one sleeps.
+struct RestingBoxes {
+  kb::Engine engine;
+  kb::PhysicsWorld* world = nullptr;
+  std::vector<kb::GameObject*> boxes;
+
+  RestingBoxes(int n, const std::filesystem::path& dataDir) : engine({.dataDir = dataDir, .seed = 1u}) {
+    kb::GameObject& ground = kb::GameObject::Create("Ground");
+    int side = 1;
+    while (side * side < n) ++side;
+    const float reach = 1.5f * static_cast<float>(side) + 2;
+    ground.transform().SetPosition({reach / 2 - 1, -0.5f, reach / 2 - 1});
+    ground.AddComponent<kb::BoxCollider>().SetSize({reach, 1, reach});
+    for (int i = 0; i < n; ++i) {
+      kb::GameObject& go = kb::GameObject::Create("Box");
+      kb::Vector3 at = GridPlace(i, n);
+      go.transform().SetPosition({at.x, 0.5f, at.z});
+      go.AddComponent<kb::BoxCollider>();
+      go.AddComponent<kb::Rigidbody>();
+      boxes.push_back(&go);
+    }
+    world = &kb::PhysicsWorld::Of(engine);
+    for (int i = 0; i < kSettleSteps; ++i) {
+      world->PhysicsStep(kStep);
+      if (world->awakeBodyCount() == 0) break;
+    }
+  }
+};
+
+using Micros = std::chrono::duration<double, std::micro>;
+
+// The least of a few runs of `once` (microseconds): a busy machine adds time, never takes it away.
+template <class Once>
+double LeastOf(int runs, Once once) {
+  double least = 1e300;
+  for (int i = 0; i < runs; ++i) least = std::min(least, once());
+  return least;
+}
+
+// Destroying n resting bodies and the step after it, for n = 1,000 and 10,000: removal should cost
+// in proportion to what is removed, so ten times the bodies take about ten times as long.
+void DestroyBodies(benchmark::State& state) {
+  std::map<int, double> us;
+  for (auto _ : state) {
+    for (const int n : {1000, 10000}) {
+      us[n] = LeastOf(3, [&] {
+        RestingBoxes scene(n, DataFolder().path());
+        const auto t0 = std::chrono::steady_clock::now();
+        for (kb::GameObject* box : scene.boxes) kb::Object::DestroyImmediate(*box);
+        scene.world->PhysicsStep(kStep);
+        return Micros(std::chrono::steady_clock::now() - t0).count();
+      });
+    }
+  }
+  state.counters["destroy_1000_us"] = us[1000];
+  state.counters["destroy_10000_us"] = us[10000];
+  state.counters["ratio_10000_to_1000"] = us[10000] / us[1000];
+}
+BENCHMARK(DestroyBodies)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One step with every body asleep, 10,000 bodies against 1,000: a sleeping island should cost
+// (next to) nothing, so the ratio stays near ten.
+void AllAsleepStep(benchmark::State& state) {
+  std::map<int, double> us;
+  for (auto _ : state) {
+    for (const int n : {1000, 10000}) {
+      RestingBoxes scene(n, DataFolder().path());
+      if (scene.world->awakeBodyCount() != 0) {
+        state.SkipWithError("the boxes did not fall asleep");
+        return;
+      }
+      constexpr int kSteps = 20;
+      us[n] = LeastOf(5, [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kSteps; ++i) scene.world->PhysicsStep(kStep);
+        return Micros(std::chrono::steady_clock::now() - t0).count() / kSteps;
+      });
+    }
+  }
+  state.counters["step_1000_us"] = us[1000];
+  state.counters["step_10000_us"] = us[10000];
+  state.counters["ratio_10000_to_1000"] = us[10000] / us[1000];
+}
+BENCHMARK(AllAsleepStep)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

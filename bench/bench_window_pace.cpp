@@ -91,8 +91,9 @@ int FreeDisplay() {
 }
 
 bool Click(const std::string& display, const char* x, const char* y, const fs::path& log) {
-  const pid_t pid = Spawn({"xdotool", "search", "--sync", "--name", "Kickback", "mousemove", "--window", "%1",
-                           x, y, "click", "1"},
+  // --sync waits for the window: a game that never opened it must not hold the run for ever.
+  const pid_t pid = Spawn({"timeout", "10", "xdotool", "search", "--sync", "--name", "Kickback", "mousemove",
+                           "--window", "%1", x, y, "click", "1"},
                           {"DISPLAY=" + display}, log);
   return pid > 0 && Wait(pid) == 0;
 }
@@ -134,7 +135,7 @@ void BM_WindowPace(benchmark::State& state) {
     const bool started = Click(display, kStartX, kStartY, log);
     const auto playFrom = std::chrono::steady_clock::now() + kWarmUp;
     const auto playTo = playFrom + kMeasured;
-    while (std::chrono::steady_clock::now() < playTo) {
+    while (started && std::chrono::steady_clock::now() < playTo) {
       std::this_thread::sleep_for(kClickEvery);
       Click(display, kPlayX, kPlayY, log);
     }
@@ -143,9 +144,13 @@ void BM_WindowPace(benchmark::State& state) {
     kill(x, SIGTERM);
     Wait(x);
     if (!started || gameExit != 0) {
+      // The run's folder goes with the benchmark: its log's last line is said here.
+      std::ifstream in(log);
+      std::string line, last;
+      while (std::getline(in, line))
+        if (!line.empty()) last = line;
       state.SkipWithError(
-          ("the game did not run in the window (exit " + std::to_string(gameExit) + "): see " + log.string())
-              .c_str());
+          ("the game did not run in the window (exit " + std::to_string(gameExit) + "): " + last).c_str());
       return;
     }
     // The swaps of the measured seconds, on the same clock (CLOCK_MONOTONIC) as steady_clock.

@@ -4,6 +4,7 @@
 #include "game/GameManager.h"
 #include "platform/effects.h"
 #include "platform/memory.h"
+#include "platform/physics/physics_world.h"
 #include "platform/tween.h"
 #include "ui/UIManager.h"
 
@@ -72,6 +73,8 @@ void ThugCharacterHandler::ReserveForWeaponDrop() {
   if (weaponTr->gameObject().GetComponent<kb::Rigidbody>()) return;
   kb::Memory::ReserveComponents<kb::Rigidbody>(1);
   kb::Memory::ReserveComponentSlots(weaponTr->gameObject(), 1);
+  if (auto* physics = kb::Engine::Current().FindSystem<kb::PhysicsWorld>())
+    physics->ReserveRoomFor(weaponTr->gameObject(), 1, 0);
 }
 
 void ThugCharacterHandler::Start() {

@@ -69,10 +69,19 @@ std::string InfoLog(GLuint object, bool isProgram) {
   return std::string(text.data());
 }
 
+// The sources are written for desktop GL 3.3; their version line is swapped for the one this
+// build's GL wants (the browser's WebGL 2 takes the same source as GLSL ES 3.00).
+std::string ForThisGl(std::string_view source) {
+  const std::string_view desktop(kDesktopGlslVersion);
+  if (source.substr(0, desktop.size()) != desktop) return std::string(source);
+  return std::string(kGlslVersion) + std::string(source.substr(desktop.size()));
+}
+
 GLuint Compile(std::string_view name, GLenum stage, std::string_view source) {
   GLuint shader = glCreateShader(stage);
-  const char* text = source.data();
-  const GLint length = static_cast<GLint>(source.size());
+  const std::string versioned = ForThisGl(source);
+  const char* text = versioned.data();
+  const GLint length = static_cast<GLint>(versioned.size());
   glShaderSource(shader, 1, &text, &length);
   glCompileShader(shader);
   GLint ok = GL_FALSE;

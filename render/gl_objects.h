@@ -1,11 +1,11 @@
 #pragma once
 // Owners of OpenGL objects: each deletes its object when it goes, moves but never copies.
 // They must live and die while the window's context is current.
-#include <epoxy/gl.h>
-
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "render/gl.h"
 
 namespace kb::render {
 

@@ -1,7 +1,13 @@
 #include "render/glyph_atlas.h"
 
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -46,11 +52,29 @@ char32_t NextCodepoint(std::string_view text, size_t& at) {
   return cp;
 }
 
-GlyphAtlas::GlyphAtlas(const std::filesystem::path& fontFile, int pixelSize) : _pixelSize(pixelSize) {
-  if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
-  _font = TTF_OpenFont(fontFile.string().c_str(), pixelSize);
-  if (!_font) throw std::runtime_error("cannot read the font " + fontFile.string() + ": " + TTF_GetError());
-  TTF_SetFontHinting(_font, TTF_HINTING_LIGHT);
+// The font file, its parsed tables and the sizes of the line at the atlas's pixel size, rounded
+// up as the font's own renderer rounds them.
+struct GlyphAtlas::Face {
+  std::vector<unsigned char> file;
+  stbtt_fontinfo info{};
+  float scale = 1;
+  int ascent = 0, lineSkip = 0;
+};
+
+GlyphAtlas::GlyphAtlas(const std::filesystem::path& fontFile, int pixelSize)
+    : _face(std::make_unique<Face>()), _pixelSize(pixelSize) {
+  std::ifstream in(fontFile, std::ios::binary);
+  _face->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) throw std::runtime_error("cannot read the font " + fontFile.string());
+  const int offset = _face->file.empty() ? -1 : stbtt_GetFontOffsetForIndex(_face->file.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&_face->info, _face->file.data(), offset))
+    throw std::runtime_error("cannot read the font " + fontFile.string() + ": not a TrueType font");
+  // The size is the em square in pixels, as a point size is at 72 dots an inch.
+  _face->scale = stbtt_ScaleForMappingEmToPixels(&_face->info, static_cast<float>(pixelSize));
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&_face->info, &ascent, &descent, &gap);
+  _face->ascent = static_cast<int>(std::ceil(static_cast<float>(ascent) * _face->scale));
+  _face->lineSkip = static_cast<int>(std::ceil(static_cast<float>(ascent - descent + gap) * _face->scale));
   _texture = MakeTexture();
   glBindTexture(GL_TEXTURE_2D, _texture.id());
   std::vector<unsigned char> blank(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
@@ -62,40 +86,30 @@ GlyphAtlas::GlyphAtlas(const std::filesystem::path& fontFile, int pixelSize) : _
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-GlyphAtlas::~GlyphAtlas() {
-  if (_font) TTF_CloseFont(_font);
-}
+GlyphAtlas::~GlyphAtlas() = default;
 
 bool GlyphAtlas::Rasterise(char32_t codepoint, Glyph& glyph) {
-  if (!TTF_GlyphIsProvided32(_font, codepoint)) return false;
-  int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-  if (TTF_GlyphMetrics32(_font, codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return false;
-  glyph = Glyph{0, 0, 0, 0, 0, 0, minX, maxY, advance};
-  if (maxX <= minX || maxY <= minY) return true;  // a space: metrics only, nothing to draw
-  const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(_font, codepoint, white);
-  if (!rendered) return true;
-  SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(rendered);
-  if (!surface) return true;
-  // The rendered cell spans the font's full line height; its top is the font's ascent.
-  const int width = surface->w, height = surface->h;
+  const stbtt_fontinfo& info = _face->info;
+  const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint));
+  if (index == 0) return false;
+  int advance = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&info, index, _face->scale, _face->scale, &x0, &y0, &x1, &y1);
+  // y0 is the cell's top, counted downwards from the baseline.
+  glyph = Glyph{
+      0, 0, 0, 0, 0, 0, x0, -y0, static_cast<int>(std::lround(static_cast<float>(advance) * _face->scale))};
+  const int width = x1 - x0, height = y1 - y0;
+  if (width <= 0 || height <= 0) return true;  // a space: metrics only, nothing to draw
   if (_shelfX + width + 1 > kAtlasSize) {
     _shelfX = 1;
     _shelfY += _shelfHeight + 1;
     _shelfHeight = 0;
   }
-  if (_shelfY + height + 1 > kAtlasSize || width + 2 > kAtlasSize) {
-    SDL_FreeSurface(surface);
-    return false;  // the atlas is full: the glyph is left out
-  }
-  std::vector<unsigned char> coverage(static_cast<size_t>(width) * height);
-  const auto* pixels = static_cast<const unsigned char*>(surface->pixels);
+  if (_shelfY + height + 1 > kAtlasSize || width + 2 > kAtlasSize) return false;  // full: left out
   // Atlas rows run top down here, so v grows downwards for glyphs.
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      coverage[static_cast<size_t>(y) * width + x] = pixels[y * surface->pitch + x * 4 + 3];
-  SDL_FreeSurface(surface);
+  std::vector<unsigned char> coverage(static_cast<size_t>(width) * height);
+  stbtt_MakeGlyphBitmap(&info, coverage.data(), width, height, width, _face->scale, _face->scale, index);
   glBindTexture(GL_TEXTURE_2D, _texture.id());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, _shelfX, _shelfY, width, height, GL_RED, GL_UNSIGNED_BYTE,
@@ -107,8 +121,6 @@ bool GlyphAtlas::Rasterise(char32_t codepoint, Glyph& glyph) {
   glyph.v1 = static_cast<float>(_shelfY + height) / size;
   glyph.width = width;
   glyph.height = height;
-  glyph.minX = 0;  // the blended cell already includes the bearing
-  glyph.maxY = TTF_FontAscent(_font);
   _shelfX += width + 1;
   _shelfHeight = std::max(_shelfHeight, height);
   return true;
@@ -125,8 +137,8 @@ const GlyphAtlas::Glyph& GlyphAtlas::Find(char32_t codepoint) {
 
 void GlyphAtlas::Layout(std::string_view text, Align align, TextLayout& out) {
   out.quads.clear();
-  out.lineHeight = static_cast<float>(TTF_FontLineSkip(_font));
-  out.ascent = static_cast<float>(TTF_FontAscent(_font));
+  out.lineHeight = static_cast<float>(_face->lineSkip);
+  out.ascent = static_cast<float>(_face->ascent);
   out.width = 0;
   out.lines = 1;
   size_t lineStart = 0;
@@ -149,7 +161,11 @@ void GlyphAtlas::Layout(std::string_view text, Align align, TextLayout& out) {
       previous = 0;
       continue;
     }
-    if (previous) penX += static_cast<float>(TTF_GetFontKerningSizeGlyphs32(_font, previous, cp));
+    if (previous) {
+      const int kern =
+          stbtt_GetCodepointKernAdvance(&_face->info, static_cast<int>(previous), static_cast<int>(cp));
+      penX += std::round(static_cast<float>(kern) * _face->scale);
+    }
     previous = cp;
     const Glyph& g = Find(cp);
     if (g.width > 0) {

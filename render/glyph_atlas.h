@@ -1,9 +1,9 @@
 #pragma once
-// Text from a TrueType font through SDL_ttf: glyphs are rendered on first use into one
-// single-channel atlas texture, and laid out into quads (kerning, line breaks, alignment).
-#include <SDL_ttf.h>
-
+// Text from a TrueType font through stb_truetype (the same in the window and the browser): glyphs
+// are rendered on first use into one single-channel atlas texture, and laid out into quads
+// (kerning, line breaks, alignment).
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,7 +59,8 @@ class GlyphAtlas {
   const Glyph& Find(char32_t codepoint);
   bool Rasterise(char32_t codepoint, Glyph& glyph);
 
-  TTF_Font* _font = nullptr;
+  struct Face;
+  std::unique_ptr<Face> _face;
   int _pixelSize;
   Texture _texture;
   std::unordered_map<char32_t, Glyph> _glyphs;

@@ -1,10 +1,9 @@
 #include "render/screenshot.h"
 
-#include <epoxy/gl.h>
-
 #include <cstring>
 
 #include "platform/engine/whole_file.h"
+#include "render/gl.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>

@@ -16,14 +16,15 @@ uniform mat4 uLightViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
+out vec4 vColor;  // the material's colour, already in linear light
 out vec4 vLightClip;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
   vUv = aUv;
-  vColor = iColor;
+  // Once a vertex, not once a pixel: a power of a product is the product of the powers.
+  vColor = vec4(pow(iColor.rgb, vec3(2.2)), iColor.a);
   vLightClip = uLightViewProjection * world;
   gl_Position = uViewProjection * world;
 }
@@ -69,15 +70,19 @@ float SunVisibility(float facing) {
 
 void main() {
   vec4 base = vColor;
-  if (uTextured) base *= texture(uTexture, vUv);
+  if (uTextured) {
+    vec4 texel = texture(uTexture, vUv);
+    base *= vec4(ToLinear(texel.rgb), texel.a);
+  }
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec3 albedo = ToLinear(base.rgb);
+  vec3 albedo = base.rgb;
   float facing = max(dot(n, uToSun), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 viewDir = normalize(uCameraPosition - vWorld);
   // A faint rim keeps dark shapes apart from a dark background.
-  float rim = pow(1.0 - max(dot(n, viewDir), 0.0), 3.0) * 0.25;
+  float edge = 1.0 - max(dot(n, viewDir), 0.0);
+  float rim = edge * edge * edge * 0.25;
   vec3 lit = albedo * (ambient + uSunColor * facing * SunVisibility(facing)) + rim * ambient;
   float fog = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
   vec3 color = mix(ToDisplay(lit), uFogColor, fog * fog);

@@ -21,7 +21,7 @@ GameObject& Core::NewObject(Scene& scene, std::string name) {
   } else {
     state.objects.emplace(object, std::unique_ptr<GameObject>(object));
   }
-  scene._roots.push_back(object);
+  scene.AddRoot(*object);
   return *object;
 }
 
@@ -65,7 +65,7 @@ void Core::RemoveFromParentOrScene(GameObject& object) {
     t._parent = nullptr;
     t.Touch();  // its world placement is now its local one
   } else if (object._scene) {
-    std::erase(object._scene->_roots, &object);
+    object._scene->RemoveRoot(object);
   }
 }
 
@@ -86,7 +86,7 @@ void Core::SetEnabledSilently(Component& component, bool enabled) {
 void Core::MoveRootToScene(GameObject& root, Scene& scene) {
   if (root._scene == &scene && !root._transform->_parent) return;
   RemoveFromParentOrScene(root);
-  scene._roots.push_back(&root);
+  scene.AddRoot(root);
   SetSceneOfSubtree(root, &scene);
   RefreshActiveCache(root);
 }
@@ -133,3 +133,39 @@ void DiscardSilently(GameObject& root) {
 }
 
 }  // namespace kb::internal
+
+namespace kb {
+
+void Scene::AddRoot(GameObject& root) {
+  root._rootIndex = _roots.size();
+  _roots.push_back(&root);
+}
+
+void Scene::RemoveRoot(GameObject& root) {
+  const size_t at = root._rootIndex;
+  if (at >= _roots.size() || _roots[at] != &root) {  // not where it was put: look for it
+    CloseRootGaps();
+    std::erase(_roots, &root);
+    for (size_t i = 0; i < _roots.size(); ++i) _roots[i]->_rootIndex = i;
+    return;
+  }
+  if (at + 1 < _roots.size()) {
+    _roots[at] = nullptr;
+    ++_rootGaps;
+    return;
+  }
+  _roots.pop_back();
+  while (!_roots.empty() && !_roots.back()) {
+    _roots.pop_back();
+    --_rootGaps;
+  }
+}
+
+void Scene::CloseRootGaps() const {
+  if (_rootGaps == 0) return;
+  std::erase(_roots, nullptr);
+  for (size_t i = 0; i < _roots.size(); ++i) _roots[i]->_rootIndex = i;
+  _rootGaps = 0;
+}
+
+}  // namespace kb

@@ -165,12 +165,13 @@ void Core::RunDestroyQueue(Engine::Internals& state) {
 void Core::DestroyScene(Scene& scene) {
   const FreeingAtOnce atOnce(State());
   // OnDestroy hooks may create objects in the scene being cleared; they go too.
-  for (int pass = 0; pass < 8 && !scene._roots.empty(); ++pass) {
+  for (int pass = 0; pass < 8 && !scene.rootObjects().empty(); ++pass) {
     std::vector<std::shared_ptr<ObjectLife>> roots;
-    for (GameObject* root : scene._roots) roots.push_back(root->life());
+    for (GameObject* root : scene.rootObjects()) roots.push_back(root->life());
     for (auto& life : roots)
       if (life->alive) DestroyObjectNow(static_cast<GameObject&>(*life->object));
   }
+  scene.CloseRootGaps();
   while (!scene._roots.empty()) {
     GameObject& root = *scene._roots.back();
     RemoveFromParentOrScene(root);

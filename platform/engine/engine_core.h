@@ -61,17 +61,27 @@ class Scene {
  public:
   const std::string& path() const { return _path; }
   int buildIndex() const { return _buildIndex; }
-  const std::vector<GameObject*>& rootObjects() const { return _roots; }
+  const std::vector<GameObject*>& rootObjects() const {
+    CloseRootGaps();
+    return _roots;
+  }
 
  private:
   friend class Engine;
   friend class GameObject;
   friend class Transform;
   friend struct internal::Core;
+  // A root leaves a gap where it stood (the last one just goes): taking the roots out one by one
+  // from the front of a long list moved the rest up each time. The gaps close, in order, before
+  // the list is read.
+  void AddRoot(GameObject& root);
+  void RemoveRoot(GameObject& root);
+  void CloseRootGaps() const;
   std::string _path;
   int _buildIndex = -1;
   bool _isTemplateHolder = false;
-  std::vector<GameObject*> _roots;
+  mutable std::vector<GameObject*> _roots;
+  mutable size_t _rootGaps = 0;
 };
 
 // A subsystem the frame loop drives (physics, input, tweens, UI, rendering).
@@ -94,6 +104,9 @@ struct EngineOptions {
   std::string projectSettingsPath = "settings/project.json";  // relative to assetsRoot
   std::optional<uint32_t> seed;                               // random seed; from the clock when absent
   bool headless = true;
+  // The connectivity check answered by the simulated ad network, as headless, in a run that
+  // draws (the browser's page: its fetch cannot read an answer from the shipped address anyway).
+  bool simulatedConnectivity = false;
 };
 
 class Engine {

@@ -217,6 +217,7 @@ class GameObject final : public Object {
   bool _activeInHierarchy = true;  // kept up to date by every activation and re-parenting
   bool _dying = false;             // its subtree's OnDestroy hooks are running
   Scene* _scene = nullptr;
+  size_t _rootIndex = 0;            // its place in its scene's roots, while it is one
   Transform* _transform = nullptr;  // also _components[0]
   std::vector<std::unique_ptr<Component>> _components;
 };

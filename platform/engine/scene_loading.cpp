@@ -71,7 +71,7 @@ LoadResult Core::LoadScene(Engine& engine, const std::string& assetPath, int bui
   state.spareObjectEntries.clear();
   engine._activeScene = std::move(staging);
   engine._clock.sceneLoadTime = engine._clock.time;
-  std::vector<GameObject*> roots = engine._activeScene->_roots;
+  std::vector<GameObject*> roots = engine._activeScene->rootObjects();
   Activate(roots);
   return result;
 }

@@ -146,7 +146,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent) {
     parent->_children.push_back(this);
   } else {
-    scene->_roots.push_back(&object);
+    scene->AddRoot(object);
   }
   if (scene != object._scene) Core::SetSceneOfSubtree(object, scene);
   if (worldPositionStays && parent) {
@@ -171,7 +171,7 @@ int Transform::GetSiblingIndex() const {
     auto it = std::find(_parent->_children.begin(), _parent->_children.end(), this);
     return static_cast<int>(it - _parent->_children.begin());
   }
-  const auto& roots = gameObject()._scene->_roots;
+  const auto& roots = gameObject()._scene->rootObjects();
   auto it = std::find(roots.begin(), roots.end(), &gameObject());
   return static_cast<int>(it - roots.begin());
 }
@@ -191,7 +191,10 @@ void Transform::SetSiblingIndex(int index) {
   if (_parent) {
     MoveWithin(_parent->_children, this, index);
   } else {
-    MoveWithin(gameObject()._scene->_roots, &gameObject(), index);
+    Scene& scene = *gameObject()._scene;
+    scene.CloseRootGaps();
+    MoveWithin(scene._roots, &gameObject(), index);
+    for (size_t i = 0; i < scene._roots.size(); ++i) scene._roots[i]->_rootIndex = i;
   }
 }
 

@@ -3,17 +3,27 @@
 // (127.0.0.1, localhost, [::1]), never with user info, always with a port from 1 to 65535. The
 // address is read by libcurl's own URL parser, so what is checked is exactly where libcurl
 // connects. Between http.cpp and curl_worker.cpp only.
-#include <curl/curl.h>
-
 #include <memory>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
 namespace kb::http {
+// In the browser the address is read by the browser's own URL parser, the one fetch uses, and
+// kept as the text it wrote back.
+using UrlHandle = std::unique_ptr<std::string>;
+}  // namespace kb::http
+#else
+#include <curl/curl.h>
 
+namespace kb::http {
 struct UrlDeleter {
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+}  // namespace kb::http
+#endif
+
+namespace kb::http {
 
 struct CheckedAddress {
   UrlHandle url;        // null when refused

@@ -147,6 +147,34 @@ void WorldImpl::AddEntry(ColliderSlot* a, ColliderSlot* b, const btPersistentMan
   entries.push_back(e);
 }
 
+void WorldImpl::MarkChanged(const btCollisionObject* object) {
+  if (auto* tag = static_cast<ProxyTag*>(object->getUserPointer())) tag->changedAt = steps;
+}
+
+bool WorldImpl::Frozen(const btCollisionObject* object) const {
+  const ProxyTag* tag = TagOf(object);
+  // Changes since the last step's contacts carry this step's count less one (it counts up
+  // just before the contacts are gathered).
+  if (!tag || tag->changedAt + 1 >= steps || object->isActive()) return false;
+  if (tag->body) return tag->body->inWorld && tag->body->asleepBeforeStep;
+  return tag->collider->inWorld && !tag->collider->owner;  // a static collider
+}
+
+// The Bullet object that carries the collider's shape: its own, or its body's.
+const btCollisionObject* WorldImpl::CarrierOf(const Ref<Collider>& collider) {
+  const Collider* c = collider.Get();
+  const ColliderSlot* slot = c ? c->_slot : nullptr;
+  if (!slot) return nullptr;
+  if (slot->object) return slot->object.get();
+  return slot->owner ? slot->owner->body.get() : nullptr;
+}
+
+bool WorldImpl::Frozen(const PairRecord& pair) const {
+  const btCollisionObject* lo = CarrierOf(pair.lo.collider);
+  const btCollisionObject* hi = CarrierOf(pair.hi.collider);
+  return lo && hi && Frozen(lo) && Frozen(hi);
+}
+
 void WorldImpl::CollectContacts() {
   entries.clear();
   const auto& predicted = world.predictiveManifolds();
@@ -155,9 +183,12 @@ void WorldImpl::CollectContacts() {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     int points = m->getNumContacts();
     if (points == 0) continue;
-    if (predicted.size() && predicted.findLinearSearch(m) != predicted.size()) continue;
     const btCollisionObject* a = m->getBody0();
     const btCollisionObject* b = m->getBody1();
+    // A sleeping island's contacts are those of the last step: its pairs are kept as they are
+    // below, without a look at their points.
+    if (Frozen(a) && Frozen(b)) continue;
+    if (predicted.size() && predicted.findLinearSearch(m) != predicted.size()) continue;
     const ProxyTag* ta = TagOf(a);
     const ProxyTag* tb = TagOf(b);
     if (!ta || !tb) continue;
@@ -184,6 +215,8 @@ void WorldImpl::CollectContacts() {
     else
       freshEntries.push_back(en);
   }
+  for (size_t k = 0; k < pairs.size(); ++k)
+    if (!pairSeen[k] && Frozen(pairs[k])) pairSeen[k] = 1;
   eventCount = 0;
   eventOrder.clear();
   // Most steps nothing begins or ends: the pairs stay as they are (each holds eight references).

@@ -67,6 +67,34 @@ void DynamicsWorld::saveKinematicState(btScalar step) {
   }
 }
 
+// Bullet finds a body in its list of moving bodies by a search from the start, at every
+// removal: a course torn down body by body took time in the square of its size. Each body
+// knows its place instead; the list changes just as Bullet's own removal changes it (the last
+// body takes the place of the one removed).
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  const int before = m_nonStaticRigidBodies.size();
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  const auto* tag = static_cast<const ProxyTag*>(body->getUserPointer());
+  if (tag && tag->body && m_nonStaticRigidBodies.size() == before + 1) tag->body->nonStaticIndex = before;
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+  const auto* tag = static_cast<const ProxyTag*>(body->getUserPointer());
+  BodySlot* slot = tag ? tag->body : nullptr;
+  const int at = slot ? slot->nonStaticIndex : -1;
+  if (at < 0 || at >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[at] != body) {
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    return;
+  }
+  m_nonStaticRigidBodies.removeAtIndex(at);
+  slot->nonStaticIndex = -1;
+  if (at < m_nonStaticRigidBodies.size()) {
+    const auto* moved = static_cast<const ProxyTag*>(m_nonStaticRigidBodies[at]->getUserPointer());
+    if (moved && moved->body) moved->body->nonStaticIndex = at;
+  }
+  btCollisionWorld::removeCollisionObject(body);
+}
+
 // Poses are written back by WorldImpl::WriteBack, not through motion states.
 void DynamicsWorld::synchronizeMotionStates() {}
 

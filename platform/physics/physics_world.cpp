@@ -4,7 +4,9 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "platform/physics/bullet_heap.h"
 #include "platform/physics/shapes.h"
 #include "platform/physics/world_impl.h"
 
@@ -139,9 +141,11 @@ btDefaultCollisionConstructionInfo CollisionPools() {
 WorldImpl::WorldImpl(Engine& e)
     : engine(e),
       config(CollisionPools()),
-      dispatcher(&config),
+      dispatcher(&config, *this),
+      broadphase(&pairCache),
       world(&dispatcher, &broadphase, &solver, &config),
       gravity(e.settings().gravity) {
+  if (!BulletHeapInstalled()) std::abort();  // what the world builds must come from the pool
   std::copy(std::begin(e.settings().collisionMatrix), std::end(e.settings().collisionMatrix), matrix.rows);
   world.setGravity(ToBt(gravity));
   world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -254,6 +258,7 @@ void WorldImpl::AddSpares(std::vector<std::unique_ptr<BodySlot>>& toBodies,
   for (size_t i = 0; i < bodyCount; ++i) {
     auto slot = std::make_unique<BodySlot>();
     slot->solids.reserve(1);
+    slot->owned.reserve(1);
     toBodies.push_back(std::move(slot));
   }
   for (size_t i = 0; i < colliderCount; ++i) toColliders.push_back(std::make_unique<ColliderSlot>());
@@ -266,8 +271,10 @@ void WorldImpl::ReserveListRoom() {
       colliders.size() + parkedColliders.size() + spareColliders.size() + keptColliders;
   Room(bodies, bodyCount);
   Room(parkedBodies, bodyCount);
+  Room(spareBodies, bodyCount);
   Room(colliders, colliderCount);
   Room(parkedColliders, colliderCount);
+  Room(spareColliders, colliderCount);
 }
 
 WorldImpl::KeptRoom* WorldImpl::KeptRoomOf(const GameObject& object) {
@@ -344,16 +351,24 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
   }
   RemoveFromWorld(*slot);
   // Its colliders stand alone or join a body further up at the next sync.
-  for (auto& c : colliders)
-    if (c->owner == slot) {
-      c->owner = nullptr;
-      MarkColliderDirty(*c);
-    }
+  while (!slot->owned.empty()) {
+    ColliderSlot& c = *slot->owned.back();
+    SetOwner(c, nullptr);
+    MarkColliderDirty(c);
+  }
   rb._slot = nullptr;
   ++bodyEpoch;
   std::unique_ptr<BodySlot> owned = TakeOut(bodies, slot->index);
   ownershipDirty = bodiesUnsorted = true;
-  if (!owned->body) return;  // never built: nothing worth keeping
+  if (!owned->body) {  // never built: its record serves the next body
+    std::vector<ColliderSlot*> solids = std::move(owned->solids), ownedList = std::move(owned->owned);
+    solids.clear();
+    *owned = BodySlot();
+    owned->solids = std::move(solids);
+    owned->owned = std::move(ownedList);
+    spareBodies.push_back(std::move(owned));
+    return;
+  }
   owned->solids.clear();
   owned->compound.reset();
   owned->body->setCollisionShape(&emptyShape);
@@ -376,7 +391,7 @@ void WorldImpl::AddCollider(Collider& c) {
     std::unique_ptr<ColliderSlot> slot = TakeOut(parkedColliders, parked->index);
     c._parked = nullptr;
     slot->index = colliders.size();
-    slot->owner = FindOwner(c);
+    SetOwner(*slot, FindOwner(c));
     // A solid part of a body keeps its shape; one that needs an object of its own is rebuilt.
     if (!slot->owner || slot->trigger) slot->dirty = true;
     if (slot->owner) MarkBodyDirty(*slot->owner);
@@ -391,7 +406,7 @@ void WorldImpl::AddCollider(Collider& c) {
   slot->component = &c;
   slot->id = c.instanceId();
   slot->index = colliders.size();
-  slot->owner = FindOwner(c);
+  SetOwner(*slot, FindOwner(c));
   if (slot->owner) MarkBodyDirty(*slot->owner);
   c._slot = slot.get();
   colliders.push_back(std::move(slot));
@@ -410,8 +425,12 @@ void WorldImpl::RemoveCollider(Collider& c) {
   }
   c._slot = nullptr;
   std::unique_ptr<ColliderSlot> owned = TakeOut(colliders, slot->index);
-  if (!owned->built.shape) return;  // never built
-  owned->owner = nullptr;
+  SetOwner(*owned, nullptr);
+  if (!owned->built.shape) {  // never built (enabled and disabled in one go): the next one's record
+    *owned = ColliderSlot();
+    spareColliders.push_back(std::move(owned));
+    return;
+  }
   owned->index = parkedColliders.size();
   c._parked = owned.get();
   parkedColliders.push_back(std::move(owned));
@@ -428,6 +447,21 @@ void WorldImpl::ForgetCollider(Collider& c) {
 void WorldImpl::MarkColliderDirty(ColliderSlot& slot) {
   slot.dirty = anyDirty = true;
   if (slot.owner) MarkBodyDirty(*slot.owner);
+}
+
+void WorldImpl::SetOwner(ColliderSlot& slot, BodySlot* owner) {
+  if (slot.owner == owner) return;
+  if (BodySlot* was = slot.owner) {
+    ColliderSlot* last = was->owned.back();
+    was->owned[slot.ownedIndex] = last;
+    last->ownedIndex = slot.ownedIndex;
+    was->owned.pop_back();
+  }
+  slot.owner = owner;
+  if (owner) {
+    slot.ownedIndex = owner->owned.size();
+    owner->owned.push_back(&slot);
+  }
 }
 
 void WorldImpl::MarkBodyDirty(BodySlot& slot) {

@@ -62,6 +62,25 @@ void WorldImpl::SetSleepingAllowed(bool allowed) {
   for (auto& b : bodies) ApplyActivation(*b);
 }
 
+namespace {
+
+// What the broad phase holds near a box: every object whose bounds there (as last refreshed,
+// widened by the contact threshold) meet it.
+struct NearbyProxies final : btBroadphaseAabbCallback {
+  explicit NearbyProxies(btAlignedObjectArray<const btCollisionObject*>& into) : found(into) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+  btAlignedObjectArray<const btCollisionObject*>& found;
+};
+
+}  // namespace
+
+// The sleeping bodies near the object are found through the broad phase, not by a look at every
+// body. A sleeping body has not moved since its bounds there were last set (it sleeps before
+// the step moves it, and whatever moves it wakes it), and those bounds hold its own: the broad
+// phase finds every body the test below can pick, and a few more that it does not.
 void WorldImpl::WakeAround(const btCollisionObject& object) {
   if (!object.getCollisionShape()) return;
   btVector3 lo, hi;
@@ -69,8 +88,14 @@ void WorldImpl::WakeAround(const btCollisionObject& object) {
   const btVector3 margin(0.05f, 0.05f, 0.05f);
   lo -= margin;
   hi += margin;
-  for (auto& b : bodies) {
-    if (!b->inWorld || b->body.get() == &object || b->body->isActive()) continue;
+  const btVector3 slack(0.05f, 0.05f, 0.05f);  // more than enough: the bounds hold the body's
+  nearby.clear();
+  NearbyProxies search(nearby);
+  broadphase.aabbTest(lo - slack, hi + slack, search);
+  for (int i = 0; i < nearby.size(); ++i) {
+    const auto* tag = static_cast<const ProxyTag*>(nearby[i]->getUserPointer());
+    BodySlot* b = tag ? tag->body : nullptr;
+    if (!b || !b->inWorld || b->body.get() == &object || b->body->isActive()) continue;
     btVector3 blo, bhi;
     b->body->getAabb(blo, bhi);
     if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->body->activate();

@@ -5,8 +5,11 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+
+#include "platform/physics/world_impl.h"
 
 namespace kb::physics_detail {
 namespace {
@@ -54,9 +57,89 @@ bool SphereWithinBox(const btSphereShape& sphere, const btTransform& s, const bt
   return outside.length2() <= reach * reach;
 }
 
-// Boxes and spheres, the shapes most volumes and most of what enters them are, get a direct
-// test. Answers whether the pair touches, or nothing when another test must decide.
-enum class Touch { Yes, No, Unknown };
+// Squared distance from the segment [p, q] to the box [-h, h], all in the box's frame. Along the
+// segment it is convex and quadratic between the points where a coordinate crosses a face's
+// plane: the least of each piece's own least value is the answer.
+btScalar SegmentBoxDistance2(const btVector3& p, const btVector3& q, const btVector3& h) {
+  const btVector3 d = q - p;
+  btScalar cuts[8] = {0};
+  int n = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0) continue;
+    for (const btScalar face : {-h[i], h[i]}) {
+      const btScalar t = (face - p[i]) / d[i];
+      if (!(t > 0 && t < 1)) continue;
+      int at = n++;  // kept in order as they come: at most six
+      for (; cuts[at - 1] > t; --at) cuts[at] = cuts[at - 1];
+      cuts[at] = t;
+    }
+  }
+  cuts[n++] = 1;
+  auto outside2 = [&](btScalar t) {
+    btScalar sum = 0;
+    for (int i = 0; i < 3; ++i) {
+      const btScalar x = p[i] + t * d[i];
+      const btScalar out = std::max(btScalar(0), std::fabs(x) - h[i]);
+      sum += out * out;
+    }
+    return sum;
+  };
+  btScalar best = outside2(0);
+  for (int k = 0; k + 1 < n; ++k) {
+    const btScalar a = cuts[k], b = cuts[k + 1];
+    const btScalar mid = (a + b) * btScalar(0.5);
+    // On this piece each coordinate stays on one side of its faces: the distance's square is
+    // a t² + b t + c over the coordinates beyond a face.
+    btScalar quadratic = 0, linear = 0;
+    for (int i = 0; i < 3; ++i) {
+      const btScalar x = p[i] + mid * d[i];
+      if (std::fabs(x) <= h[i]) continue;
+      const btScalar face = x > 0 ? h[i] : -h[i];
+      quadratic += d[i] * d[i];
+      linear += 2 * d[i] * (p[i] - face);
+    }
+    const btScalar t = quadratic > 0 ? std::clamp(-linear / (2 * quadratic), a, b) : a;
+    best = std::min({best, outside2(t), outside2(b)});
+  }
+  return best;
+}
+
+// How far either way of a distance test's edge another test decides: the general test finds the
+// distance to within a few millionths, and a pair on the edge must come out as it does.
+constexpr btScalar kUndecidedBand = 2e-3f;
+
+// A capsule against a box as the general test sees them: the capsule is its core segment
+// rounded by its radius, the box its core (the half extents less the margin) rounded by the
+// margin. They touch when the cores come within both roundings and `gap`.
+Touch CapsuleBoxTouch(const btCapsuleShape& capsule, const btTransform& c, const btBoxShape& box,
+                      const btTransform& b, btScalar gap) {
+  // Two shapes on one centre are a case of the general test's own: it decides those.
+  if (c.getOrigin() == b.getOrigin()) return Touch::Unknown;
+  const btTransform local = b.inverseTimes(c);
+  const btVector3 half = local.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
+  const btScalar distance = std::sqrt(SegmentBoxDistance2(local.getOrigin() + half, local.getOrigin() - half,
+                                                          box.getHalfExtentsWithoutMargin()));
+  const btScalar reach = capsule.getMargin() + box.getMargin() + gap;
+  if (distance < reach - kUndecidedBand) return Touch::Yes;
+  if (distance > reach + kUndecidedBand) return Touch::No;
+  return Touch::Unknown;
+}
+
+// Shapes that overlap: one point between their centres is all a trigger needs to hear of it.
+class OverlapIsEnough final : public btConvexPenetrationDepthSolver {
+ public:
+  bool calcPenDepth(btSimplexSolverInterface&, const btConvexShape*, const btConvexShape*,
+                    const btTransform& a, const btTransform& b, btVector3& v, btVector3& pa, btVector3& pb,
+                    btIDebugDraw*) override {
+    pa = a.getOrigin();
+    pb = b.getOrigin();
+    v = pb - pa;
+    return true;
+  }
+};
+
+}  // namespace
+
 Touch DirectTest(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
                  const btTransform& tb, btScalar gap) {
   const int ka = a->getShapeType(), kb = b->getShapeType();
@@ -74,21 +157,29 @@ Touch DirectTest(const btCollisionShape* a, const btTransform& ta, const btColli
                            gap)
                ? Touch::Yes
                : Touch::No;
+  if (ka == CAPSULE_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE)
+    return CapsuleBoxTouch(*static_cast<const btCapsuleShape*>(a), ta, *static_cast<const btBoxShape*>(b), tb,
+                           gap);
+  if (ka == BOX_SHAPE_PROXYTYPE && kb == CAPSULE_SHAPE_PROXYTYPE)
+    return CapsuleBoxTouch(*static_cast<const btCapsuleShape*>(b), tb, *static_cast<const btBoxShape*>(a), ta,
+                           gap);
   return Touch::Unknown;
 }
 
-// Shapes that overlap: one point between their centres is all a trigger needs to hear of it.
-class OverlapIsEnough final : public btConvexPenetrationDepthSolver {
- public:
-  bool calcPenDepth(btSimplexSolverInterface&, const btConvexShape*, const btConvexShape*,
-                    const btTransform& a, const btTransform& b, btVector3& v, btVector3& pa, btVector3& pb,
-                    btIDebugDraw*) override {
-    pa = a.getOrigin();
-    pb = b.getOrigin();
-    v = pb - pa;
-    return true;
-  }
-};
+void GeneralTest(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb,
+                 btScalar gap, btDiscreteCollisionDetectorInterface::Result& out) {
+  btVoronoiSimplexSolver simplex;
+  OverlapIsEnough depth;
+  btGjkPairDetector gjk(&a, &b, &simplex, &depth);
+  btGjkPairDetector::ClosestPointInput input;
+  const btScalar reach = a.getMargin() + b.getMargin() + gap;
+  input.m_maximumDistanceSquared = reach * reach;
+  input.m_transformA = ta;
+  input.m_transformB = tb;
+  gjk.getClosestPoints(input, out, nullptr);
+}
+
+namespace {
 
 // The manifold holds one point while the shapes touch (within the contact threshold, as for any
 // pair) and none once they part: it is cleared before each test, so nothing stale lingers.
@@ -104,7 +195,7 @@ class TriggerOverlapAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
   void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
-                        const btDispatcherInfo& info, btManifoldResult* result) override {
+                        const btDispatcherInfo&, btManifoldResult* result) override {
     result->setPersistentManifold(_manifold);
     _manifold->clearManifold();
     const btTransform& ta = a->getWorldTransform();
@@ -123,18 +214,9 @@ class TriggerOverlapAlgorithm final : public btActivatingCollisionAlgorithm {
       case Touch::Unknown:
         break;
     }
-    const auto* shapeA = static_cast<const btConvexShape*>(a->getCollisionShape());
-    const auto* shapeB = static_cast<const btConvexShape*>(b->getCollisionShape());
-    btVoronoiSimplexSolver simplex;
-    OverlapIsEnough depth;
-    btGjkPairDetector gjk(shapeA, shapeB, &simplex, &depth);
-    btGjkPairDetector::ClosestPointInput input;
-    const btScalar reach =
-        shapeA->getMargin() + shapeB->getMargin() + _manifold->getContactBreakingThreshold();
-    input.m_maximumDistanceSquared = reach * reach;
-    input.m_transformA = ta;
-    input.m_transformB = tb;
-    gjk.getClosestPoints(input, *result, info.m_debugDraw);
+    GeneralTest(*static_cast<const btConvexShape*>(a->getCollisionShape()), ta,
+                *static_cast<const btConvexShape*>(b->getCollisionShape()), tb,
+                _manifold->getContactBreakingThreshold(), *result);
   }
 
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
@@ -155,6 +237,18 @@ bool IsTrigger(const btCollisionObjectWrapper* w) {
 }
 
 }  // namespace
+
+btPersistentManifold* Dispatcher::getNewManifold(const btCollisionObject* a, const btCollisionObject* b) {
+  _world.MarkChanged(a);
+  _world.MarkChanged(b);
+  return btCollisionDispatcher::getNewManifold(a, b);
+}
+
+void Dispatcher::releaseManifold(btPersistentManifold* manifold) {
+  _world.MarkChanged(manifold->getBody0());
+  _world.MarkChanged(manifold->getBody1());
+  btCollisionDispatcher::releaseManifold(manifold);
+}
 
 btCollisionAlgorithm* Dispatcher::findAlgorithm(const btCollisionObjectWrapper* a,
                                                 const btCollisionObjectWrapper* b,

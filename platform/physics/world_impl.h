@@ -11,6 +11,7 @@
 #include "platform/engine/engine_core.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
+#include "platform/physics/pair_cache.h"
 #include "platform/physics/physics_queries.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/trigger_overlap.h"
@@ -40,6 +41,12 @@ struct WorldImpl;
 struct ProxyTag {
   BodySlot* body = nullptr;
   ColliderSlot* collider = nullptr;
+  // The step count when its object last changed in a way that changes its contacts: added to or
+  // taken out of the world, moved by game code (a static collider), a contact manifold made or
+  // released with it. Contacts of objects untouched since the last step's contacts and asleep
+  // (or static) on both sides are those of the last step (see WorldImpl::CollectContacts).
+  uint64_t changedAt = 0;
+  btAlignedObjectArray<int> pairs;  // its object's overlapping pairs, by place (see PairCache)
 };
 
 // A built collision shape, centred on its own centre of mass.
@@ -66,6 +73,7 @@ struct ColliderSlot {
   int layer = 0;
   uint64_t stamp = ~0ull;  // transform change stamp when last synced
   Vector3 scale;           // lossy scale the shape was built for
+  size_t ownedIndex = 0;   // in owner->owned
 };
 
 struct BodySlot {
@@ -95,6 +103,9 @@ struct BodySlot {
   // Asleep at rest through the last step, so Bullet's predicted pose was not worked out again
   // (see DynamicsWorld::predictUnconstraintMotion); CatchUpPrediction does it when it is read.
   bool predictionSkipped = false;
+  int nonStaticIndex = -1;  // its place in Bullet's list of moving bodies, while in the world
+  // Every collider whose owner this is (solids and triggers), each knowing its place here.
+  std::vector<ColliderSlot*> owned;
 };
 
 struct JointSlot {
@@ -180,6 +191,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     return m_predictiveManifolds;
   }
   void synchronizeMotionStates() override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
 
  protected:
   void predictUnconstraintMotion(btScalar step) override;
@@ -210,6 +223,8 @@ struct WorldImpl {
   void RemoveCollider(Collider& c);
   void ForgetCollider(Collider& c);
   void MarkColliderDirty(ColliderSlot& slot);
+  // Every change of a collider's owner goes through here, keeping the owners' lists.
+  static void SetOwner(ColliderSlot& slot, BodySlot* owner);
   void MarkBodyDirty(BodySlot& slot);
   // Mass, inertia, gravity, frozen axes, swept collision: what changes without a rebuild.
   void ApplySettings(BodySlot& slot);
@@ -224,6 +239,12 @@ struct WorldImpl {
 
   // ---- contacts (contacts.cpp) ----
   void CollectContacts();
+  void MarkChanged(const btCollisionObject* object);
+  // Untouched since the last step's contacts, and asleep through this step (or static): Bullet
+  // left its contact manifolds as they were.
+  bool Frozen(const btCollisionObject* object) const;
+  bool Frozen(const PairRecord& pair) const;
+  static const btCollisionObject* CarrierOf(const Ref<Collider>& collider);
   void AddEntry(ColliderSlot* a, ColliderSlot* b, const btPersistentManifold* m, int order, int point);
   PendingEvent& BeginEvent(size_t first, size_t end);  // a new pair's run of freshEntries
   void RaiseEvents();
@@ -276,6 +297,7 @@ struct WorldImpl {
   Engine& engine;
   btDefaultCollisionConfiguration config;
   Dispatcher dispatcher;
+  PairCache pairCache;  // before the broad phase that uses it, and after it goes
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   DynamicsWorld world;
@@ -317,6 +339,7 @@ struct WorldImpl {
   // While SyncShapes rebuilds, additions to Bullet wait here (see AddQueued).
   bool queueAdds = false;
   std::vector<ProxyTag*> addQueue;
+  std::vector<std::pair<uint64_t, ProxyTag*>> addOrder;  // AddQueued's, kept: deaths add in play
   bool ownershipDirty = false;
   bool bodiesUnsorted = false;
   bool anyDirty = false;
@@ -336,9 +359,10 @@ struct WorldImpl {
   size_t eventCount = 0;
   std::vector<std::unique_ptr<BodySlot>> parkedBodies;  // index: the slot's own index
   std::vector<std::unique_ptr<ColliderSlot>> parkedColliders;
-  std::vector<SolidPart> partsScratch;  // RebuildBody's
-  std::vector<size_t> eventOrder;       // ends before begins, each in the order found
-  Collision toLo, toHi;                 // what each side's hooks receive, filled per event
+  std::vector<SolidPart> partsScratch;                    // RebuildBody's
+  btAlignedObjectArray<const btCollisionObject*> nearby;  // WakeAround's (Bullet's heap: kept)
+  std::vector<size_t> eventOrder;                         // ends before begins, each in the order found
+  Collision toLo, toHi;                                   // what each side's hooks receive, filled per event
   PendingEvent& NextEvent();
 };
 

@@ -94,6 +94,7 @@ void WorldImpl::AddToWorld(ColliderSlot& c) {
   GroupAndMask(c, group, mask);
   world.addCollisionObject(c.object.get(), group, mask);
   c.inWorld = true;
+  c.tag.changedAt = steps;
 }
 
 void WorldImpl::AddToWorld(BodySlot& b) {
@@ -109,6 +110,7 @@ void WorldImpl::AddToWorld(BodySlot& b) {
   }
   world.addRigidBody(b.body.get(), static_cast<int>(group), static_cast<int>(mask));
   b.inWorld = true;
+  b.tag.changedAt = steps;
   ++bodyEpoch;
 }
 
@@ -117,6 +119,7 @@ void WorldImpl::RemoveFromWorld(ColliderSlot& c) {
   if (!c.trigger) WakeAround(*c.object);
   world.removeCollisionObject(c.object.get());
   c.inWorld = false;
+  c.tag.changedAt = steps;
 }
 
 void WorldImpl::RemoveFromWorld(BodySlot& b) {
@@ -125,6 +128,7 @@ void WorldImpl::RemoveFromWorld(BodySlot& b) {
   WakeAround(*b.body);
   world.removeRigidBody(b.body.get());
   b.inWorld = false;
+  b.tag.changedAt = steps;
   ++bodyEpoch;
 }
 
@@ -142,7 +146,7 @@ void WorldImpl::SyncOwnership() {
     BodySlot* owner = FindOwner(*c->component);
     if (owner == c->owner) continue;
     if (c->owner) MarkBodyDirty(*c->owner);
-    c->owner = owner;
+    SetOwner(*c, owner);
     MarkColliderDirty(*c);
   }
 }
@@ -159,7 +163,7 @@ void WorldImpl::PollCollider(ColliderSlot& c) {
   BodySlot* owner = onOwnersObject ? c.owner : FindOwner(*c.component);
   if (owner != c.owner) {
     if (c.owner) MarkBodyDirty(*c.owner);
-    c.owner = owner;
+    SetOwner(c, owner);
     MarkColliderDirty(c);
   }
   if (!(t.lossyScale() == c.scale)) MarkColliderDirty(c);
@@ -171,6 +175,7 @@ void WorldImpl::PollCollider(ColliderSlot& c) {
     return;
   }
   c.object->setWorldTransform(FrameOf(t) * Offset(c.built.center));
+  c.tag.changedAt = steps;
   if (c.inWorld) world.updateSingleAabb(c.object.get());
 }
 
@@ -211,8 +216,8 @@ void WorldImpl::AddQueued() {
       x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
       return x ^ (x >> 31);
     };
-    std::vector<std::pair<uint64_t, ProxyTag*>> keyed;
-    keyed.reserve(addQueue.size());
+    std::vector<std::pair<uint64_t, ProxyTag*>>& keyed = addOrder;
+    keyed.clear();
     for (size_t i = 0; i < addQueue.size(); ++i) keyed.emplace_back(scramble(i), addQueue[i]);
     std::sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     for (size_t i = 0; i < keyed.size(); ++i) addQueue[i] = keyed[i].second;
@@ -369,6 +374,7 @@ void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
   btTransform pose = FrameOf(t) * b.CentreFrame();
   b.body->setWorldTransform(pose);
   b.body->activate();
+  b.tag.changedAt = steps;
   if (!b.kinematic || teleport) {
     b.body->setInterpolationWorldTransform(pose);
     b.predictionSkipped = false;

@@ -100,9 +100,9 @@ int TreeHeight(const GameObject& root) {
 const Json& AssetDatabase::Impl::Document(const AssetPath& path, const Where* from,
                                           const Where* includedFrom) {
   if (auto it = documents.find(path.relative); it != documents.end()) return *it->second;
-  const std::string text = ReadOrRaise(path, from);
+  std::string text = ReadOrRaise(path, from);
   std::shared_ptr<const Json> doc =
-      Within(includedFrom, [&] { return loader::SharedDocument(text, path.display); });
+      Within(includedFrom, [&] { return loader::SharedDocument(std::move(text), path.display); });
   return *documents.emplace(path.relative, std::move(doc)).first->second;
 }
 

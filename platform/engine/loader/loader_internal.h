@@ -63,7 +63,7 @@ Json ParseJson(const std::string& text, const std::string& file);
 
 // The document of `text` as ParseJson makes it, parsed only the first time the process meets
 // that text (shared_documents.cpp). Raises as ParseJson does; a text that fails is not kept.
-std::shared_ptr<const Json> SharedDocument(const std::string& text, const std::string& file);
+std::shared_ptr<const Json> SharedDocument(std::string text, const std::string& file);
 // Bounds of what the process keeps of them.
 inline constexpr size_t kMaxSharedDocuments = 1024;
 inline constexpr size_t kMaxSharedTextBytes = 16u << 20;

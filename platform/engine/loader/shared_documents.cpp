@@ -19,7 +19,7 @@ class SharedDocuments {
     return it == _documents.end() ? nullptr : it->second;
   }
 
-  void Keep(const std::string& text, std::shared_ptr<const Json> document) {
+  void Keep(std::string text, std::shared_ptr<const Json> document) {
     const std::lock_guard<std::mutex> lock(_mutex);
     // Many different files (a fuzzer's, a long test run's) would only grow it: past the bound
     // it starts again. Documents still in use stay alive with the engines that use them.
@@ -27,7 +27,8 @@ class SharedDocuments {
       _documents.clear();
       _textBytes = 0;
     }
-    if (_documents.emplace(text, std::move(document)).second) _textBytes += text.size();
+    const size_t bytes = text.size();
+    if (_documents.emplace(std::move(text), std::move(document)).second) _textBytes += bytes;
   }
 
  private:
@@ -45,10 +46,10 @@ SharedDocuments& Shared() {
 
 }  // namespace
 
-std::shared_ptr<const Json> SharedDocument(const std::string& text, const std::string& file) {
+std::shared_ptr<const Json> SharedDocument(std::string text, const std::string& file) {
   if (std::shared_ptr<const Json> found = Shared().Find(text)) return found;
   auto document = std::make_shared<const Json>(ParseJson(text, file));
-  Shared().Keep(text, document);
+  Shared().Keep(std::move(text), document);  // the file's own text, not a copy of it
   return document;
 }
 

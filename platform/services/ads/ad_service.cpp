@@ -51,7 +51,7 @@ const ads::AdSettings& FileSettings() {
         s.screenBuilt = false;
         s.engine = nullptr;
       });
-      if (engine->options().headless) {
+      if (engine->options().headless || engine->options().simulatedConnectivity) {
         const std::string shippedUrl = slot.file->app.connectivityUrl;
         Http::SetStandIn([shippedUrl](const std::string& url) -> std::optional<HttpStandInAnswer> {
           if (url != shippedUrl) return std::nullopt;

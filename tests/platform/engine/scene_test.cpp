@@ -132,3 +132,37 @@ TEST_F(Scenes, ABadSceneLeavesTheRunningOneAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Roots taken out from the front, the middle and the end keep the others in order, each knowing
+// its place; a root put back, moved or re-parented meanwhile lands where it should.
+TEST_F(Scenes, RootsTakenOutAnywhereLeaveTheRestInOrder) {
+  std::vector<GameObject*> made;
+  for (const char* name : {"a", "b", "c", "d", "e", "f", "g"}) made.push_back(&GameObject::Create(name));
+  const auto names = [&] {
+    std::string all;
+    for (GameObject* o : engine->activeScene().rootObjects()) all += o->name();
+    return all;
+  };
+  Object::DestroyImmediate(*made[0]);  // the front
+  Object::DestroyImmediate(*made[3]);  // the middle
+  EXPECT_EQ(names(), "bcefg");
+  EXPECT_EQ(made[4]->transform().GetSiblingIndex(), 2);
+  Object::DestroyImmediate(*made[6]);  // the end
+  Object::DestroyImmediate(*made[2]);
+  made[1]->transform().SetParent(&made[5]->transform());
+  EXPECT_EQ(names(), "ef");
+  GameObject& h = GameObject::Create("h");
+  made[4]->transform().SetSiblingIndex(5);
+  EXPECT_EQ(names(), "fhe");
+  made[1]->transform().SetParent(nullptr);
+  Object::DestroyImmediate(h);
+  EXPECT_EQ(names(), "feb");
+  EXPECT_EQ(made[1]->transform().GetSiblingIndex(), 2);
+  Object::DestroyImmediate(*made[5]);
+  Object::DestroyImmediate(*made[4]);
+  EXPECT_EQ(names(), "b");
+}
+
+}  // namespace

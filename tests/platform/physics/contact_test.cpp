@@ -243,6 +243,35 @@ TEST_F(Contacts, AColliderOnAChildJoinsItsParentsBody) {
   EXPECT_EQ(world().bodyCount(), 0);
 }
 
+// A body inside a body: its colliders (a solid and a trigger) are its own; when it goes, they
+// join the body above; and a collider taken out meanwhile leaves neither body's list wrong.
+TEST_F(Contacts, ARemovedBodysCollidersJoinTheBodyAbove) {
+  GameObject& outer = Object("Outer", {0, 3, 0});
+  Rigidbody& outerBody = outer.AddComponent<Rigidbody>();
+  GameObject& inner = Object("Inner", {0, 3, 0}, &outer);
+  Rigidbody& innerBody = inner.AddComponent<Rigidbody>();
+  BoxCollider& solid = AddBox(inner, Vector3::one());
+  GameObject& sensor = Object("Sensor", {0, 3, 0}, &inner);
+  BoxCollider& trigger = AddBox(sensor, {2, 2, 2});
+  trigger.SetIsTrigger(true);
+  GameObject& spare = Object("Spare", {0, 4, 0}, &inner);
+  BoxCollider& extra = AddBox(spare, Vector3::one());
+  Steps(1);
+  EXPECT_EQ(solid.attachedRigidbody(), &innerBody);
+  EXPECT_EQ(trigger.attachedRigidbody(), &innerBody);
+  EXPECT_EQ(extra.attachedRigidbody(), &innerBody);
+  Object::DestroyImmediate(spare);
+  Object::DestroyImmediate(innerBody);
+  Steps(1);
+  EXPECT_EQ(solid.attachedRigidbody(), &outerBody);
+  EXPECT_EQ(trigger.attachedRigidbody(), &outerBody);
+  EXPECT_EQ(world().bodyCount(), 1);
+  Object::DestroyImmediate(outerBody);
+  Steps(1);
+  EXPECT_EQ(solid.attachedRigidbody(), nullptr);
+  EXPECT_EQ(trigger.attachedRigidbody(), nullptr);
+}
+
 struct LeaveCase {
   const char* name;
   void (*takeAway)(GameObject& ground);

@@ -129,6 +129,35 @@ TEST_F(Sleep, ASleepingContactRaisesNoExit) {
   EXPECT_EQ(rec.Count(HookRecord::CollisionExit), 0);
 }
 
+// What a sleeping body touches is taken as it was the step before, until something changes on
+// either side: here the ground under it is moved away by game code (the box sleeps on, in the
+// air), and a volume around another sleeping box is switched off.
+TEST_F(Sleep, ASleepingBodysContactsEndWhenWhatItTouchesMovesAwayOrGoes) {
+  GameObject& ground = Ground();
+  Rigidbody& box = DynamicBox("Box", {0, 0.6f, 0});
+  ContactRecorder& onGround = Record(box.gameObject());
+  Rigidbody& inside = DynamicBox("Inside", {5, 0.6f, 0});
+  GameObject& volume = Object("Volume", {5, 0.5f, 0});
+  BoxCollider& trigger = AddBox(volume, {3, 3, 3});
+  trigger.SetIsTrigger(true);
+  ContactRecorder& inVolume = Record(inside.gameObject());
+  Steps(600);
+  ASSERT_TRUE(box.IsSleeping());
+  ASSERT_TRUE(inside.IsSleeping());
+  ASSERT_EQ(onGround.Count(HookRecord::CollisionEnter), 1);
+  ASSERT_EQ(inVolume.Count(HookRecord::TriggerEnter), 1);
+  Steps(100);  // asleep, nothing changes
+  EXPECT_EQ(onGround.Count(HookRecord::CollisionExit), 0);
+  EXPECT_EQ(inVolume.Count(HookRecord::TriggerExit), 0);
+
+  ground.transform().SetPosition({0, -50, 0});
+  Steps(5);
+  EXPECT_EQ(onGround.Count(HookRecord::CollisionExit), 1);
+  trigger.SetEnabled(false);
+  Steps(5);
+  EXPECT_EQ(inVolume.Count(HookRecord::TriggerExit), 1);
+}
+
 TEST_F(Sleep, AJointedPileSleepsAsAWholeAndEverythingStaysAwakeWhenAskedTo) {
   for (bool allowed : {true, false}) {
     Restart();

@@ -1,4 +1,4 @@
-// Trigger volumes and the boxes and spheres that come near them: the volume hears what touches
+// Trigger volumes and the boxes, spheres and capsules that come near them: the volume hears what touches
 // it, turned any way, and nothing that is merely inside its bounding box.
 #include <ostream>
 
@@ -12,7 +12,12 @@ using Kind = HookRecord::Kind;
 struct NearCase {
   const char* name;
   Quaternion volumeTurn;  // of the 2 x 2 x 2 volume at the origin
-  bool sphere;            // a sphere of radius 0.5, or else a unit box
+  enum Visitor {
+    Box,
+    Sphere,
+    Capsule
+  } visitor;  // a unit box, a sphere of radius 0.5, or an
+              // upright capsule of radius 0.25, 1.5 long
   Quaternion visitorTurn;
   Vector3 visitorAt;
   bool touches;
@@ -37,10 +42,15 @@ TEST_P(TriggerShapes, AVolumeHearsWhatTouchesItAndNothingElse) {
   ContactRecorder& heard = Record(volume);
   GameObject& visitor = Object("Visitor", c.visitorAt);
   visitor.transform().SetRotation(c.visitorTurn);
-  if (c.sphere)
+  if (c.visitor == NearCase::Sphere) {
     visitor.AddComponent<SphereCollider>().SetRadius(0.5f);
-  else
+  } else if (c.visitor == NearCase::Capsule) {
+    auto& capsule = visitor.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.25f);
+    capsule.SetHeight(1.5f);
+  } else {
     AddBox(visitor, {1, 1, 1});
+  }
   visitor.AddComponent<Rigidbody>().SetIsKinematic(true);
   Steps(3);
   EXPECT_EQ(heard.Count(Kind::TriggerEnter), c.touches ? 1 : 0);
@@ -50,19 +60,33 @@ TEST_P(TriggerShapes, AVolumeHearsWhatTouchesItAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(
     Placements, TriggerShapes,
     ::testing::Values(
-        NearCase{"ABoxDeepInside", kStraight, false, kStraight, {0.2f, 0, 0}, true},
-        NearCase{"ABoxATenthPastAFace", kStraight, false, kStraight, {1.6f, 0, 0}, false},
+        NearCase{"ABoxDeepInside", kStraight, NearCase::Box, kStraight, {0.2f, 0, 0}, true},
+        NearCase{"ABoxATenthPastAFace", kStraight, NearCase::Box, kStraight, {1.6f, 0, 0}, false},
         // The volume turned: the box lies inside its bounds but 0.13 off its slanted face.
-        NearCase{"ABoxOffATurnedFace", kAboutY, false, kStraight, {1.3f, 0, 1.3f}, false},
-        NearCase{"ABoxCuttingATurnedFace", kAboutY, false, kStraight, {1.1f, 0, 1.1f}, true},
+        NearCase{"ABoxOffATurnedFace", kAboutY, NearCase::Box, kStraight, {1.3f, 0, 1.3f}, false},
+        NearCase{"ABoxCuttingATurnedFace", kAboutY, NearCase::Box, kStraight, {1.1f, 0, 1.1f}, true},
         // Crossed edges, the bounds overlapping: every face says overlap; the edges are 0.17
         // apart, or 0.14 into each other.
-        NearCase{"CrossedEdgesApart", kTiltedOneWay, false, kTiltedOtherWay, {0, 0.8f, 2.2f}, false},
-        NearCase{"CrossedEdgesCutting", kTiltedOneWay, false, kTiltedOtherWay, {0, 0.7f, 1.9f}, true},
-        NearCase{"ASphereOffACorner", kStraight, true, kStraight, {1.4f, 1.4f, 0}, false},
-        NearCase{"ASphereOverACorner", kStraight, true, kStraight, {1.3f, 1.3f, 0}, true},
-        NearCase{"ASphereInsideATurnedCorner", kAboutY, true, kStraight, {1.3f, 0, 0}, true},
-        NearCase{"ASpherePastATurnedCorner", kAboutY, true, kStraight, {2.0f, 0, 0}, false}),
+        NearCase{"CrossedEdgesApart", kTiltedOneWay, NearCase::Box, kTiltedOtherWay, {0, 0.8f, 2.2f}, false},
+        NearCase{"CrossedEdgesCutting", kTiltedOneWay, NearCase::Box, kTiltedOtherWay, {0, 0.7f, 1.9f}, true},
+        NearCase{"ASphereOffACorner", kStraight, NearCase::Sphere, kStraight, {1.4f, 1.4f, 0}, false},
+        NearCase{"ASphereOverACorner", kStraight, NearCase::Sphere, kStraight, {1.3f, 1.3f, 0}, true},
+        NearCase{"ASphereInsideATurnedCorner", kAboutY, NearCase::Sphere, kStraight, {1.3f, 0, 0}, true},
+        NearCase{"ASpherePastATurnedCorner", kAboutY, NearCase::Sphere, kStraight, {2.0f, 0, 0}, false},
+        // The capsule's lower end 0.15 above the top face, or 0.05 into it.
+        NearCase{"ACapsuleEndAboveAFace", kStraight, NearCase::Capsule, kStraight, {0, 1.9f, 0}, false},
+        NearCase{"ACapsuleEndIntoAFace", kStraight, NearCase::Capsule, kStraight, {0, 1.7f, 0}, true},
+        // Beside the turned volume's upright edge: 0.011 off its sharp edge, within the contact
+        // threshold; but its edges are rounded by its margin (0.04), which leaves them 0.03 apart.
+        NearCase{"ACapsuleByARoundedEdge", kAboutY, NearCase::Capsule, kStraight, {1.675f, 0, 0}, false},
+        NearCase{"ACapsuleAgainstATurnedEdge", kAboutY, NearCase::Capsule, kStraight, {1.6f, 0, 0}, true},
+        // Lying across the top face: its middle 0.1 into it.
+        NearCase{"ACapsuleLyingAcrossAFace",
+                 kStraight,
+                 NearCase::Capsule,
+                 Quaternion::Euler(0, 0, 90),
+                 {0, 1.15f, 0},
+                 true}),
     ByName());
 
 }  // namespace

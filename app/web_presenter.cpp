@@ -1,0 +1,147 @@
+#include "app/web_presenter.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/engine/engine_core.h"
+#include "platform/engine/log.h"
+#include "platform/input.h"
+#include "platform/vibration.h"
+#include "ui/UIManager.h"
+
+namespace kb::app {
+namespace {
+
+constexpr float kFixedFrame = 1.0f / 60.0f;
+// A frame that took longer than this (the tab in the background, a debugger stop) counts as this
+// long, as in the window.
+constexpr float kLongestFrame = 0.25f;
+// An animation frame this much ahead of the next frame's time still runs: the display's own
+// beat wobbles by a fraction of a millisecond.
+constexpr double kEarlyToleranceMs = 2.0;
+constexpr float kShakeStrength = 0.06f;
+constexpr const char* kCanvas = "#canvas";
+
+render::Viewport SyncScreen(const render::Window& window) {
+  const render::PixelSize size = window.drawableSize();
+  Screen::SetSize(size.width, size.height);
+  return {size.width > 0 ? size.width : 1, size.height > 0 ? size.height : 1};
+}
+
+}  // namespace
+
+bool WebPresenter::Attach(Engine& engine) {
+  std::string error;
+  _window = render::Window::Open(render::WindowOptions{}, &error);
+  if (!_window) {
+    std::fprintf(stderr, "kickback: cannot draw: %s\n", error.c_str());
+    return false;
+  }
+  try {
+    _renderer = std::make_unique<render::Renderer>(engine, "/fonts/DejaVuSans-Bold.ttf");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kickback: cannot draw: %s\n", e.what());
+    return false;
+  }
+  _renderer->SetViewport(SyncScreen(*_window));
+  Log::Info(_window->Describe());
+  _audio = std::make_unique<render::Audio>();
+  if (!_audio->available()) Log::Warning(_audio->problem() + "; the game plays silent");
+  _renderer->SetAudio(_audio.get());
+  render::Renderer* renderer = _renderer.get();
+  Vibration::SetListener([renderer](const VibrationRequest& request) {
+    const float strength = request.amplitude < 0 ? 1.0f : static_cast<float>(request.amplitude) / 255.0f;
+    renderer->Shake(static_cast<float>(request.milliseconds) / 1000.0f, kShakeStrength * strength);
+  });
+  return true;
+}
+
+bool WebPresenter::FrameDue(Engine& engine, double nowMs) {
+  if (_fixedStep) return true;
+  if (_lastFrameMs < 0) {
+    _lastFrameMs = nowMs;
+    _realSeconds = kFixedFrame;
+    return true;
+  }
+  const int target = engine.clock().targetFrameRate;
+  const double slotMs = target > 0 ? 1000.0 / target : 0.0;
+  const double elapsed = nowMs - _lastFrameMs;
+  if (elapsed + kEarlyToleranceMs < slotMs) return false;
+  _lastFrameMs = nowMs;
+  _realSeconds = elapsed / 1000.0;
+  return true;
+}
+
+float WebPresenter::BeginFrame(Engine&, uint64_t index, bool) {
+  _renderer->SetViewport(SyncScreen(*_window));
+  _audio->SetEnabled(UIManager::SoundAllowed);
+  _nextFrame = index + 1;
+  // Fed fingers for this frame (frames count from 1), as the tap script feeds headless.
+  while (!_scripted.empty() && _scripted.front().frame <= _nextFrame) {
+    const Scripted s = _scripted.front();
+    _scripted.pop_front();
+    Apply(s.finger, s.phase, s.point);
+  }
+  if (_fixedStep) return kFixedFrame;
+  return std::min(static_cast<float>(_realSeconds), kLongestFrame);
+}
+
+void WebPresenter::EndFrame(Engine&, uint64_t, bool) {}
+
+void WebPresenter::Detach(Engine&) {
+  Vibration::SetListener(nullptr);
+  _renderer.reset();
+  _audio.reset();
+  _window.reset();
+}
+
+void WebPresenter::Apply(int finger, TouchPhase phase, Vector2 point) {
+  switch (phase) {
+    case TouchPhase::Down:
+      Input::PointerDown(finger, point);
+      break;
+    case TouchPhase::Move:
+      Input::PointerMove(finger, point);
+      break;
+    case TouchPhase::Up:
+      Input::PointerUp(finger, point);
+      break;
+  }
+}
+
+void WebPresenter::Touch(int finger, TouchPhase phase, double cssX, double cssY) {
+  if (!_window) return;
+  double cssWidth = 1, cssHeight = 1;
+  emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+  const render::PixelSize pixels = _window->drawableSize();
+  const double sx = cssWidth > 0 ? pixels.width / cssWidth : 1.0;
+  const double sy = cssHeight > 0 ? pixels.height / cssHeight : 1.0;
+  const Vector2 point{static_cast<float>(cssX * sx), static_cast<float>(pixels.height - cssY * sy)};
+  Apply(finger, phase, point);
+}
+
+void WebPresenter::TouchAtFrame(uint64_t frame, int finger, TouchPhase phase, Vector2 point) {
+  const auto later = std::upper_bound(_scripted.begin(), _scripted.end(), frame,
+                                      [](uint64_t f, const Scripted& s) { return f < s.frame; });
+  _scripted.insert(later, Scripted{frame, finger, phase, point});
+}
+
+void WebPresenter::SetDrawing(bool on) {
+  if (_renderer) _renderer->SetDrawing(on);
+}
+
+void WebPresenter::Visibility(Engine& engine, bool hidden) {
+  if (hidden == _hidden) return;
+  _hidden = hidden;
+  if (hidden) Input::CancelAll();
+  // Coming back, the time away is not a frame of play.
+  _lastFrameMs = -1;
+  if (_audio) _audio->SetPaused(hidden);
+  engine.RaisePause(hidden);
+  engine.RaiseFocus(!hidden);
+}
+
+}  // namespace kb::app

@@ -1,0 +1,213 @@
+// The built page (build/web) served on 127.0.0.1 and played in headless Chromium as a phone
+// would show it: 390 x 844 CSS pixels at a device pixel ratio of 3, with touch. Every animation
+// frame is one 1/60 s frame (?fixedStep=1), so frames count as they do headless.
+//   node --test tests/web/page_test.mjs      (scripts/web.sh --test builds and runs it)
+import assert from 'node:assert/strict';
+import {spawn} from 'node:child_process';
+import {readFileSync, writeFileSync} from 'node:fs';
+import {dirname, join} from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {fileURLToPath} from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const kPhone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const kSeed = 1;
+// The headless runner's screen, which the committed solutions were recorded on.
+const kRecordedScreen = {width: 1080, height: 1920};
+
+let server, address, browser;
+const problems = [];  // console errors and page errors, from every page
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    server = spawn('python3', [join(root, 'scripts/web/serve.py'), '--port', '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+    server.on('error', reject);
+    server.stdout.on('data', (chunk) => {
+      const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(chunk));
+      if (found) resolve(found[0]);
+    });
+    server.on('exit', (code) => reject(new Error(`the page's server stopped (${code})`)));
+  });
+}
+
+async function openPage(context) {
+  const page = await context.newPage();
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page: ${e.message}`));
+  await page.emulate({viewport: kPhone, userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) Mobile Safari/537.36'});
+  return page;
+}
+
+// Opens the page and waits for its first frame. Software GL draws a phone's 3.5 million pixels
+// slowly, and the game does not depend on what is drawn: frames after the first are drawn only
+// where a test looks at them.
+async function load(page) {
+  await page.goto(`${address}?seed=${kSeed}&fixedStep=1`);
+  await page.waitForFunction(() => window.Module && Module.kickback.started, {timeout: 60000});
+  await page.evaluate(() => Module.kickback.setDrawing(false));
+}
+
+const report = (page) => page.evaluate(() => Module.kickback.report());
+const frames = (page) => page.evaluate(() => Module.kickback.frames());
+const untilFrame = (page, frame) =>
+  page.waitForFunction((f) => Module.kickback.frames() >= f, {timeout: 120000, polling: 'raf'}, frame);
+
+// The start button once the splash has gone, in CSS pixels.
+async function startPoint(page) {
+  await page.waitForFunction(() => Module.kickback.startPoint() !== null, {timeout: 60000, polling: 50});
+  return page.evaluate(() => Module.kickback.startPoint());
+}
+
+// Pixel statistics of a region of a PNG, worked out by the browser's own image decoder.
+async function regionStats(context, png, regions) {
+  const page = await context.newPage();
+  try {
+    return await page.evaluate(async (data, wanted) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${data}`;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const g = canvas.getContext('2d');
+      g.drawImage(image, 0, 0);
+      const out = {width: image.width, height: image.height};
+      for (const [name, [top, bottom]] of Object.entries(wanted)) {
+        const y0 = Math.round(top * image.height), y1 = Math.round(bottom * image.height);
+        const px = g.getImageData(0, y0, image.width, y1 - y0).data;
+        let n = 0, sum = 0, sumSq = 0, white = 0, yellow = 0;
+        const colours = new Set();
+        for (let i = 0; i < px.length; i += 4) {
+          const [r, gr, b] = [px[i], px[i + 1], px[i + 2]];
+          const l = (r + gr + b) / 3;
+          n++; sum += l; sumSq += l * l;
+          if (r > 230 && gr > 230 && b > 230) white++;
+          if (r > 200 && gr > 150 && b < 90) yellow++;
+          colours.add((r >> 5) * 64 + (gr >> 5) * 8 + (b >> 5));
+        }
+        const mean = sum / n;
+        out[name] = {mean, deviation: Math.sqrt(sumSq / n - mean * mean), white: white / n, yellow: yellow / n,
+                     colours: colours.size};
+      }
+      return out;
+    }, png.toString('base64'), regions);
+  } finally {
+    await page.close();
+  }
+}
+
+before(async () => {
+  address = await startServer();
+  browser = await puppeteer.launch({
+    executablePath: process.env.KICKBACK_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+           '--disable-component-update', '--no-first-run',
+           // Frames as fast as they are drawn: headless Chromium otherwise paces them slowly.
+           '--disable-gpu-vsync', '--disable-frame-rate-limit',
+           ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+});
+
+describe('the page on a phone', () => {
+  let context, page;
+  before(async () => {
+    context = await browser.createBrowserContext();
+    page = await openPage(context);
+    await load(page);
+  });
+  after(() => context.close());
+
+  test('the splash ends and a touch on the start button starts level 1', async () => {
+    const before = await report(page);
+    assert.equal(before.level_state, 'ToBeStarted');
+    const point = await startPoint(page);
+    assert.ok(point.x > 0 && point.x < kPhone.width && point.y > 0 && point.y < kPhone.height,
+              `the start button is on the screen: ${JSON.stringify(point)}`);
+    await page.touchscreen.tap(point.x, point.y);
+    await page.waitForFunction(() => Module.kickback.report().level_state === 'InPlay', {timeout: 10000, polling: 'raf'});
+    const started = await report(page);
+    assert.equal(started.level_number, 1);
+  });
+
+  test('five touches fire five shots and carry the gun along the course', async () => {
+    const first = await report(page);
+    for (let i = 0; i < 5; i++) {
+      await untilFrame(page, (await frames(page)) + 15);
+      await page.touchscreen.tap(kPhone.width / 2, kPhone.height * 0.7);
+    }
+    await untilFrame(page, (await frames(page)) + 10);
+    const now = await report(page);
+    assert.equal(now.shots - first.shots, 5, `shots: ${first.shots} -> ${now.shots}`);
+    const moved = Math.hypot(...now.gun_position.map((v, i) => v - first.gun_position[i]));
+    assert.ok(moved > 0.5, `the gun moved ${moved.toFixed(2)} m: ${first.gun_position} -> ${now.gun_position}`);
+  });
+
+  test('a picture of the page in play shows the course and the HUD', async () => {
+    // A few frames drawn, then none: the page keeps showing the last one while it is taken.
+    await page.evaluate(() => Module.kickback.setDrawing(true));
+    await untilFrame(page, (await frames(page)) + 3);
+    await page.evaluate(() => Module.kickback.setDrawing(false));
+    const png = await page.screenshot({type: 'png', captureBeyondViewport: false});
+    // KICKBACK_WEB_SHOT=file.png keeps the picture (the README's is made so).
+    if (process.env.KICKBACK_WEB_SHOT) writeFileSync(process.env.KICKBACK_WEB_SHOT, png);
+    const stats = await regionStats(context, png, {hud: [0.0, 0.16], course: [0.25, 0.75]});
+    assert.equal(stats.width, kPhone.width * kPhone.deviceScaleFactor);
+    assert.equal(stats.height, kPhone.height * kPhone.deviceScaleFactor);
+    // The level's title and the cash counter: white text and the yellow coin at the top.
+    assert.ok(stats.hud.white > 0.002, `white HUD text: ${JSON.stringify(stats.hud)}`);
+    assert.ok(stats.hud.yellow > 0.001, `the yellow coin: ${JSON.stringify(stats.hud)}`);
+    // The course: lit, shaded surfaces of many colours, not one flat fill.
+    assert.ok(stats.course.deviation > 20, `the course has light and shade: ${JSON.stringify(stats.course)}`);
+    assert.ok(stats.course.colours > 20, `the course has many colours: ${JSON.stringify(stats.course)}`);
+  });
+});
+
+describe('saved progress', () => {
+  test('level 1 won with its committed taps, fed as touches by frame, is still won after a reload', async () => {
+    const solutions = JSON.parse(readFileSync(join(root, 'tests/e2e/data/solutions.json'), 'utf8'));
+    const replay = solutions.levels.find((l) => Number(l.level) === 1).replay;
+    assert.equal(Number(replay.seed), kSeed, 'the page runs with the seed the solution was recorded with');
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openPage(context);
+      await load(page);
+      assert.deepEqual(await page.evaluate(() => Module.kickback.saved()), {level: 1, cash: 0});
+      const screen = await page.evaluate(() => Module.kickback.screen());
+      const firstFrame = Math.min(...replay.input.map((e) => e.frame));
+      assert.ok((await frames(page)) < firstFrame, 'the touches are queued before their frames come');
+      await page.evaluate((events, sx, sy) => {
+        for (const e of events) Module.kickback.touchAt(e.frame, e.finger, e.event, e.x * sx, e.y * sy);
+      }, replay.input, screen.width / kRecordedScreen.width, screen.height / kRecordedScreen.height);
+      await untilFrame(page, Number(replay.frames));
+      const won = await report(page);
+      assert.equal(won.multiplier, Number(solutions.levels[0].multiplier), `won as recorded: ${JSON.stringify(won)}`);
+      // The reward is paid when the player goes on from the reward panel.
+      await page.waitForFunction(() => Module.kickback.buttonPoint('ContinueButton') !== null,
+                                 {timeout: 60000, polling: 50});
+      const go = await page.evaluate(() => Module.kickback.buttonPoint('ContinueButton'));
+      await page.touchscreen.tap(go.x, go.y);
+      await page.waitForFunction(() => Module.kickback.saved().cash > 0, {timeout: 30000, polling: 50});
+      const saved = await page.evaluate(() => Module.kickback.saved());
+      assert.equal(saved.level, 2, `the next level is saved: ${JSON.stringify(saved)}`);
+      // Saved to IndexedDB once the page says its last save is done.
+      await page.waitForFunction(() => !Module.kickback.saving && !Module.kickback.dirty, {timeout: 10000});
+      await load(page);
+      assert.deepEqual(await page.evaluate(() => Module.kickback.saved()), saved);
+      assert.equal((await report(page)).saved_level, 2);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+test('no page wrote an error to the console', () => {
+  assert.deepEqual(problems, []);
+});

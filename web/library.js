@@ -1,0 +1,98 @@
+// The page's own JavaScript called from C++: Web Audio, the saved-data folder, the URL parser.
+mergeInto(LibraryManager.library, {
+  kb_audio_open: function(sampleRate) {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return 0;
+    var audio = {context: new Context(), buffers: [], rate: sampleRate};
+    // Browsers keep audio suspended until the player touches the page.
+    var resume = function() {
+      if (audio.context.state === 'suspended' && !audio.paused) audio.context.resume();
+    };
+    ['touchend', 'mousedown', 'keydown'].forEach(function(type) {
+      window.addEventListener(type, resume, {capture: true, passive: true});
+    });
+    Module.kbAudio = audio;
+    return 1;
+  },
+  kb_audio_load: function(sound, samples, count) {
+    var audio = Module.kbAudio;
+    var buffer = audio.context.createBuffer(1, Math.max(count, 1), audio.rate);
+    var data = buffer.getChannelData(0);
+    var from = samples >> 1;
+    for (var i = 0; i < count; i++) data[i] = HEAP16[from + i] / 32768;
+    audio.buffers[sound] = buffer;
+  },
+  kb_audio_play: function(sound, volume) {
+    var audio = Module.kbAudio;
+    if (!audio || audio.context.state !== 'running' || !audio.buffers[sound]) return;
+    var source = audio.context.createBufferSource();
+    source.buffer = audio.buffers[sound];
+    var gain = audio.context.createGain();
+    gain.gain.value = volume;
+    source.connect(gain).connect(audio.context.destination);
+    source.start();
+  },
+  kb_audio_pause: function(paused) {
+    var audio = Module.kbAudio;
+    if (!audio) return;
+    audio.paused = !!paused;
+    if (paused) audio.context.suspend(); else audio.context.resume();
+  },
+});
+
+// The page's side of app/web_main.cpp.
+mergeInto(LibraryManager.library, {
+  kb_page_query_int: function(name, fallback) {
+    var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    if (value === null || !/^[0-9]+$/.test(value)) return fallback;
+    return Math.min(parseInt(value, 10), 2147483647);
+  },
+  // Saves the data folder to IndexedDB. One save runs at a time; a change meanwhile saves again
+  // when it is done. When IndexedDB refuses (private mode, over quota) the values stay in memory,
+  // said once, and the save is tried again a little later.
+  kb_page_save_data: function() {
+    var page = Module.kickback;
+    page.dirty = true;
+    if (page.saving) return;
+    page.saving = true;
+    page.dirty = false;
+    FS.syncfs(false, function(error) {
+      page.saving = false;
+      if (error) {
+        if (!page.saveWarned) console.warn('warning: the saved data cannot be written to IndexedDB (' + error +
+                                           '); it is kept in memory and saving is tried again');
+        page.saveWarned = true;
+        page.dirty = true;
+        setTimeout(function() { if (page.dirty && !page.saving) _kb_page_save_data(); }, 2000);
+        return;
+      }
+      page.saves++;
+      if (page.dirty) _kb_page_save_data();
+    });
+  },
+  kb_page_save_data__deps: ['$FS'],
+  kb_page_console_line: function(line) { console.log(UTF8ToString(line)); },
+  kb_page_started: function() {
+    var page = Module.kickback;
+    page.started = true;
+    if (window.performance && performance.mark) performance.mark('kickback-first-frame');
+    if (page.onStarted) page.onStarted();
+  },
+});
+
+// The browser's URL parser, the one fetch reads addresses with (platform/http/address_rule_web.cpp).
+mergeInto(LibraryManager.library, {
+  kb_parse_url__deps: ['$stringToNewUTF8'],
+  kb_parse_url: function(text) {
+    var url;
+    try {
+      url = new URL(UTF8ToString(text));
+    } catch (e) {
+      return stringToNewUTF8('');
+    }
+    var scheme = url.protocol.replace(/:$/, '').toLowerCase();
+    var port = url.port || (scheme === 'https' ? '443' : scheme === 'http' ? '80' : '');
+    var user = url.username || url.password ? '1' : '';
+    return stringToNewUTF8([scheme, url.hostname.toLowerCase(), port, user, url.href].join('\n'));
+  },
+});
