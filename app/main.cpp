@@ -173,9 +173,8 @@ int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
 }
 
 // The window, or the headless demo when there is no display to open it on.
-int RunWindowOrDemo(kb::app::HeadlessRun run, bool dev) {
+int RunWindowOrDemo(kb::app::HeadlessRun run, [[maybe_unused]] bool dev) {
 #ifdef KB_NO_WINDOW
-  (void)dev;
   return kb::app::RunHeadless(run);
 #else
   kb::app::WindowParts parts;

@@ -112,7 +112,11 @@ float WindowPresenter::BeginFrame(Engine& engine, uint64_t, bool) {
 // The game's target frame rate (60) is kept whether or not the display's vsync makes the swap
 // wait, so a fast monitor or a driver without vsync does not run the game faster.
 void WindowPresenter::EndFrame(Engine& engine, uint64_t, bool) {
-  if (_tools) _tools->AfterFrame(engine);
+  if (_tools) {
+    _tools->AfterFrame(engine);
+    const render::PixelSize size = _parts.window->drawableSize();
+    _tools->Draw(engine, size.width, size.height);
+  }
   WaitUntil(_pacer.Deadline(SecondsNow(), engine.clock().targetFrameRate));
   _parts.window->Present();
 }

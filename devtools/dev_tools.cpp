@@ -3,6 +3,7 @@
 #include <ctime>
 #include <utility>
 
+#include "devtools/line_drawer.h"
 #include "game/Prefs.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
@@ -11,6 +12,7 @@
 namespace kb::devtools {
 
 DevTools::DevTools(DevToolsOptions options) : _options(std::move(options)) {}
+DevTools::~DevTools() = default;
 
 void DevTools::Attach(Engine& engine) {
   _recorder.Begin(_options.dataDir, Random::LastSeed(), _options.scene, kFrameSeconds);
@@ -21,9 +23,20 @@ void DevTools::Attach(Engine& engine) {
 
 bool DevTools::TakeEvent(Engine&, const SDL_Event& event) {
   if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
-  if (event.key.keysym.sym != SDLK_F9) return false;
-  if (event.type == SDL_KEYDOWN && event.key.repeat == 0) SaveRecording();
+  const SDL_Keycode key = event.key.keysym.sym;
+  if (key != SDLK_F9 && key != SDLK_F2) return false;
+  if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+    if (key == SDLK_F9) SaveRecording();
+    if (key == SDLK_F2) _physicsView = !_physicsView;
+  }
   return true;
+}
+
+void DevTools::Draw(Engine& engine, int width, int height) {
+  if (!_physicsView) return;
+  BuildPhysicsView(engine, _physics);
+  if (!_lines) _lines = std::make_unique<LineDrawer>();
+  _lines->Draw(_physics, width, height);
 }
 
 void DevTools::AfterFrame(Engine& engine) {

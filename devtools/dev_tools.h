@@ -1,7 +1,7 @@
 #pragma once
 // The level makers' tools in the window (`kickback --dev`): the flight recorder (F9 writes the
-// run since launch as a replay) and the live reload of the authored data. Without --dev the
-// window makes none of this.
+// run since launch as a replay), the physics view (F2 shows and hides it) and the live reload of
+// the authored data. Without --dev the window makes none of this.
 #include <SDL.h>
 
 #include <cstdint>
@@ -13,12 +13,15 @@
 
 #include "devtools/flight_recorder.h"
 #include "devtools/live_reload.h"
+#include "devtools/physics_view.h"
 
 namespace kb {
 class Engine;
 }
 
 namespace kb::devtools {
+
+class LineDrawer;
 
 struct DevToolsOptions {
   std::filesystem::path dataDir;
@@ -38,20 +41,27 @@ class DevTools {
   static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
   explicit DevTools(DevToolsOptions options);
+  ~DevTools();
   // Before the first scene loads.
   void Attach(Engine& engine);
   // True when the tools took the event (their keys), which then reaches neither the game nor
   // the recording.
   bool TakeEvent(Engine& engine, const SDL_Event& event);
   void AfterFrame(Engine& engine);
+  // Over the finished frame, before it is shown: the open views (the GL context current).
+  void Draw(Engine& engine, int width, int height);
 
   const FlightRecorder& recorder() const { return _recorder; }
+  bool physicsViewOn() const { return _physicsView; }
 
  private:
   void SaveRecording();
 
   DevToolsOptions _options;
   FlightRecorder _recorder;
+  bool _physicsView = false;
+  PhysicsViewList _physics;
+  std::unique_ptr<LineDrawer> _lines;  // made when the view first opens
   std::unique_ptr<LiveReload> _reload;
 };
 

@@ -43,19 +43,17 @@ void FlightRecorder::Begin(const std::filesystem::path& dataDir, uint32_t seed, 
 
 void FlightRecorder::Watch(Engine& engine) {
   _watched = &engine;
-  const double settingsWidth = engine.settings().screenWidth, settingsHeight = engine.settings().screenHeight;
-  InputSystem::Of(engine).SetPushObserver(
-      [this, settingsWidth, settingsHeight](const InputSystem::Event& event) {
-        if (_stopped) return;
-        if (_replay.input.size() >= _limits.inputEvents) {
-          Stop(std::to_string(_limits.inputEvents) + " input events");
-          return;
-        }
-        app::InputEvent& e = _replay.input.emplace_back(app::FromQueue(event, _replay.frames + 1));
-        // In doubles, so the same size (or twice it, as the window opens) scales exactly.
-        e.x = static_cast<float>(static_cast<double>(e.x) * settingsWidth / Screen::width());
-        e.y = static_cast<float>(static_cast<double>(e.y) * settingsHeight / Screen::height());
-      });
+  // The layout the game has now is the one it keeps: a replay lays it out the same.
+  _replay.screenWidth = Screen::width();
+  _replay.screenHeight = Screen::height();
+  InputSystem::Of(engine).SetPushObserver([this](const InputSystem::Event& event) {
+    if (_stopped) return;
+    if (_replay.input.size() >= _limits.inputEvents) {
+      Stop("full (" + std::to_string(_limits.inputEvents) + " input events)");
+      return;
+    }
+    _replay.input.push_back(app::FromQueue(event, _replay.frames + 1));
+  });
 }
 
 void FlightRecorder::StopWatching() {
@@ -68,14 +66,18 @@ void FlightRecorder::Stop(const std::string& why) {
   _stopped = true;
   // The frame about to run is not wholly recorded: the run kept ends with the frame before.
   std::erase_if(_replay.input, [this](const app::InputEvent& e) { return e.frame > _replay.frames; });
-  Log::Warning("flight recorder: full at frame " + std::to_string(_replay.frames) + " (" + why +
-               "); it stops here, F9 still saves the run up to this frame");
+  Log::Warning("flight recorder: stopped at frame " + std::to_string(_replay.frames) + ", " + why +
+               "; F9 still saves the run up to this frame");
 }
 
 void FlightRecorder::AfterFrame(Engine& engine) {
   if (_stopped) return;
+  if (Screen::width() != _replay.screenWidth || Screen::height() != _replay.screenHeight) {
+    Stop("the window changed size (a replay lays the game out once)");
+    return;
+  }
   if ((_replay.frames + 1) % app::kHashEveryFrames == 0 && _replay.hashes.size() >= _limits.hashes) {
-    Stop(std::to_string(_limits.hashes) + " state hashes");
+    Stop("full (" + std::to_string(_limits.hashes) + " state hashes)");
     return;
   }
   ++_replay.frames;

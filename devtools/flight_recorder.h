@@ -10,8 +10,9 @@
 //   FlightSave saved = recorder.Save(dataDir, level, now);  // on F9
 //
 // The lists are reserved up front for the longest run the limits allow, so steady play costs
-// no allocation. A run that would outgrow the limits is kept up to the frame before and the
-// recorder stops there, saying so once in the log; what it kept can still be saved.
+// no allocation. A run that would outgrow the limits (or a window that changes size) is kept up
+// to the frame before and the recorder stops there, saying so once in the log; what it kept can
+// still be saved.
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -46,8 +47,7 @@ class FlightRecorder {
   FlightRecorder& operator=(const FlightRecorder&) = delete;
 
   void Begin(const std::filesystem::path& dataDir, uint32_t seed, std::string scene, float frameSeconds);
-  // Pointer points are kept in the engine screen's pixels of the project settings (what a replay
-  // plays on), scaled from the screen the window lays the game out on.
+  // Also notes the screen size the game is laid out for; the recorder stops if it changes.
   void Watch(Engine& engine);
   void AfterFrame(Engine& engine);
   // Writes the run so far to <dataDir>/recordings/<date>-level<N>.json (`now` names the date).

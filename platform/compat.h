@@ -44,6 +44,7 @@ std::to_chars_result FloatToCharsFixed(char* first, char* last, double value, in
 // A float read as std::from_chars reads it: no leading blanks or '+', the longest number that
 // fits, out of range is std::errc::result_out_of_range.
 std::from_chars_result FloatFromChars(const char* first, const char* last, float& value);
+std::from_chars_result FloatFromChars(const char* first, const char* last, double& value);
 
 // The library-free forms behind the functions above; the older library uses these, and the tests
 // hold them to the standard library's texts.
@@ -53,6 +54,7 @@ std::to_chars_result FloatToChars(char* first, char* last, double value);
 std::to_chars_result FloatToCharsGeneral(char* first, char* last, double value);
 std::to_chars_result FloatToCharsFixed(char* first, char* last, double value, int decimals);
 std::from_chars_result FloatFromChars(const char* first, const char* last, float& value);
+std::from_chars_result FloatFromChars(const char* first, const char* last, double& value);
 }  // namespace portable
 
 #if KB_STD_FLOAT_CHARS
@@ -71,6 +73,9 @@ inline std::to_chars_result FloatToCharsFixed(char* first, char* last, double va
 inline std::from_chars_result FloatFromChars(const char* first, const char* last, float& value) {
   return std::from_chars(first, last, value);
 }
+inline std::from_chars_result FloatFromChars(const char* first, const char* last, double& value) {
+  return std::from_chars(first, last, value);
+}
 #else
 inline std::to_chars_result FloatToChars(char* first, char* last, float value) {
   return portable::FloatToChars(first, last, value);
@@ -85,6 +90,9 @@ inline std::to_chars_result FloatToCharsFixed(char* first, char* last, double va
   return portable::FloatToCharsFixed(first, last, value, decimals);
 }
 inline std::from_chars_result FloatFromChars(const char* first, const char* last, float& value) {
+  return portable::FloatFromChars(first, last, value);
+}
+inline std::from_chars_result FloatFromChars(const char* first, const char* last, double& value) {
   return portable::FloatFromChars(first, last, value);
 }
 #endif

@@ -4,6 +4,7 @@
 #   release    the release build and its tests
 #   sanitizer  the ASan + UBSan build and its tests
 #   fuzz       a one-minute fuzzing run of the loader and the replay reader (their own clang build)
+#   web        the browser build and its test in headless Chromium (scripts/web.sh --test --ci)
 # Every stage runs even when one before it failed; the exit code is 0 only when all passed.
 #
 # Adding a stage: write a function that runs it and returns non-zero on failure, and add
@@ -95,10 +96,27 @@ fuzz() {
   return $status
 }
 
+# node's test runner closes with "# pass N", "# fail N" and "# skipped N".
+web() {
+  local log=$summary_dir/web.log status
+  scripts/web.sh --test --ci >"$log" 2>&1
+  status=$?
+  grep -E '^ *(not )?ok [0-9]+ - |^# (pass|fail|skipped) ' "$log"
+  local passed failed skipped
+  passed=$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$log" | tail -n 1)
+  failed=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$log" | tail -n 1)
+  skipped=$(sed -nE 's/^# skipped ([0-9]+)$/\1/p' "$log" | tail -n 1)
+  [ $status -ne 0 ] && tail -n 60 "$log"
+  echo "${passed:-0} ${failed:-0} ${skipped:-0}" >"$stage_counts"
+  echo "the whole log of the browser build and test: $log" >>"$stage_notes"
+  return $status
+}
+
 run_stage style style
 run_stage release ctest_stage release
 run_stage sanitizer ctest_stage asan
 run_stage fuzz fuzz
+run_stage web web
 
 # ---- the summary ----
 duration() {

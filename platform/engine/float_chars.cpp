@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/compat.h"
@@ -226,15 +227,18 @@ std::to_chars_result FloatToCharsFixed(char* first, char* last, double value, in
   return Put(first, last, text);
 }
 
-std::from_chars_result FloatFromChars(const char* first, const char* last, float& value) {
+namespace {
+
+template <class T>
+std::from_chars_result ReadFloat(const char* first, const char* last, T& value) {
   const bool negative = first < last && *first == '-';
   const char* word = first + (negative ? 1 : 0);
   if (StartsWithNoCase(word, last, "inf")) {
-    value = negative ? -HUGE_VALF : HUGE_VALF;
+    value = negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
     return {word + (StartsWithNoCase(word, last, "infinity") ? 8 : 3), std::errc()};
   }
   if (StartsWithNoCase(word, last, "nan")) {
-    value = negative ? -std::nanf("") : std::nanf("");
+    value = negative ? -std::numeric_limits<T>::quiet_NaN() : std::numeric_limits<T>::quiet_NaN();
     return {word + 3, std::errc()};
   }
   const char* end = NumberEnd(first, last);
@@ -247,10 +251,25 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, float
     text[dot] = mark[1];
   }
   errno = 0;
-  const float read = std::strtof(text.c_str(), nullptr);
-  if (errno == ERANGE && (std::isinf(read) || read == 0.0f)) return {end, std::errc::result_out_of_range};
+  T read;
+  if constexpr (sizeof(T) == sizeof(float)) {
+    read = std::strtof(text.c_str(), nullptr);
+  } else {
+    read = std::strtod(text.c_str(), nullptr);
+  }
+  if (errno == ERANGE && (std::isinf(read) || read == 0)) return {end, std::errc::result_out_of_range};
   value = read;
   return {end, std::errc()};
+}
+
+}  // namespace
+
+std::from_chars_result FloatFromChars(const char* first, const char* last, float& value) {
+  return ReadFloat(first, last, value);
+}
+
+std::from_chars_result FloatFromChars(const char* first, const char* last, double& value) {
+  return ReadFloat(first, last, value);
 }
 
 }  // namespace kb::portable

@@ -13,6 +13,7 @@
 #include "app/play_start.h"
 #include "app/replay/replay_player.h"
 #include "game/Prefs.h"
+#include "platform/engine/engine_core.h"
 #include "platform/input/tap_script.h"
 #include "platform/prefs.h"
 #include "support/log_capture.h"
@@ -35,12 +36,15 @@ struct RecordedRun {
   uint64_t framesRun = 0;
 };
 
-RecordedRun RecordRun(const TempDir& data, int level, FlightLimits limits, uint64_t frames, uint64_t saveAt) {
+// The game is laid out for the window's first size (540 x 960), as `kickback --dev` opens; with
+// `resizeAt` the window is made larger before that frame.
+RecordedRun RecordRun(const TempDir& data, int level, FlightLimits limits, uint64_t frames, uint64_t saveAt,
+                      uint64_t resizeAt = 0) {
   PrefsStore(data.path()).SetInt(AddOns::Prefs::UserLevelKey, level);
   FlightRecorder recorder(limits);
   recorder.Begin(data.path(), kSeed, "", kStep);
   RecordedRun run;
-  app::HeadlessSession session({KB_ASSETS_DIR, data.path(), kSeed, ""});
+  app::HeadlessSession session({KB_ASSETS_DIR, data.path(), kSeed, "", 540, 960});
   EXPECT_TRUE(session.ok()) << session.error();
   recorder.Watch(session.engine());
   std::string error;
@@ -50,6 +54,7 @@ RecordedRun RecordRun(const TempDir& data, int level, FlightLimits limits, uint6
   taps->SetPointScreen(1080, 1920);
   app::PlayStarter starter(30);
   for (uint64_t frame = 1; frame <= frames && session.ok(); ++frame) {
+    if (frame == resizeAt) Screen::SetSize(600, 1000);
     taps->FeedFrame(static_cast<long long>(frame));
     starter.BeforeFrame(frame);
     if (!session.Step(kStep)) break;
@@ -92,6 +97,8 @@ TEST(FlightRecorder, AFileSavedMidRunAtLevelThreeReplaysWithTheRecordedHashes) {
   EXPECT_EQ(replay.frames, 460u);
   EXPECT_EQ(replay.seed, kSeed);
   EXPECT_EQ(replay.recordedBy, "window");
+  EXPECT_EQ(replay.screenWidth, 540);
+  EXPECT_EQ(replay.screenHeight, 960);
   ASSERT_EQ(replay.hashes.size(), 7u);
   EXPECT_FALSE(replay.input.empty());
   for (const app::InputEvent& e : replay.input) EXPECT_LE(e.frame, 460u);
@@ -105,12 +112,13 @@ TEST(FlightRecorder, AFileSavedMidRunAtLevelThreeReplaysWithTheRecordedHashes) {
   EXPECT_NE(out.find("every hash matches the recording"), std::string::npos) << out;
 }
 
-// Past either limit the recorder says so once, stops at the frame before, and what it kept
-// is a replay that plays to the end with its hashes.
+// Past either limit, or when the window changes size, the recorder says so once, stops at the
+// frame before, and what it kept is a replay that plays to the end with its hashes.
 struct LimitCase {
   std::string name;
   FlightLimits limits;
   std::string says;
+  uint64_t resizeAt = 0;
 };
 
 class FlightRecorderLimits : public ::testing::TestWithParam<LimitCase> {};
@@ -118,9 +126,9 @@ class FlightRecorderLimits : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(FlightRecorderLimits, StopOnceAndKeepAReplayThatPlays) {
   TempDir data;
   test::LogCapture log;
-  const RecordedRun run = RecordRun(data, 3, GetParam().limits, 500, 500);
+  const RecordedRun run = RecordRun(data, 3, GetParam().limits, 500, 500, GetParam().resizeAt);
   ASSERT_EQ(run.saved.error, "");
-  EXPECT_EQ(log.CountContaining("flight recorder: full at frame"), 1) << log.Find("flight recorder");
+  EXPECT_EQ(log.CountContaining("flight recorder: stopped at frame"), 1) << log.Find("flight recorder");
   EXPECT_TRUE(log.Contains(GetParam().says)) << log.Find("flight recorder");
 
   const app::ReplayLoad loaded = app::LoadReplay(run.saved.file);
@@ -134,7 +142,8 @@ TEST_P(FlightRecorderLimits, StopOnceAndKeepAReplayThatPlays) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlightRecorderLimits,
                          ::testing::Values(LimitCase{"InputEvents", {3, 100}, "(3 input events)"},
-                                           LimitCase{"Hashes", {1000, 6}, "(6 state hashes)"}),
+                                           LimitCase{"Hashes", {1000, 6}, "(6 state hashes)"},
+                                           LimitCase{"WindowResized", {}, "the window changed size", 400}),
                          [](const ::testing::TestParamInfo<LimitCase>& c) { return c.param.name; });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/compat.h"
 #include "platform/engine/loader/json_document.h"
 
 namespace kb::loader {
@@ -137,7 +138,7 @@ class PlainReader {
       }
     }
     double v = 0;
-    const std::from_chars_result read = std::from_chars(start, _at, v);
+    const std::from_chars_result read = kb::FloatFromChars(start, _at, v);
     // Out of a double's range (or not quite a number) is the full parser's to report.
     if (read.ec != std::errc() || read.ptr != _at) return false;
     out = v;

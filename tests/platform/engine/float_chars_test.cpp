@@ -152,6 +152,25 @@ TEST(FloatChars, ReadingFloatsMatchesTheLibrary) {
       EXPECT_EQ(mine, -7.0f) << "a failed read leaves the value alone";
     }
   }
+  for (const std::string& s : inputs) {
+    SCOPED_TRACE(s);
+    double mine = -7.0, theirs = -7.0;
+    const auto a = kb::portable::FloatFromChars(s.data(), s.data() + s.size(), mine);
+    const auto b = std::from_chars(s.data(), s.data() + s.size(), theirs);
+    EXPECT_EQ(a.ec, b.ec);
+    EXPECT_EQ(a.ptr - s.data(), b.ptr - s.data());
+    if (b.ec == std::errc() && !std::isnan(theirs)) {
+      EXPECT_EQ(mine, theirs);
+    }
+  }
+  for (double d : RandomDoubles(2000)) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, d).ptr;
+    double mine = 0, theirs = 0;
+    kb::portable::FloatFromChars(text, end, mine);
+    std::from_chars(text, end, theirs);
+    EXPECT_EQ(mine, theirs) << std::string(text, end);
+  }
   for (float f : RandomFloats(2000)) {
     char text[64];
     const auto end = std::to_chars(text, text + sizeof text, f, std::chars_format::scientific, 12).ptr;
