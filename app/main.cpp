@@ -113,6 +113,7 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
 struct ScreenshotOptions {
   std::string out;
   std::string size = "540x960";
+  bool physicsView = false;
 };
 
 void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
@@ -132,6 +133,8 @@ void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
           },
           "WIDTHxHEIGHT"))
       ->capture_default_str();
+  screenshot.add_flag("--physics-view", shot.physicsView,
+                      "Draw the level makers' physics view (F2 of kickback --dev) over the picture");
 }
 
 #ifndef KB_NO_WINDOW
@@ -166,7 +169,7 @@ int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
     std::fprintf(stderr, "kickback: cannot draw the screenshot: %s\n", error.c_str());
     return 1;
   }
-  kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out);
+  kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out, shot.physicsView);
   run.presenter = &presenter;
   return CheckedForLeaks(kb::app::RunHeadless(run));
 #endif

@@ -156,9 +156,10 @@ float ScreenshotPresenter::BeginFrame(Engine&, uint64_t, bool last) {
   return kFixedFrame;
 }
 
-void ScreenshotPresenter::EndFrame(Engine&, uint64_t, bool last) {
+void ScreenshotPresenter::EndFrame(Engine& engine, uint64_t, bool last) {
   if (!last) return;
   const render::PixelSize size = _parts.window->drawableSize();
+  if (_physicsView) devtools::DrawPhysicsView(engine, size.width, size.height);
   const render::PixelImage image = render::ReadFramebuffer(size.width, size.height);
   std::string error;
   const render::PngWrite wrote = render::WritePng(image, _out, &error);

@@ -52,8 +52,9 @@ class WindowPresenter final : public Presenter {
 // drawn offscreen and written to a PNG.
 class ScreenshotPresenter final : public Presenter {
  public:
-  ScreenshotPresenter(WindowParts parts, std::filesystem::path out)
-      : _parts(std::move(parts)), _out(std::move(out)) {}
+  // With `physicsView`, the level makers' physics view is drawn over the picture.
+  ScreenshotPresenter(WindowParts parts, std::filesystem::path out, bool physicsView = false)
+      : _parts(std::move(parts)), _out(std::move(out)), _physicsView(physicsView) {}
   bool Attach(Engine& engine) override;
   float BeginFrame(Engine& engine, uint64_t index, bool last) override;
   void EndFrame(Engine& engine, uint64_t index, bool last) override;
@@ -63,6 +64,7 @@ class ScreenshotPresenter final : public Presenter {
  private:
   WindowParts _parts;
   std::filesystem::path _out;
+  bool _physicsView = false;
   std::unique_ptr<render::Renderer> _renderer;
   int _exitCode = 1;  // until the picture is written
 };

@@ -32,6 +32,12 @@ bool DevTools::TakeEvent(Engine&, const SDL_Event& event) {
   return true;
 }
 
+void DrawPhysicsView(Engine& engine, int width, int height) {
+  PhysicsViewList list;
+  BuildPhysicsView(engine, list);
+  LineDrawer().Draw(list, width, height);
+}
+
 void DevTools::Draw(Engine& engine, int width, int height) {
   if (!_physicsView) return;
   BuildPhysicsView(engine, _physics);

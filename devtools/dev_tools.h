@@ -34,6 +34,9 @@ struct DevToolsOptions {
   LiveReload::Say sayFor;
 };
 
+// The physics view of the running game drawn once into the current framebuffer (a screenshot).
+void DrawPhysicsView(Engine& engine, int width, int height);
+
 class DevTools {
  public:
   // The run's game time steps by this, frame by frame, so a recording replays: the window keeps
