@@ -190,7 +190,7 @@ int RunWindowOrDemo(kb::app::HeadlessRun run, [[maybe_unused]] bool dev) {
     return kb::app::RunHeadless(run);
   }
   std::optional<kb::devtools::DevToolsOptions> tools;
-  if (dev) tools = kb::devtools::DevToolsOptions{run.dataDir, run.scene, nullptr};
+  if (dev) tools = kb::devtools::DevToolsOptions{run.dataDir, run.scene, nullptr, run.assetsRoot, nullptr};
   kb::app::WindowPresenter presenter(std::move(parts), std::move(tools));
   run.presenter = &presenter;
   run.frames = -1;
@@ -210,10 +210,12 @@ int main(int argc, char** argv) {
   bool verbose = false;
   kb::app::AddVerboseOption(app, verbose);
   bool dev = false;
-  app.add_flag("--dev", dev,
-               "Open the window with the level makers' tools: the flight recorder keeps the run since "
-               "launch, F9 writes it to <data>/recordings/ (play it with the replay command). The game "
-               "plays as without it, its game time stepping 1/60 s each frame");
+  app.add_flag(
+      "--dev", dev,
+      "Open the window with the level makers' tools: the flight recorder keeps the run since "
+      "launch, F9 writes it to <data>/recordings/ (play it with the replay command); a saved edit under the "
+      "assets folder reloads the scene within a second, keeping the level and the preferences. "
+      "The game plays as without it, its game time stepping 1/60 s each frame");
 
   kb::app::HeadlessRun run;
   run.frames = kDemoFrames;

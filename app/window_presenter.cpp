@@ -91,6 +91,9 @@ bool WindowPresenter::Attach(Engine& engine) {
   if (_toolOptions) {
     devtools::DevToolsOptions options = *_toolOptions;
     options.say = [renderer](std::string_view message) { renderer->ShowToast(message, 4.0f); };
+    options.sayFor = [renderer](std::string_view message, float seconds) {
+      renderer->ShowToast(message, seconds);
+    };
     _tools = std::make_unique<devtools::DevTools>(std::move(options));
     _tools->Attach(engine);
   }

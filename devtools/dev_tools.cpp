@@ -17,6 +17,8 @@ DevTools::~DevTools() = default;
 void DevTools::Attach(Engine& engine) {
   _recorder.Begin(_options.dataDir, Random::LastSeed(), _options.scene, kFrameSeconds);
   _recorder.Watch(engine);
+  if (!_options.assetsRoot.empty())
+    _reload = std::make_unique<LiveReload>(_options.assetsRoot, _options.sayFor);
 }
 
 bool DevTools::TakeEvent(Engine&, const SDL_Event& event) {
@@ -45,6 +47,7 @@ void DevTools::Draw(Engine& engine, int width, int height) {
 
 void DevTools::AfterFrame(Engine& engine) {
   _recorder.AfterFrame(engine);
+  if (_reload) _reload->AfterFrame(engine);
 }
 
 void DevTools::SaveRecording() {

@@ -1,7 +1,7 @@
 #pragma once
 // The level makers' tools in the window (`kickback --dev`): the flight recorder (F9 writes the
-// run since launch as a replay) and the physics view (F2 shows and hides it). Without --dev the
-// window makes none of this.
+// run since launch as a replay), the physics view (F2 shows and hides it) and the live reload of
+// the authored data. Without --dev the window makes none of this.
 #include <SDL.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "devtools/flight_recorder.h"
+#include "devtools/live_reload.h"
 #include "devtools/physics_view.h"
 
 namespace kb {
@@ -27,6 +28,10 @@ struct DevToolsOptions {
   std::string scene;  // as the run was asked for (empty: the first of the scene list)
   // Shows a line on screen for a while (the window's toast).
   std::function<void(std::string_view message)> say;
+  // The assets folder the run reads: an edit under it reloads the scene (live reload).
+  std::filesystem::path assetsRoot;
+  // Shows a line for that long (a reload's error stays until a save mends it).
+  LiveReload::Say sayFor;
 };
 
 // The physics view of the running game drawn once into the current framebuffer (a screenshot).
@@ -60,6 +65,7 @@ class DevTools {
   bool _physicsView = false;
   PhysicsViewList _physics;
   std::unique_ptr<LineDrawer> _lines;  // made when the view first opens
+  std::unique_ptr<LiveReload> _reload;
 };
 
 }  // namespace kb::devtools
