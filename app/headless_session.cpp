@@ -34,6 +34,8 @@ HeadlessSession::HeadlessSession(const SessionOptions& options) {
     _error = _engine->settingsError().error;
     return;
   }
+  if (options.screenWidth > 0 && options.screenHeight > 0)
+    Screen::SetSize(options.screenWidth, options.screenHeight);
   const LoadResult loaded = options.scene.empty()
                                 ? _engine->LoadSceneNow(0)
                                 : _engine->LoadSceneFileNow(SceneInAssets(options.scene, options.assetsRoot));

@@ -19,8 +19,9 @@ namespace kb::app {
 struct SessionOptions {
   std::filesystem::path assetsRoot;
   std::filesystem::path dataDir;
-  std::optional<uint32_t> seed;  // none: from the clock
-  std::string scene;             // relative to the assets folder; empty: the first of the scene list
+  std::optional<uint32_t> seed;           // none: from the clock
+  std::string scene;                      // relative to the assets folder; empty: the first of the scene list
+  int screenWidth = 0, screenHeight = 0;  // the screen laid out for; 0: the project settings'
 };
 
 // Creates the data folder (a failure is a warning: the game then runs on defaults) and gives the

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,7 @@ void AddHeadlessOptions(CLI::App& headless, kb::app::HeadlessRun& run, std::stri
 struct ScreenshotOptions {
   std::string out;
   std::string size = "540x960";
+  bool physicsView = false;
 };
 
 void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
@@ -131,6 +133,8 @@ void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
           },
           "WIDTHxHEIGHT"))
       ->capture_default_str();
+  screenshot.add_flag("--physics-view", shot.physicsView,
+                      "Draw the level makers' physics view (F2 of kickback --dev) over the picture");
 }
 
 #ifndef KB_NO_WINDOW
@@ -165,14 +169,14 @@ int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
     std::fprintf(stderr, "kickback: cannot draw the screenshot: %s\n", error.c_str());
     return 1;
   }
-  kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out);
+  kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out, shot.physicsView);
   run.presenter = &presenter;
   return CheckedForLeaks(kb::app::RunHeadless(run));
 #endif
 }
 
 // The window, or the headless demo when there is no display to open it on.
-int RunWindowOrDemo(kb::app::HeadlessRun run) {
+int RunWindowOrDemo(kb::app::HeadlessRun run, [[maybe_unused]] bool dev) {
 #ifdef KB_NO_WINDOW
   return kb::app::RunHeadless(run);
 #else
@@ -185,7 +189,9 @@ int RunWindowOrDemo(kb::app::HeadlessRun run) {
         error.c_str(), run.frames);
     return kb::app::RunHeadless(run);
   }
-  kb::app::WindowPresenter presenter(std::move(parts));
+  std::optional<kb::devtools::DevToolsOptions> tools;
+  if (dev) tools = kb::devtools::DevToolsOptions{run.dataDir, run.scene, nullptr, run.assetsRoot, nullptr};
+  kb::app::WindowPresenter presenter(std::move(parts), std::move(tools));
   run.presenter = &presenter;
   run.frames = -1;
   return CheckedForLeaks(kb::app::RunHeadless(run));
@@ -203,6 +209,13 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   bool verbose = false;
   kb::app::AddVerboseOption(app, verbose);
+  bool dev = false;
+  app.add_flag(
+      "--dev", dev,
+      "Open the window with the level makers' tools: the flight recorder keeps the run since "
+      "launch, F9 writes it to <data>/recordings/ (play it with the replay command); a saved edit under the "
+      "assets folder reloads the scene within a second, keeping the level and the preferences. "
+      "The game plays as without it, its game time stepping 1/60 s each frame");
 
   kb::app::HeadlessRun run;
   run.frames = kDemoFrames;
@@ -254,5 +267,5 @@ int main(int argc, char** argv) {
     return RunScreenshot(run, shot);
   }
   if (headless->parsed()) return kb::app::RunHeadless(run);
-  return RunWindowOrDemo(run);
+  return RunWindowOrDemo(run, dev);
 }

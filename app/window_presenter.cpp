@@ -66,10 +66,11 @@ bool WindowParts::Open(const render::WindowOptions& options, std::string* error)
 
 // ---- the window ----
 
-WindowPresenter::WindowPresenter(WindowParts parts)
+WindowPresenter::WindowPresenter(WindowParts parts, std::optional<devtools::DevToolsOptions> tools)
     : _parts(std::move(parts)),
       _events({[this] { _parts.window->ToggleFullScreen(); },
-               [this](bool paused) { _audio->SetPaused(paused); }}) {}
+               [this](bool paused) { _audio->SetPaused(paused); }}),
+      _toolOptions(std::move(tools)) {}
 
 bool WindowPresenter::Attach(Engine& engine) {
   _renderer = MakeRenderer(engine, _parts);
@@ -87,6 +88,15 @@ bool WindowPresenter::Attach(Engine& engine) {
     const float strength = request.amplitude < 0 ? 1.0f : static_cast<float>(request.amplitude) / 255.0f;
     renderer->Shake(static_cast<float>(request.milliseconds) / 1000.0f, kShakeStrength * strength);
   });
+  if (_toolOptions) {
+    devtools::DevToolsOptions options = *_toolOptions;
+    options.say = [renderer](std::string_view message) { renderer->ShowToast(message, 4.0f); };
+    options.sayFor = [renderer](std::string_view message, float seconds) {
+      renderer->ShowToast(message, seconds);
+    };
+    _tools = std::make_unique<devtools::DevTools>(std::move(options));
+    _tools->Attach(engine);
+  }
   _pacer.BeginFrame(SecondsNow());
   return true;
 }
@@ -95,12 +105,18 @@ float WindowPresenter::BeginFrame(Engine& engine, uint64_t, bool) {
   PumpEvents(engine);
   _renderer->SetViewport(SyncScreen(*_parts.window));
   _audio->SetEnabled(UIManager::SoundAllowed);
-  return static_cast<float>(_pacer.BeginFrame(SecondsNow()));
+  const float real = static_cast<float>(_pacer.BeginFrame(SecondsNow()));
+  return _tools ? devtools::DevTools::kFrameSeconds : real;
 }
 
 // The game's target frame rate (60) is kept whether or not the display's vsync makes the swap
 // wait, so a fast monitor or a driver without vsync does not run the game faster.
 void WindowPresenter::EndFrame(Engine& engine, uint64_t, bool) {
+  if (_tools) {
+    _tools->AfterFrame(engine);
+    const render::PixelSize size = _parts.window->drawableSize();
+    _tools->Draw(engine, size.width, size.height);
+  }
   WaitUntil(_pacer.Deadline(SecondsNow(), engine.clock().targetFrameRate));
   _parts.window->Present();
 }
@@ -112,10 +128,12 @@ void WindowPresenter::PumpEvents(Engine& engine) {
   const render::PixelSize drawable = _parts.window->drawableSize();
   const render::ScreenMapping mapping{ww, wh, drawable.width, drawable.height};
   SDL_Event event;
-  while (SDL_PollEvent(&event)) _events.Handle(engine, event, mapping);
+  while (SDL_PollEvent(&event))
+    if (!_tools || !_tools->TakeEvent(engine, event)) _events.Handle(engine, event, mapping);
 }
 
 void WindowPresenter::Detach(Engine&) {
+  _tools.reset();
   Android::SetToastOverlay(nullptr);
   Vibration::SetListener(nullptr);
   _renderer.reset();
@@ -138,9 +156,10 @@ float ScreenshotPresenter::BeginFrame(Engine&, uint64_t, bool last) {
   return kFixedFrame;
 }
 
-void ScreenshotPresenter::EndFrame(Engine&, uint64_t, bool last) {
+void ScreenshotPresenter::EndFrame(Engine& engine, uint64_t, bool last) {
   if (!last) return;
   const render::PixelSize size = _parts.window->drawableSize();
+  if (_physicsView) devtools::DrawPhysicsView(engine, size.width, size.height);
   const render::PixelImage image = render::ReadFramebuffer(size.width, size.height);
   std::string error;
   const render::PngWrite wrote = render::WritePng(image, _out, &error);

@@ -8,6 +8,7 @@
 #include "app/frame_pacer.h"
 #include "app/presenter.h"
 #include "app/window_events.h"
+#include "devtools/dev_tools.h"
 #include "render/audio.h"
 #include "render/renderer.h"
 #include "render/window.h"
@@ -27,7 +28,8 @@ struct WindowParts {
 // focus, minimise and close passed on as the engine's notifications, sound.
 class WindowPresenter final : public Presenter {
  public:
-  explicit WindowPresenter(WindowParts parts);
+  // With `tools`, the level makers' tools are on (`kickback --dev`); without, none of them is made.
+  explicit WindowPresenter(WindowParts parts, std::optional<devtools::DevToolsOptions> tools = std::nullopt);
   bool Attach(Engine& engine) override;
   float BeginFrame(Engine& engine, uint64_t index, bool last) override;
   void EndFrame(Engine& engine, uint64_t index, bool last) override;
@@ -42,14 +44,17 @@ class WindowPresenter final : public Presenter {
   std::unique_ptr<render::Audio> _audio;
   WindowEvents _events;
   FramePacer _pacer;
+  std::optional<devtools::DevToolsOptions> _toolOptions;
+  std::unique_ptr<devtools::DevTools> _tools;
 };
 
 // `kickback screenshot`: the run steps 1/60 s frames exactly as headless, and the last frame is
 // drawn offscreen and written to a PNG.
 class ScreenshotPresenter final : public Presenter {
  public:
-  ScreenshotPresenter(WindowParts parts, std::filesystem::path out)
-      : _parts(std::move(parts)), _out(std::move(out)) {}
+  // With `physicsView`, the level makers' physics view is drawn over the picture.
+  ScreenshotPresenter(WindowParts parts, std::filesystem::path out, bool physicsView = false)
+      : _parts(std::move(parts)), _out(std::move(out)), _physicsView(physicsView) {}
   bool Attach(Engine& engine) override;
   float BeginFrame(Engine& engine, uint64_t index, bool last) override;
   void EndFrame(Engine& engine, uint64_t index, bool last) override;
@@ -59,6 +64,7 @@ class ScreenshotPresenter final : public Presenter {
  private:
   WindowParts _parts;
   std::filesystem::path _out;
+  bool _physicsView = false;
   std::unique_ptr<render::Renderer> _renderer;
   int _exitCode = 1;  // until the picture is written
 };

@@ -226,6 +226,16 @@ void CheckHashesCoverTheRun(const Replay& r) {
                        " frames past its last hash"};
 }
 
+// A window's pixels, with room to spare.
+constexpr int64_t kLargestScreen = 16384;
+
+json LaunchJson(const Replay& r, const json& prefs) {
+  json launch{{"prefs", prefs}};
+  if (r.screenWidth > 0 && r.screenHeight > 0)
+    launch["screen"] = json{{"width", r.screenWidth}, {"height", r.screenHeight}};
+  return launch;
+}
+
 Replay ReadReplay(const Json& root) {
   Fields top(root, "");
   if (top.Text("format") != kFormat) throw BadField{"/format", std::string("expected \"") + kFormat + "\""};
@@ -254,6 +264,12 @@ Replay ReadReplay(const Json& root) {
                                    static_cast<int>(Fields::IntegerValue(
                                        it.value(), l.At("prefs") + "/" + Escaped(loader::Clip(it.key())),
                                        std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+    }
+    if (const Json* screen = l.Find("screen")) {
+      Fields s(*screen, "/launch/screen");
+      r.screenWidth = static_cast<int>(s.Integer("width", 1, kLargestScreen));
+      r.screenHeight = static_cast<int>(s.Integer("height", 1, kLargestScreen));
+      s.RejectUnknown();
     }
     l.RejectUnknown();
   }
@@ -285,7 +301,7 @@ std::string ReplayToJson(const Replay& r) {
       << "  \"recordedBy\": " << json(r.recordedBy) << ",\n"
       << "  \"seed\": " << r.seed << ", \"scene\": " << json(r.scene)
       << ", \"frameSeconds\": " << json(r.frameSeconds) << ", \"frames\": " << r.frames << ",\n"
-      << "  \"launch\": " << json{{"prefs", prefs}}.dump() << ",\n";
+      << "  \"launch\": " << LaunchJson(r, prefs).dump() << ",\n";
   // One entry per line: long runs stay readable and a diff shows where two runs part.
   auto list = [&out](const char* key, const auto& items, auto toJson, bool last) {
     out << "  \"" << key << "\": [";

@@ -6,7 +6,7 @@
 //     "format": "kickback-replay", "version": 1,
 //     "recordedBy": "autoplay",
 //     "seed": 7, "scene": "", "frameSeconds": 0.016666668, "frames": 1800,
-//     "launch": {"prefs": {"UserLevel": 3, "UserCash": 120}},
+//     "launch": {"prefs": {"UserLevel": 3, "UserCash": 120}, "screen": {"width": 540, "height": 960}},
 //     "input": [{"frame": 61, "event": "down", "finger": 0, "x": 540, "y": 700},
 //               {"frame": 90, "event": "keydown", "key": 13}, {"frame": 95, "event": "cancel"}, ...],
 //     "answers": [{"frame": 130, "channel": "connectivity", "answer": "ok"}, ...],
@@ -14,10 +14,11 @@
 //   }
 //
 // "launch" holds the preference store as the run found it (saved level, cash, toggles, first
-// launch markers: whatever keys were stored). "input" are the pointer events that went into the
-// input queue before the frame with that number ran (frames count from 1). "answers" are the
-// outside answers with the frame in which they reached the game. "hashes" are the state hashes
-// the recorded run saw after every 60th frame; a replay compares its own against them.
+// launch markers: whatever keys were stored) and, for a run in a window, the screen size the game
+// was laid out for (without it, the project settings' size). "input" are the pointer events that went into
+// the input queue before the frame with that number ran (frames count from 1). "answers" are the outside
+// answers with the frame in which they reached the game. "hashes" are the state hashes the recorded run saw
+// after every 60th frame; a replay compares its own against them.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -54,6 +55,7 @@ struct Replay {
   float frameSeconds = 1.0f / 60.0f;
   uint64_t frames = 0;
   std::vector<std::pair<std::string, int>> launchPrefs;  // in key order
+  int screenWidth = 0, screenHeight = 0;                 // 0: the project settings' size
   std::vector<InputEvent> input;                         // in frame order
   std::vector<OutsideAnswer> answers;                    // in frame order
   std::vector<StateHash> hashes;                         // in frame order

@@ -58,7 +58,8 @@ Playback PlayBack(const Replay& replay, const std::filesystem::path& assetsRoot,
   RestoreLaunchPrefs(replay, data.path());
   OutsideAnswers::StartReplaying(replay.answers);
   {
-    HeadlessSession session({assetsRoot, data.path(), replay.seed, replay.scene});
+    HeadlessSession session(
+        {assetsRoot, data.path(), replay.seed, replay.scene, replay.screenWidth, replay.screenHeight});
     size_t nextInput = 0;
     while (session.ok() && playback.played < replay.frames) {
       const uint64_t frame = playback.played + 1;

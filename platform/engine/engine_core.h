@@ -129,6 +129,10 @@ class Engine {
   // On failure the current scene stays and the error names file and JSON pointer.
   LoadResult LoadSceneNow(int buildIndex);
   LoadResult LoadSceneFileNow(const std::string& assetPath);
+  // Builds the active scene again from the files as they are now (the level makers' live
+  // reload): templates and data assets are read afresh. On failure the running scene stays and
+  // later loads keep building from what was read before.
+  LoadResult ReloadActiveSceneFromFiles();
   // Loads at the end of the current frame (SceneManager::LoadScene).
   void RequestSceneLoad(int buildIndex);
   Scene& activeScene() { return *_activeScene; }

@@ -4,6 +4,7 @@
 
 #include "platform/engine/core.h"
 #include "platform/engine/engine_internals.h"
+#include "platform/engine/loader/loader_internal.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object_storage.h"
 
@@ -28,6 +29,19 @@ LoadResult Engine::LoadSceneFileNow(const std::string& assetPath) {
   auto it = std::find(_settings.scenes.begin(), _settings.scenes.end(), assetPath);
   int index = it == _settings.scenes.end() ? -1 : static_cast<int>(it - _settings.scenes.begin());
   return Core::LoadScene(*this, assetPath, index);
+}
+
+LoadResult Engine::ReloadActiveSceneFromFiles() {
+  AssetDatabase::Impl& read = _assets->impl();
+  read.Exchange(read.aside);
+  const std::string path = _activeScene->path();
+  const int index = _activeScene->buildIndex();
+  LoadResult result = index >= 0 ? LoadSceneNow(index) : Core::LoadScene(*this, path, index);
+  // Whichever set is not used from now on stays alive, unused.
+  if (!result.ok()) read.Exchange(read.aside);
+  read.retired.push_back(std::move(read.aside));
+  read.aside = {};
+  return result;
 }
 
 void Engine::RequestSceneLoad(int buildIndex) {

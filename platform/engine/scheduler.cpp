@@ -14,6 +14,10 @@ void Core::Schedule(Component& owner, std::string name, float delay, float repea
   std::unique_ptr<ScheduledCall> call;
   if (state.spareCalls.empty()) {
     call = std::make_unique<ScheduledCall>();
+    // Every call may come back to the spares at once (DropDeadCalls, in a frame of play): their
+    // list has the room now, while a call is being made anyway.
+    const size_t all = state.calls.size() + 1;
+    if (state.spareCalls.capacity() < all) state.spareCalls.reserve(2 * all);
   } else {
     call = std::move(state.spareCalls.back());
     state.spareCalls.pop_back();

@@ -13,6 +13,7 @@
 // Game code runs only in step 4, never inside Bullet.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/engine_core.h"
 
@@ -51,6 +52,9 @@ class PhysicsWorld final : public EngineSystem {
   uint64_t stepCount() const;
   // Records kept for objects by ReserveRoomFor and not taken yet (bodies and colliders).
   size_t keptRoomCount() const;
+  // The points where the last step's touching pairs touch (on each pair's first surface),
+  // appended to `out`: what the level makers' physics view marks.
+  void LastContactPoints(std::vector<Vector3>& out) const;
 
   physics_detail::WorldImpl& impl() { return *_impl; }
 

@@ -25,6 +25,8 @@ Replay FullReplay() {
   r.frameSeconds = 1.0f / 60.0f;
   r.frames = 179;  // as a recorded run ends: before the hash after its last
   r.launchPrefs = {{"HapticsToggle", 0}, {"Odd/Key~", -2147483647 - 1}, {"UserLevel", 3}};
+  r.screenWidth = 540;
+  r.screenHeight = 960;
   r.input = {{61, InputEvent::Kind::Down, 0, 540.25f, 0.1f}, {62, InputEvent::Kind::Move, 0, 541.0f, 1e-7f},
              {62, InputEvent::Kind::Up, 0, 541.0f, 1e-7f},   {70, InputEvent::Kind::KeyDown, 0, 0, 0, 13},
              {71, InputEvent::Kind::KeyUp, 0, 0, 0, 13},     {80, InputEvent::Kind::Cancel}};
@@ -40,6 +42,8 @@ void ExpectSame(const Replay& a, const Replay& b) {
   EXPECT_EQ(a.frameSeconds, b.frameSeconds);  // bit for bit: the replay steps with it
   EXPECT_EQ(a.frames, b.frames);
   EXPECT_EQ(a.launchPrefs, b.launchPrefs);
+  EXPECT_EQ(a.screenWidth, b.screenWidth);
+  EXPECT_EQ(a.screenHeight, b.screenHeight);
   EXPECT_EQ(a.input, b.input);
   EXPECT_EQ(a.answers, b.answers);
   EXPECT_EQ(a.hashes, b.hashes);
@@ -144,6 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "/launch/prefs/User~1Level: expected a whole number"},
         BadCase{"PrefTooBig", With(R"(, "launch": {"prefs": {"UserCash": 2147483648}})"),
                 "/launch/prefs/UserCash: expected a whole number from -2147483648 to 2147483647"},
+        BadCase{"ScreenWithoutHeight", With(R"(, "launch": {"screen": {"width": 540}})"),
+                "/launch/screen: missing \"height\""},
+        BadCase{"ScreenTooWide", With(R"(, "launch": {"screen": {"width": 20000, "height": 960}})"),
+                "/launch/screen/width: expected a whole number from 1 to 16384"},
         BadCase{"InputBeforeFrameOne",
                 With(R"(, "input": [{"frame": 0, "event": "down", "finger": 0, "x": 1, "y": 1}])"),
                 "/input/0/frame: expected a whole number from 1 to 100"},

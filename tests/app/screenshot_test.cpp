@@ -126,3 +126,53 @@ TEST(Screenshot, TheTapsThatStartLevel1HeadlessStartItInTheDefaultSizedPictureTo
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of this colour (give or take the framebuffer's rounding), in the picture's top and
+// bottom halves.
+struct ColourCount {
+  int top = 0, bottom = 0;
+};
+ColourCount Count(const Picture& p, unsigned char r, unsigned char g, unsigned char b) {
+  ColourCount c;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const unsigned char* px = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+      auto near = [](unsigned char a, unsigned char e) { return std::abs(int(a) - int(e)) <= 4; };
+      if (near(px[0], r) && near(px[1], g) && near(px[2], b)) ++(y < p.height / 2 ? c.top : c.bottom);
+    }
+  return c;
+}
+
+}  // namespace
+
+// The physics view over the shipped game in play: the colliders' outlines change much of the
+// picture, the gun's yellow height probe runs down from the gun to the course below it and its
+// orange aim ray is drawn too; the same run without the view has neither colour anywhere.
+TEST(Screenshot, ThePhysicsViewDrawsTheOutlinesAndTheGunsProbesOverThePicture) {
+  TempDir folder;
+  const std::vector<std::string> run{"--frames",   "420", "--seed", "5",
+                                     "--start-at", "1",   "--taps", "330,360,390"};
+  std::vector<std::string> plain = run, viewed = run;
+  plain.insert(plain.end(),
+               {"--out", (folder / "plain.png").string(), "--data-dir", (folder / "a").string()});
+  viewed.insert(viewed.end(), {"--out", (folder / "view.png").string(), "--data-dir", (folder / "b").string(),
+                               "--physics-view"});
+  const Shot a = Screenshot(folder, plain), b = Screenshot(folder, viewed);
+  ASSERT_EQ(a.exitCode, 0) << a.output;
+  ASSERT_EQ(b.exitCode, 0) << b.output;
+  const Picture withView = Decode(folder / "view.png"), without = Decode(folder / "plain.png");
+  ASSERT_EQ(withView.rgb.size(), without.rgb.size());
+  size_t changed = 0;
+  for (size_t i = 0; i < withView.rgb.size(); i += 3)
+    changed += withView.rgb[i] != without.rgb[i] || withView.rgb[i + 1] != without.rgb[i + 1] ||
+               withView.rgb[i + 2] != without.rgb[i + 2];
+  EXPECT_GT(changed, 3000u) << "the outlines";
+  const ColourCount height = Count(withView, 255, 255, 0), aim = Count(withView, 255, 77, 0);
+  EXPECT_GT(height.bottom, 100) << "the height probe runs down the lower half";
+  EXPECT_GT(aim.top + aim.bottom, 100) << "the aim ray";
+  const ColourCount plainHeight = Count(without, 255, 255, 0), plainAim = Count(without, 255, 77, 0);
+  EXPECT_EQ(plainHeight.top + plainHeight.bottom, 0);
+  EXPECT_EQ(plainAim.top + plainAim.bottom, 0);
+}

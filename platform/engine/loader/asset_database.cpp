@@ -217,6 +217,15 @@ AssetDatabase::AssetDatabase(Engine& engine)
 
 AssetDatabase::~AssetDatabase() = default;
 
+void AssetDatabase::Impl::Exchange(Read& read) {
+  templates.swap(read.templates);
+  templateHeights.swap(read.templateHeights);
+  templateSizes.swap(read.templateSizes);
+  assets.swap(read.assets);
+  located.swap(read.located);
+  documents.swap(read.documents);
+}
+
 namespace {
 template <class T, class F>
 T* Report(LoadResult* result, F&& load) {

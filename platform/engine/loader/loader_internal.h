@@ -175,6 +175,22 @@ struct AssetDatabase::Impl {
   // Every file parsed so far (a file that failed to parse is not kept: it is read again).
   std::map<std::string, std::shared_ptr<const loader::Json>, std::less<>> documents;
 
+  // What was read before a reload from the files began: given back if the reload fails, so the
+  // game's own later loads build from the last good files. Everything ever loaded is kept alive
+  // (`retired`): objects of the persistent scene may still point at an old template or asset.
+  struct Read {
+    std::map<std::string, Ref<GameObject>, std::less<>> templates;
+    std::map<std::string, int, std::less<>> templateHeights;
+    std::map<std::string, size_t, std::less<>> templateSizes;
+    std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> assets;
+    std::map<std::string, loader::AssetPath, std::less<>> located;
+    std::map<std::string, std::shared_ptr<const loader::Json>, std::less<>> documents;
+  };
+  Read aside;
+  std::vector<Read> retired;
+  // Swaps what is read now with `read`.
+  void Exchange(Read& read);
+
   Impl(Engine& e, std::filesystem::path assetsRoot);
 
   // The checked path, or false with the reason it is refused ("path leaves assets/").

@@ -1,0 +1,71 @@
+#pragma once
+// The level makers' tools in the window (`kickback --dev`): the flight recorder (F9 writes the
+// run since launch as a replay), the physics view (F2 shows and hides it) and the live reload of
+// the authored data. Without --dev the window makes none of this.
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "devtools/flight_recorder.h"
+#include "devtools/live_reload.h"
+#include "devtools/physics_view.h"
+
+namespace kb {
+class Engine;
+}
+
+namespace kb::devtools {
+
+class LineDrawer;
+
+struct DevToolsOptions {
+  std::filesystem::path dataDir;
+  std::string scene;  // as the run was asked for (empty: the first of the scene list)
+  // Shows a line on screen for a while (the window's toast).
+  std::function<void(std::string_view message)> say;
+  // The assets folder the run reads: an edit under it reloads the scene (live reload).
+  std::filesystem::path assetsRoot;
+  // Shows a line for that long (a reload's error stays until a save mends it).
+  LiveReload::Say sayFor;
+};
+
+// The physics view of the running game drawn once into the current framebuffer (a screenshot).
+void DrawPhysicsView(Engine& engine, int width, int height);
+
+class DevTools {
+ public:
+  // The run's game time steps by this, frame by frame, so a recording replays: the window keeps
+  // 60 frames a second, so play looks the same (a stalled frame slows the game instead).
+  static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+  explicit DevTools(DevToolsOptions options);
+  ~DevTools();
+  // Before the first scene loads.
+  void Attach(Engine& engine);
+  // True when the tools took the event (their keys), which then reaches neither the game nor
+  // the recording.
+  bool TakeEvent(Engine& engine, const SDL_Event& event);
+  void AfterFrame(Engine& engine);
+  // Over the finished frame, before it is shown: the open views (the GL context current).
+  void Draw(Engine& engine, int width, int height);
+
+  const FlightRecorder& recorder() const { return _recorder; }
+  bool physicsViewOn() const { return _physicsView; }
+
+ private:
+  void SaveRecording();
+
+  DevToolsOptions _options;
+  FlightRecorder _recorder;
+  bool _physicsView = false;
+  PhysicsViewList _physics;
+  std::unique_ptr<LineDrawer> _lines;  // made when the view first opens
+  std::unique_ptr<LiveReload> _reload;
+};
+
+}  // namespace kb::devtools
