@@ -67,10 +67,14 @@ TEST_P(BadEditTest, IsRefusedWithTheLoadersLineAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, BadEditTest,
-    ::testing::Values(BadEdit{"OutOfRange", "firesPerBurst", "300", "inspector: /firesPerBurst: expected integer 0..255"},
-                      BadEdit{"NotANumber", "firesPerBurst", "\"many\"", "inspector: /firesPerBurst: expected integer"},
-                      BadEdit{"NotJson", "firesPerBurst", "3,", "inspector: line 1, column 2: invalid JSON: syntax error while parsing value - unexpected ','; expected end of input"},
-                      BadEdit{"NoSuchField", "firesPerMinute", "3", "inspector: /firesPerMinute: no such field of GunController"}),
+    ::testing::Values(
+        BadEdit{"OutOfRange", "firesPerBurst", "300", "inspector: /firesPerBurst: expected integer 0..255"},
+        BadEdit{"NotANumber", "firesPerBurst", "\"many\"", "inspector: /firesPerBurst: expected integer"},
+        BadEdit{"NotJson", "firesPerBurst", "3,",
+                "inspector: line 1, column 2: invalid JSON: syntax error while parsing value - unexpected "
+                "','; expected end of input"},
+        BadEdit{"NoSuchField", "firesPerMinute", "3",
+                "inspector: /firesPerMinute: no such field of GunController"}),
     [](const ::testing::TestParamInfo<BadEdit>& edit) { return std::string(edit.param.name); });
 
 }  // namespace
