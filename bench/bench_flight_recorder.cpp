@@ -67,7 +67,8 @@ void FlightRecorderInPlay(benchmark::State& state) {
   }
   if (steadyFrames > 0)
     state.counters["allocs_per_play_frame"] = static_cast<double>(steadyAllocations) / steadyFrames;
-  if (hashFrames > 0) state.counters["allocs_per_hash_frame"] = static_cast<double>(hashAllocations) / hashFrames;
+  if (hashFrames > 0)
+    state.counters["allocs_per_hash_frame"] = static_cast<double>(hashAllocations) / hashFrames;
   kb::Log::ResetSink();
 }
 BENCHMARK(FlightRecorderInPlay)->Unit(benchmark::kMillisecond)->Iterations(3);
