@@ -23,7 +23,10 @@
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
 
 // Mesa's drivers and the desktop libraries a window loads (the bus, the shader compiler) keep
 // allocations for as long as they are loaded: not the game's to free.
@@ -138,16 +141,29 @@ void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
 }
 
 #ifndef KB_NO_WINDOW
-// Mesa's software GL leaves allocations behind as it is unloaded with the window, from a module
-// gone by the time the leak check runs at exit (nothing left to suppress it by). A sanitizer
-// build checks for leaks once the game is gone and the driver is still loaded, where what the
-// driver still holds is either in reach or named by its module (and suppressed above); the check
-// at exit is then skipped.
-int CheckedForLeaks(int exitCode) {
+// Mesa's software GL leaves allocations behind and is unloaded with the window, so by the time
+// the leak check runs at exit its frames have no module left to be suppressed by. A sanitizer
+// build keeps the graphics libraries loaded to the end of the process (the leak check then names
+// them, and the list above suppresses them), and leaves the check itself at exit, when the
+// driver's threads are gone: a check while they run can bring the leak checker down.
+void KeepGraphicsLibrariesLoaded() {
 #if defined(__SANITIZE_ADDRESS__)
-  __lsan_do_leak_check();
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* path = info->dlpi_name;
+        if (!path || !*path) return 0;
+        for (const char* name :
+             {"/dri/", "libgallium", "libLLVM", "libGLX_mesa", "libEGL_mesa", "libdbus-1"}) {
+          if (std::strstr(path, name)) {
+            // Already loaded: this only marks it never to be unloaded.
+            dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+          }
+        }
+        return 0;
+      },
+      nullptr);
 #endif
-  return exitCode;
 }
 #endif
 
@@ -169,9 +185,10 @@ int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
     std::fprintf(stderr, "kickback: cannot draw the screenshot: %s\n", error.c_str());
     return 1;
   }
+  KeepGraphicsLibrariesLoaded();
   kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out, shot.physicsView);
   run.presenter = &presenter;
-  return CheckedForLeaks(kb::app::RunHeadless(run));
+  return kb::app::RunHeadless(run);
 #endif
 }
 
@@ -191,10 +208,11 @@ int RunWindowOrDemo(kb::app::HeadlessRun run, [[maybe_unused]] bool dev) {
   }
   std::optional<kb::devtools::DevToolsOptions> tools;
   if (dev) tools = kb::devtools::DevToolsOptions{run.dataDir, run.scene, nullptr, run.assetsRoot, nullptr};
+  KeepGraphicsLibrariesLoaded();
   kb::app::WindowPresenter presenter(std::move(parts), std::move(tools));
   run.presenter = &presenter;
   run.frames = -1;
-  return CheckedForLeaks(kb::app::RunHeadless(run));
+  return kb::app::RunHeadless(run);
 #endif
 }
 

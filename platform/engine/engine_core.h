@@ -299,6 +299,12 @@ class AssetDatabase {
   T* Load(const std::string& assetPath, LoadResult* result = nullptr) {
     return dynamic_cast<T*>(LoadDataAsset(assetPath, result));
   }
+  // Sets one field of a live component or data asset from authored JSON text (the level makers'
+  // inspector), read and checked as a load reads that field. On an error nothing changes and the
+  // error is the loader's line, `where` standing for the file. Fields that name other objects,
+  // assets or event lists are not edited this way.
+  std::string EditField(Object& owner, std::string_view fieldName, const std::string& jsonText,
+                        const std::string& where);
   // Resolves a path relative to assets/; nullopt if it leaves assets/.
   std::optional<std::filesystem::path> Resolve(const std::string& assetPath) const;
   // Reads a whole file under assets/ (fonts, settings sections); nullopt if missing/outside.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -98,6 +99,49 @@ TEST_F(PhysicsView, ShowsTheGunsThreeProbesAndTheLastStepsContacts) {
   EXPECT_TRUE(list.rays[0].hit);
   EXPECT_LT(list.rays[0].to.y, list.rays[0].from.y);
   EXPECT_FALSE(list.contacts.empty()) << "resting bodies touch what they rest on";
+}
+
+// Far off the course: a trigger, a mesh collider, and a crate left to rest on a slab until it
+// sleeps. The trigger is in the triggers' colour, the mesh is the box around its points, and
+// the resting crate is dimmed.
+TEST_F(PhysicsView, TellsTriggersMeshesAndRestingBodiesApart) {
+  GameObject& slab = GameObject::Create("Slab");
+  slab.transform().SetPosition({100, -0.5f, 0});
+  slab.AddComponent<BoxCollider>().SetSize({10, 1, 10});
+  GameObject& zone = GameObject::Create("Zone");
+  zone.transform().SetPosition({100, 5, 0});
+  zone.AddComponent<SphereCollider>().SetIsTrigger(true);
+  GameObject& rock = GameObject::Create("Rock");
+  rock.transform().SetPosition({110, 5, 20});
+  rock.AddComponent<MeshCollider>().SetVertices({{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {0, 0, 1}});
+  GameObject& crate = GameObject::Create("Crate");
+  crate.transform().SetPosition({100, 0.5f, 0});
+  crate.AddComponent<BoxCollider>();
+  crate.AddComponent<Rigidbody>();
+  for (int frame = 0; frame < 300; ++frame) ASSERT_TRUE(session->Step(1.0f / 60.0f));
+  BuildPhysicsView(session->engine(), list);
+  auto find = [this](const GameObject& object) -> const Outline* {
+    for (const Outline& o : list.outlines)
+      if (&o.collider->gameObject() == &object) return &o;
+    return nullptr;
+  };
+  const Outline* trigger = find(zone);
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_TRUE(trigger->trigger);
+  EXPECT_EQ(trigger->color, TriggerColor());
+  const Outline* mesh = find(rock);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->shape, OutlineShape::Mesh);
+  ASSERT_EQ(mesh->segments.size(), 12u);
+  float top = -1e9f;
+  for (const Segment& s : mesh->segments) top = std::max({top, s.from.y, s.to.y});
+  EXPECT_FLOAT_EQ(top, 8.0f) << "the box around the points reaches the highest";
+  const Outline* resting = find(crate);
+  ASSERT_NE(resting, nullptr);
+  ASSERT_TRUE(crate.GetComponent<Rigidbody>()->IsSleeping());
+  EXPECT_TRUE(resting->sleeping);
+  const LineColor own = LayerColor(resting->layer);
+  EXPECT_LT(resting->color.g, own.g);
 }
 
 }  // namespace
