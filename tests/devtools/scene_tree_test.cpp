@@ -24,8 +24,9 @@ TEST(SceneTree, ListsEveryObjectUnderItsParentAndFollowsTheGame) {
   ASSERT_NE(gun, nullptr);
 
   std::vector<devtools::SceneRow> rows = devtools::SceneRows(session.engine());
-  auto gunRow = std::find_if(rows.begin(), rows.end(),
-                             [gun](const devtools::SceneRow& row) { return row.object == &gun->gameObject(); });
+  auto gunRow = std::find_if(rows.begin(), rows.end(), [gun](const devtools::SceneRow& row) {
+    return row.object == &gun->gameObject();
+  });
   ASSERT_NE(gunRow, rows.end());
   EXPECT_EQ(gunRow->name, gun->gameObject().name());
   EXPECT_EQ(gunRow->layer, gun->gameObject().layer());
