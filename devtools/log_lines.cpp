@@ -4,7 +4,11 @@
 
 namespace kb::devtools {
 
+// Most lines fit; a longer one makes its slot's room once.
+constexpr size_t kLineRoom = 256;
+
 LogLines::LogLines() {
+  PrepareSlots([](LogEntry& entry) { entry.text.reserve(kLineRoom); });
   _previous = Log::SetWatcher([this](LogLevel level, std::string_view message) {
     Push([&](LogEntry& entry) {
       entry.level = level;

@@ -1,8 +1,8 @@
 #pragma once
 // The latest entries of something that keeps happening (engine log lines, analytics events), as
 // the inspector lists them: a fixed number of slots filled round and round, read oldest first.
-// A new entry is written into the slot it replaces, so the texts there keep their room: once
-// every slot has held an entry as long, adding one allocates nothing, and the ring never holds
+// A new entry is written into the slot it replaces, so the texts there keep their room: an entry
+// that fits the room a slot was given (or has had) allocates nothing, and the ring never holds
 // more than its slots. Safe from any thread (the log is written from workers too).
 //
 // A filter is matched by `Matches(const Entry&, std::string_view filter)`, found beside Entry.
@@ -19,6 +19,14 @@ template <class Entry, size_t Slots = 200>
 class RecentRing {
  public:
   static constexpr size_t kSlots = Slots;
+
+  // `prepare(Entry&)` on every slot, used or not: room kept up front (texts reserved), so that
+  // even the first round allocates nothing for entries that fit it.
+  template <class Prepare>
+  void PrepareSlots(Prepare&& prepare) {
+    std::lock_guard lock(_mutex);
+    for (Entry& slot : _slots) prepare(slot);
+  }
 
   // `fill(Entry&)` overwrites the oldest entry once the ring is full.
   template <class Fill>
