@@ -99,6 +99,8 @@ const std::vector<Figure>& ProjectFigures() {
        "BM_WindowPace/iterations:1", "fps", Goal::Within, 60, 0.5},
       {"the game's window under Xvfb + llvmpipe in play: frame interval p99 (ms)", "bench_window_pace",
        "BM_WindowPace/iterations:1", "interval_p99_ms", Goal::AtMost, 18},
+      {"the game's window under Xvfb + llvmpipe in play: the process's CPU ms per frame shown",
+       "bench_window_pace", "BM_WindowPace/iterations:1", "process_cpu_ms_per_frame", Goal::Shown},
   };
   return figures;
 }
