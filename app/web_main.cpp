@@ -103,7 +103,7 @@ std::string PointJson(const std::optional<kb::Vector2>& point) {
 void Tick() {
   Page& page = ThePage();
   kb::Engine& engine = *page.loop->engine();
-  if (!page.presenter->FrameDue(engine, emscripten_get_now())) return;
+  if (!page.presenter->FrameDue(engine)) return;
   if (!page.loop->Step()) {
     emscripten_cancel_main_loop();
     page.loop->Finish();

@@ -16,14 +16,12 @@ namespace kb::app {
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
-// A frame that took longer than this (the tab in the background, a debugger stop) counts as this
-// long, as in the window.
-constexpr float kLongestFrame = 0.25f;
-// An animation frame this much ahead of the next frame's time still runs: the display's own
-// beat wobbles by a fraction of a millisecond.
-constexpr double kEarlyToleranceMs = 2.0;
 constexpr float kShakeStrength = 0.06f;
 constexpr const char* kCanvas = "#canvas";
+
+double SecondsNow() {
+  return emscripten_get_now() / 1000.0;
+}
 
 render::Viewport SyncScreen(const render::Window& window) {
   const render::PixelSize size = window.drawableSize();
@@ -56,22 +54,15 @@ bool WebPresenter::Attach(Engine& engine) {
     const float strength = request.amplitude < 0 ? 1.0f : static_cast<float>(request.amplitude) / 255.0f;
     renderer->Shake(static_cast<float>(request.milliseconds) / 1000.0f, kShakeStrength * strength);
   });
+  _pacer.BeginFrame(SecondsNow());
   return true;
 }
 
-bool WebPresenter::FrameDue(Engine& engine, double nowMs) {
+bool WebPresenter::FrameDue(Engine& engine) {
   if (_fixedStep) return true;
-  if (_lastFrameMs < 0) {
-    _lastFrameMs = nowMs;
-    _realSeconds = kFixedFrame;
-    return true;
-  }
-  const int target = engine.clock().targetFrameRate;
-  const double slotMs = target > 0 ? 1000.0 / target : 0.0;
-  const double elapsed = nowMs - _lastFrameMs;
-  if (elapsed + kEarlyToleranceMs < slotMs) return false;
-  _lastFrameMs = nowMs;
-  _realSeconds = elapsed / 1000.0;
+  const double now = SecondsNow();
+  if (!_pacer.Due(now, engine.clock().targetFrameRate)) return false;
+  _realSeconds = _pacer.BeginFrame(now);
   return true;
 }
 
@@ -85,8 +76,7 @@ float WebPresenter::BeginFrame(Engine&, uint64_t index, bool) {
     _scripted.pop_front();
     Apply(s.finger, s.phase, s.point);
   }
-  if (_fixedStep) return kFixedFrame;
-  return std::min(static_cast<float>(_realSeconds), kLongestFrame);
+  return _fixedStep ? kFixedFrame : static_cast<float>(_realSeconds);
 }
 
 void WebPresenter::EndFrame(Engine&, uint64_t, bool) {}
@@ -137,8 +127,6 @@ void WebPresenter::Visibility(Engine& engine, bool hidden) {
   if (hidden == _hidden) return;
   _hidden = hidden;
   if (hidden) Input::CancelAll();
-  // Coming back, the time away is not a frame of play.
-  _lastFrameMs = -1;
   if (_audio) _audio->SetPaused(hidden);
   engine.RaisePause(hidden);
   engine.RaiseFocus(!hidden);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 
+#include "app/frame_pacer.h"
 #include "app/presenter.h"
 #include "platform/engine/math.h"
 #include "render/audio.h"
@@ -27,9 +28,10 @@ class WebPresenter final : public Presenter {
   void Detach(Engine& engine) override;
   bool windowed() const override { return true; }
 
-  // An animation frame came at `nowMs`: false when it came early and is skipped, so a 120 Hz
-  // screen still sees the game's 60 frames a second.
-  bool FrameDue(Engine& engine, double nowMs);
+  // An animation frame came: false when it came early and is skipped, so a 120 Hz screen still
+  // sees the game's 60 frames a second. The frames that run cover the real time since the one
+  // before, at most the longest frame, as in the window.
+  bool FrameDue(Engine& engine);
   // A finger from the browser, in CSS pixels from the canvas's top left.
   void Touch(int finger, TouchPhase phase, double cssX, double cssY);
   // A finger fed for a frame to come, in the game's screen pixels from the bottom left (the
@@ -57,7 +59,7 @@ class WebPresenter final : public Presenter {
   std::unique_ptr<render::Audio> _audio;
   std::deque<Scripted> _scripted;
   uint64_t _nextFrame = 0;
-  double _lastFrameMs = -1;
+  FramePacer _pacer;
   double _realSeconds = 0;
   bool _hidden = false;
 };
