@@ -87,6 +87,42 @@ describe('a 120 Hz display', () => {
   });
 });
 
+test('the keys do what they do in the window: F3 the overlays, Escape backs out, F11 full screen', async () => {
+  const context = await env.browser.createBrowserContext();
+  try {
+    const page = await web.openPage(env, context);
+    await web.load(env, page);
+    await web.startPoint(page);  // the splash has gone
+    const label = () => page.evaluate(() => Module.kickback.label('FPS'));
+    const press = async (key) => {
+      await page.keyboard.press(key);
+      await web.untilFrame(page, (await web.frames(page)) + 2);
+    };
+    assert.equal(await label(), null, 'the overlays start hidden');
+    await press('F3');
+    await web.untilFrame(page, (await web.frames(page)) + 40);  // its first reading comes after 0.5 s
+    assert.match(await label(), /^FPS: \d+ \(\d+ ms\)/);
+    await press('F3');
+    assert.equal(await label(), null, 'F3 again hides them');
+
+    await web.tapButton(page, 'SettingsButton');
+    await page.waitForFunction(() => Module.kickback.report().panel === 'Settings', {timeout: 10000, polling: 50});
+    await press('Escape');
+    assert.equal((await web.report(page)).panel, null, 'Escape closed the settings');
+    await press('Escape');
+    const after = await web.frames(page);
+    await web.untilFrame(page, after + 10);
+    assert.equal((await web.report(page)).level_state, 'ToBeStarted', 'with no panel open the page plays on');
+
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement === document.documentElement, {timeout: 5000});
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement === null, {timeout: 5000});
+  } finally {
+    await context.close();
+  }
+});
+
 test('no page wrote an error to the console', () => {
   assert.deepEqual(env.problems, []);
 });
