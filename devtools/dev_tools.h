@@ -11,8 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "devtools/event_lines.h"
 #include "devtools/flight_recorder.h"
 #include "devtools/live_reload.h"
+#include "devtools/log_lines.h"
 #include "devtools/physics_view.h"
 
 namespace kb {
@@ -55,12 +57,18 @@ class DevTools {
   void Draw(Engine& engine, int width, int height);
 
   const FlightRecorder& recorder() const { return _recorder; }
+  // What the inspector lists: the run's latest log lines and analytics events, heard from the
+  // moment the tools are made.
+  const LogLines& logLines() const { return _logLines; }
+  const EventLines& eventLines() const { return _eventLines; }
   bool physicsViewOn() const { return _physicsView; }
 
  private:
   void SaveRecording();
 
   DevToolsOptions _options;
+  LogLines _logLines;
+  EventLines _eventLines;
   FlightRecorder _recorder;
   bool _physicsView = false;
   PhysicsViewList _physics;
