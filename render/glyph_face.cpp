@@ -18,7 +18,8 @@ struct GlyphFace::Font {
 GlyphFace::GlyphFace(const std::filesystem::path& fontFile, int pixelSize) : _font(std::make_unique<Font>()) {
   if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
   _font->font = TTF_OpenFont(fontFile.string().c_str(), pixelSize);
-  if (!_font->font) throw std::runtime_error("cannot read the font " + fontFile.string() + ": " + TTF_GetError());
+  if (!_font->font)
+    throw std::runtime_error("cannot read the font " + fontFile.string() + ": " + TTF_GetError());
   TTF_SetFontHinting(_font->font, TTF_HINTING_LIGHT);
 }
 

@@ -47,7 +47,8 @@ int GlyphFace::lineSkip() const {
 }
 
 float GlyphFace::Kerning(char32_t previous, char32_t next) const {
-  const int kern = stbtt_GetCodepointKernAdvance(&_font->info, static_cast<int>(previous), static_cast<int>(next));
+  const int kern =
+      stbtt_GetCodepointKernAdvance(&_font->info, static_cast<int>(previous), static_cast<int>(next));
   return std::round(static_cast<float>(kern) * _font->scale);
 }
 

@@ -46,7 +46,8 @@ ParsedAddress ParseAddress(const std::string& url) {
   if (out.portWritten) out.writtenPort = Part(u, CURLUPART_PORT);
   out.port = Part(u, CURLUPART_PORT, CURLU_DEFAULT_PORT);
   // "http://127.0.0.1:80@elsewhere/" is user info in front of another host.
-  out.userInfo = HasPart(u, CURLUPART_USER) || HasPart(u, CURLUPART_PASSWORD) || HasPart(u, CURLUPART_OPTIONS);
+  out.userInfo =
+      HasPart(u, CURLUPART_USER) || HasPart(u, CURLUPART_PASSWORD) || HasPart(u, CURLUPART_OPTIONS);
   out.zone = HasPart(u, CURLUPART_ZONEID);
   out.url = std::move(parsed);
   return out;
