@@ -94,6 +94,7 @@ bool WindowPresenter::Attach(Engine& engine) {
     options.sayFor = [renderer](std::string_view message, float seconds) {
       renderer->ShowToast(message, seconds);
     };
+    options.window = _parts.window->handle();
     _tools = std::make_unique<devtools::DevTools>(std::move(options));
     _tools->Attach(engine);
   }

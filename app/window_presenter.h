@@ -35,6 +35,8 @@ class WindowPresenter final : public Presenter {
   void EndFrame(Engine& engine, uint64_t index, bool last) override;
   void Detach(Engine& engine) override;
   bool windowed() const override { return true; }
+  // The level makers' tools (null without them).
+  devtools::DevTools* tools() { return _tools.get(); }
 
  private:
   void PumpEvents(Engine& engine);

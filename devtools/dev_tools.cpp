@@ -1,8 +1,10 @@
 #include "devtools/dev_tools.h"
 
 #include <ctime>
+#include <exception>
 #include <utility>
 
+#include "devtools/inspector.h"
 #include "devtools/line_drawer.h"
 #include "game/Prefs.h"
 #include "platform/engine/engine_core.h"
@@ -19,17 +21,40 @@ void DevTools::Attach(Engine& engine) {
   _recorder.Watch(engine);
   if (!_options.assetsRoot.empty())
     _reload = std::make_unique<LiveReload>(_options.assetsRoot, _options.sayFor);
+  // Made now, though closed, so it knows which presses and keys the game already holds when
+  // it opens (those stay the game's until released).
+  if (_options.window) MakeInspector();
 }
 
 bool DevTools::TakeEvent(Engine&, const SDL_Event& event) {
-  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
-  const SDL_Keycode key = event.key.keysym.sym;
-  if (key != SDLK_F9 && key != SDLK_F2) return false;
-  if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-    if (key == SDLK_F9) SaveRecording();
-    if (key == SDLK_F2) _physicsView = !_physicsView;
+  const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+  const SDL_Keycode code = key ? event.key.keysym.sym : SDLK_UNKNOWN;
+  if (code == SDLK_F9 || code == SDLK_F2 || code == SDLK_F1) {
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+      if (code == SDLK_F9) SaveRecording();
+      if (code == SDLK_F2) _physicsView = !_physicsView;
+      if (code == SDLK_F1) ToggleInspector();
+    }
+    return true;
   }
-  return true;
+  return _inspector && _inspector->TakeEvent(event);
+}
+
+bool DevTools::inspectorOpen() const {
+  return _inspector && _inspector->open();
+}
+
+void DevTools::ToggleInspector() {
+  if (!_inspector) return;
+  _inspector->SetOpen(!_inspector->open());
+}
+
+void DevTools::MakeInspector() {
+  try {
+    _inspector = std::make_unique<Inspector>(_options.window);
+  } catch (const std::exception& e) {
+    Log::Error(std::string(e.what()) + "; F1 does nothing");
+  }
 }
 
 void DrawPhysicsView(Engine& engine, int width, int height) {
@@ -39,10 +64,12 @@ void DrawPhysicsView(Engine& engine, int width, int height) {
 }
 
 void DevTools::Draw(Engine& engine, int width, int height) {
-  if (!_physicsView) return;
-  BuildPhysicsView(engine, _physics);
-  if (!_lines) _lines = std::make_unique<LineDrawer>();
-  _lines->Draw(_physics, width, height);
+  if (_physicsView) {
+    BuildPhysicsView(engine, _physics);
+    if (!_lines) _lines = std::make_unique<LineDrawer>();
+    _lines->Draw(_physics, width, height);
+  }
+  if (_inspector) _inspector->Draw(engine);
 }
 
 void DevTools::AfterFrame(Engine& engine) {

@@ -1,7 +1,8 @@
 #pragma once
-// The level makers' tools in the window (`kickback --dev`): the flight recorder (F9 writes the
-// run since launch as a replay), the physics view (F2 shows and hides it) and the live reload of
-// the authored data. Without --dev the window makes none of this.
+// The level makers' tools in the window (`kickback --dev`): the inspector (F1 shows and hides
+// it), the flight recorder (F9 writes the run since launch as a replay), the physics view (F2
+// shows and hides it) and the live reload of the authored data. Without --dev the window makes
+// none of this.
 #include <SDL.h>
 
 #include <cstdint>
@@ -21,6 +22,7 @@ class Engine;
 
 namespace kb::devtools {
 
+class Inspector;
 class LineDrawer;
 
 struct DevToolsOptions {
@@ -32,6 +34,8 @@ struct DevToolsOptions {
   std::filesystem::path assetsRoot;
   // Shows a line for that long (a reload's error stays until a save mends it).
   LiveReload::Say sayFor;
+  // The game's window: the inspector draws into it (none: no inspector, F1 does nothing).
+  SDL_Window* window = nullptr;
 };
 
 // The physics view of the running game drawn once into the current framebuffer (a screenshot).
@@ -47,8 +51,8 @@ class DevTools {
   ~DevTools();
   // Before the first scene loads.
   void Attach(Engine& engine);
-  // True when the tools took the event (their keys), which then reaches neither the game nor
-  // the recording.
+  // True when the tools took the event (their keys, what the open inspector takes), which then
+  // reaches neither the game nor the recording.
   bool TakeEvent(Engine& engine, const SDL_Event& event);
   void AfterFrame(Engine& engine);
   // Over the finished frame, before it is shown: the open views (the GL context current).
@@ -56,9 +60,15 @@ class DevTools {
 
   const FlightRecorder& recorder() const { return _recorder; }
   bool physicsViewOn() const { return _physicsView; }
+  // Null when the tools have no window to draw it in.
+  Inspector* inspector() { return _inspector.get(); }
+  bool inspectorOpen() const;
+  // Shows or hides the inspector as F1 does.
+  void ToggleInspector();
 
  private:
   void SaveRecording();
+  void MakeInspector();
 
   DevToolsOptions _options;
   FlightRecorder _recorder;
@@ -66,6 +76,7 @@ class DevTools {
   PhysicsViewList _physics;
   std::unique_ptr<LineDrawer> _lines;  // made when the view first opens
   std::unique_ptr<LiveReload> _reload;
+  std::unique_ptr<Inspector> _inspector;
 };
 
 }  // namespace kb::devtools
