@@ -2,7 +2,6 @@
 // is pressed or typed on an inspector window reaches neither the game nor the flight recorder,
 // and a press the game began before the inspector opened still ends in the game.
 #include <gtest/gtest.h>
-
 #include <imgui.h>
 
 #include <memory>
@@ -96,8 +95,8 @@ class InspectorInput : public ::testing::Test {
   // A window of the inspector at the top left, with a text field to type into.
   void AddTypingPanel() {
     ASSERT_NE(tools().inspector(), nullptr);
-    tools().inspector()->AddPanel({"Typing", [this](Engine&) { ImGui::InputText("text", typed, sizeof typed); },
-                                   10, 10, 200, 120});
+    tools().inspector()->AddPanel(
+        {"Typing", [this](Engine&) { ImGui::InputText("text", typed, sizeof typed); }, 10, 10, 200, 120});
     Frames(2);
   }
 
