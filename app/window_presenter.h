@@ -40,6 +40,7 @@ class WindowPresenter final : public Presenter {
 
  private:
   void PumpEvents(Engine& engine);
+  void DrawToolsAndShow(Engine& engine);
 
   WindowParts _parts;
   std::unique_ptr<render::Renderer> _renderer;

@@ -6,6 +6,7 @@
 
 #include "devtools/inspector.h"
 #include "devtools/line_drawer.h"
+#include "devtools/scene_pick.h"
 #include "game/Prefs.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
@@ -17,6 +18,7 @@ DevTools::DevTools(DevToolsOptions options) : _options(std::move(options)) {}
 DevTools::~DevTools() = default;
 
 void DevTools::Attach(Engine& engine) {
+  _engine = &engine;
   _recorder.Begin(_options.dataDir, Random::LastSeed(), _options.scene, kFrameSeconds);
   _recorder.Watch(engine);
   if (!_options.assetsRoot.empty())
@@ -54,7 +56,28 @@ void DevTools::MakeInspector() {
     _inspector = std::make_unique<Inspector>(_options.window);
   } catch (const std::exception& e) {
     Log::Error(std::string(e.what()) + "; F1 does nothing");
+    return;
   }
+  _inspector->AddPanel({"Scene", [this](Engine& engine) { _scene.DrawTree(engine); }, 8, 8, 250, 300});
+  _inspector->AddPanel(
+      {"Engine", [this](Engine& engine) { DrawEngineState(engine, _gate); }, 266, 8, 266, 130});
+  _inspector->AddPanel(
+      {"Selected", [this](Engine& engine) { _scene.DrawSelected(engine); }, 8, 316, 340, 470});
+  _inspector->OnSceneClick([this](int x, int y) { PickAt(x, y); });
+}
+
+void DevTools::PickAt(int windowX, int windowY) {
+  if (!_engine || !_options.window) return;
+  int windowWidth = 1, windowHeight = 1, drawableWidth = 1, drawableHeight = 1;
+  SDL_GetWindowSize(_options.window, &windowWidth, &windowHeight);
+  SDL_GL_GetDrawableSize(_options.window, &drawableWidth, &drawableHeight);
+  // The engine's screen has its origin at the bottom left, in the drawable's pixels.
+  const float sx = static_cast<float>(drawableWidth) / static_cast<float>(windowWidth > 0 ? windowWidth : 1);
+  const float sy =
+      static_cast<float>(drawableHeight) / static_cast<float>(windowHeight > 0 ? windowHeight : 1);
+  const Vector2 point{(static_cast<float>(windowX) + 0.5f) * sx,
+                      (static_cast<float>(windowHeight - windowY) - 0.5f) * sy};
+  _scene.Select(PickObject(*_engine, point));
 }
 
 void DrawPhysicsView(Engine& engine, int width, int height) {

@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "devtools/engine_state.h"
 #include "devtools/flight_recorder.h"
+#include "devtools/inspector_panels.h"
 #include "devtools/live_reload.h"
 #include "devtools/physics_view.h"
 
@@ -65,6 +67,12 @@ class DevTools {
   bool inspectorOpen() const;
   // Shows or hides the inspector as F1 does.
   void ToggleInspector();
+  ScenePanels& scenePanels() { return _scene; }
+  // Pause and single step, asked before each frame: true while the game must wait.
+  bool HoldFrame() { return _gate.Hold(); }
+  FrameGate& frameGate() { return _gate; }
+  // A click in the scene with the inspector open, in window coordinates: selects what is under it.
+  void PickAt(int windowX, int windowY);
 
  private:
   void SaveRecording();
@@ -77,6 +85,9 @@ class DevTools {
   std::unique_ptr<LineDrawer> _lines;  // made when the view first opens
   std::unique_ptr<LiveReload> _reload;
   std::unique_ptr<Inspector> _inspector;
+  ScenePanels _scene;
+  FrameGate _gate;
+  Engine* _engine = nullptr;
 };
 
 }  // namespace kb::devtools
