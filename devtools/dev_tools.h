@@ -13,9 +13,11 @@
 #include <string_view>
 
 #include "devtools/engine_state.h"
+#include "devtools/event_lines.h"
 #include "devtools/flight_recorder.h"
 #include "devtools/inspector_panels.h"
 #include "devtools/live_reload.h"
+#include "devtools/log_lines.h"
 #include "devtools/physics_view.h"
 
 namespace kb {
@@ -61,6 +63,10 @@ class DevTools {
   void Draw(Engine& engine, int width, int height);
 
   const FlightRecorder& recorder() const { return _recorder; }
+  // What the inspector lists: the run's latest log lines and analytics events, heard from the
+  // moment the tools are made.
+  const LogLines& logLines() const { return _logLines; }
+  const EventLines& eventLines() const { return _eventLines; }
   bool physicsViewOn() const { return _physicsView; }
   // Null when the tools have no window to draw it in.
   Inspector* inspector() { return _inspector.get(); }
@@ -79,6 +85,8 @@ class DevTools {
   void MakeInspector();
 
   DevToolsOptions _options;
+  LogLines _logLines;
+  EventLines _eventLines;
   FlightRecorder _recorder;
   bool _physicsView = false;
   PhysicsViewList _physics;
