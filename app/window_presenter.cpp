@@ -12,7 +12,6 @@
 #include "platform/input.h"
 #include "platform/vibration.h"
 #include "render/glyph_atlas.h"
-#include "render/key_codes.h"
 #include "render/screenshot.h"
 #include "ui/UIManager.h"
 
