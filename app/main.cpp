@@ -228,16 +228,19 @@ int main(int argc, char** argv) {
   bool verbose = false;
   kb::app::AddVerboseOption(app, verbose);
   bool dev = false;
-  app.add_flag(
-      "--dev", dev,
-      "Open the window with the level makers' tools: the flight recorder keeps the run since "
-      "launch, F9 writes it to <data>/recordings/ (play it with the replay command); a saved edit under the "
-      "assets folder reloads the scene within a second, keeping the level and the preferences. "
-      "The game plays as without it, its game time stepping 1/60 s each frame");
+  app.add_flag("--dev", dev,
+               "Open the window with the level makers' tools: F1 shows and hides the inspector (the "
+               "scene's objects with their fields editable, the engine's state with pause and single "
+               "step; a click in the scene selects); the flight recorder keeps the run since launch, F9 "
+               "writes it to <data>/recordings/ (play it with the replay command); a saved edit under the "
+               "assets folder (--assets) reloads the scene within a second, keeping the level and the "
+               "preferences. The game plays as without it, its game time stepping 1/60 s each frame");
 
   kb::app::HeadlessRun run;
   run.frames = kDemoFrames;
   std::string assets = KB_ASSETS_DIR, dataDir;
+  // The window's own; each command takes its --assets after its name.
+  CLI::Option* windowAssets = kb::app::AddAssetsOption(app, assets);
   uint32_t seed = 0;
   CLI::Option* seedOption = nullptr;
   CLI::App* headless =
@@ -263,13 +266,21 @@ int main(int argc, char** argv) {
   checkLevels.Add(app);
   for (CLI::App* command : app.get_subcommands({})) kb::app::AddVerboseOption(*command, verbose);
   if (const int code = kb::app::ParseOrExit(app, argc, argv); code >= 0) return code;
+  const std::vector<CLI::App*> parsed = app.get_subcommands();
+  if (windowAssets->count() > 0 && !parsed.empty()) {
+    // Said rather than dropped: the command would play the default assets.
+    std::fprintf(
+        stderr,
+        "kickback: --assets before the command's name is the window's; give it after \"%s\" (see --help)\n",
+        parsed.front()->get_name().c_str());
+    return kb::app::kExitUsage;
+  }
 
   run.assetsRoot = assets;
   run.dataDir = dataDir.empty() ? kb::app::DefaultDataFolder() : std::filesystem::path(dataDir);
   // The tools play in folders of their own; their log goes where the player's would.
   std::filesystem::path logFolder = run.dataDir;
   if (autoplay.command->parsed() && !autoplay.dataDir.empty()) logFolder = autoplay.dataDir;
-  const std::vector<CLI::App*> parsed = app.get_subcommands();
   const kb::app::RunLog log(logFolder, verbose, parsed.empty() ? "" : parsed.front()->get_name());
   replayRun.verbose = verbose;
   if (replay->parsed()) return kb::app::PlayReplay(replayRun);

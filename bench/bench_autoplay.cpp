@@ -6,63 +6,35 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "app/autoplay/autoplay.h"
-#include "app/autoplay/level_watch.h"
-#include "app/bot/autoplay_bot.h"
-#include "app/headless_session.h"
-#include "counting_allocator.h"
+#include "bot_level.h"
 #include "platform/engine.h"
-#include "platform/prefs.h"
-#include "run_folder.h"
-
-using kb::bench::allocations;
 
 namespace {
 
-constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kTypicalLevel = 5;  // a few blocks with enemies: neither the first nor the longest
-constexpr uint64_t kMaxFrames = 60 * 60 * 5;
 
 void Autoplay(benchmark::State& state) {
   kb::Log::SetSink([](kb::LogLevel, std::string_view) {});
   double gameSeconds = 0, wallSeconds = 0;
   long playAllocations = 0, playFrames = 0;
   int wins = 0;
+  kb::bench::BotLevelHooks hooks;
+  hooks.steadyFrame = [&](uint64_t, long allocations) {
+    playAllocations += allocations;
+    ++playFrames;
+  };
   for (auto _ : state) {
-    kb::bench::RunFolder data("kb-bench-autoplay");
-    kb::PrefsStore(data.path()).SetInt("UserLevel", kTypicalLevel);
-    const auto started = std::chrono::steady_clock::now();
-    kb::app::HeadlessSession session({KB_ASSETS_DIR, data.path(), 1u, ""});
-    if (!session.ok()) {
-      state.SkipWithError(session.error().c_str());
+    const kb::bench::BotLevelRun run = kb::bench::PlayLevelWithBot("kb-bench-autoplay", kTypicalLevel, hooks);
+    if (!run.error.empty()) {
+      state.SkipWithError(run.error.c_str());
       break;
     }
-    kb::app::AutoplayBot bot;
-    kb::app::LevelWatch watch;
-    bool won = false;
-    while (!won && session.frames() < kMaxFrames) {
-      bot.BeforeFrame(session.frames() + 1);
-      const bool inPlay = watch.state() == LevelState::InPlay;
-      const long before = allocations.load();
-      if (!session.Step(kFrameSeconds)) break;
-      const kb::app::LevelWatch::Change change = watch.AfterFrame();
-      // The frame that starts or ends play sets things up or tears them down: not steady play.
-      if (inPlay && change == kb::app::LevelWatch::Change::None) {
-        playAllocations += allocations.load() - before;
-        ++playFrames;
-      }
-      won = change == kb::app::LevelWatch::Change::Won;
-    }
-    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    gameSeconds += session.engine().clock().time;
-    if (!won) {
-      state.SkipWithError(("the bot did not win level " + std::to_string(kTypicalLevel)).c_str());
-      break;
-    }
+    wallSeconds += run.wallSeconds;
+    gameSeconds += run.gameSeconds;
     ++wins;
   }
   if (wins > 0) {

@@ -3,9 +3,12 @@
 // it (swap_clock/), taps given to the window by xdotool as a player's clicks. After the splash
 // the start button is clicked, and while the gun is kept in the air by a click every half
 // second, the swaps of 8 seconds of play are counted: frames per second (goal 60 +- 0.5) and the
-// 99th percentile of the interval between two swaps (goal <= 18 ms).
+// 99th percentile of the interval between two swaps (goal <= 18 ms). Beside them, the processor
+// time the game's process took (every thread, the driver's included) per frame shown in those
+// seconds, as the system counts it.
 //
-// KB_BENCH_KICKBACK names another binary to measure (an older build, to compare with).
+// KB_BENCH_KICKBACK names another binary to measure (an older build, to compare with), and
+// KB_BENCH_KICKBACK_ARGS the options to give it, split at spaces (e.g. "--dev").
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +109,33 @@ std::vector<double> SwapTimes(const fs::path& file) {
   return seconds;
 }
 
+// The processor time of a process so far (user and system, all its threads), in seconds; -1 when
+// it cannot be read.
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The fields after the command's name, which is in parentheses and may hold spaces.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long long user = -1, system = -1;
+  for (int n = 3; fields >> field && n <= 15; ++n) {
+    if (n == 14) user = std::stoll(field);
+    if (n == 15) system = std::stoll(field);
+  }
+  if (user < 0 || system < 0) return -1;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::vector<std::string> GameCommand(const std::string& binary) {
+  std::vector<std::string> command{binary};
+  const char* args = std::getenv("KB_BENCH_KICKBACK_ARGS");
+  std::istringstream words(args ? args : "");
+  for (std::string word; words >> word;) command.push_back(word);
+  return command;
+}
+
 void BM_WindowPace(benchmark::State& state) {
   for (const char* program : {"Xvfb", "xdotool"})
     if (!OnPath(program)) {
@@ -118,7 +149,7 @@ void BM_WindowPace(benchmark::State& state) {
   const std::string display = ":" + std::to_string(number);
   const char* other = std::getenv("KB_BENCH_KICKBACK");
   const std::string binary = other && *other ? other : KB_KICKBACK_PATH;
-  double fps = 0, p99 = 0, median = 0;
+  double fps = 0, p99 = 0, median = 0, cpuMsPerFrame = 0;
   for (auto _ : state) {
     const pid_t x = Spawn({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, log);
     if (x <= 0) {
@@ -127,7 +158,7 @@ void BM_WindowPace(benchmark::State& state) {
     }
     std::this_thread::sleep_for(milliseconds(500));
     const pid_t game =
-        Spawn({binary},
+        Spawn(GameCommand(binary),
               {"DISPLAY=" + display, "LD_PRELOAD=" KB_SWAP_CLOCK_PATH, "KB_SWAP_TIMES=" + swaps.string(),
                "XDG_DATA_HOME=" + (folder.path() / "data").string(), "SDL_AUDIODRIVER=dummy"},
               log);
@@ -135,10 +166,18 @@ void BM_WindowPace(benchmark::State& state) {
     const bool started = Click(display, kStartX, kStartY, log);
     const auto playFrom = std::chrono::steady_clock::now() + kWarmUp;
     const auto playTo = playFrom + kMeasured;
+    double cpuFrom = -1;
+    std::chrono::steady_clock::time_point cpuFromAt{};
     while (started && std::chrono::steady_clock::now() < playTo) {
       std::this_thread::sleep_for(kClickEvery);
+      if (cpuFrom < 0 && std::chrono::steady_clock::now() >= playFrom) {
+        cpuFromAt = std::chrono::steady_clock::now();
+        cpuFrom = ProcessCpuSeconds(game);
+      }
       Click(display, kPlayX, kPlayY, log);
     }
+    const double cpuTo = ProcessCpuSeconds(game);
+    const auto cpuUntil = std::chrono::steady_clock::now();
     if (game > 0) kill(game, SIGTERM);  // SDL turns it into the window's quit
     const int gameExit = game > 0 ? Wait(game) : -1;
     kill(x, SIGTERM);
@@ -167,6 +206,11 @@ void BM_WindowPace(benchmark::State& state) {
     for (size_t i = 1; i < times.size(); ++i) intervals.push_back((times[i] - times[i - 1]) * 1000.0);
     std::sort(intervals.begin(), intervals.end());
     fps = static_cast<double>(times.size() - 1) / (times.back() - times.front());
+    if (cpuFrom >= 0 && cpuTo >= 0) {
+      // The frames shown while the processor time was counted, at the rate measured.
+      const double sampledSeconds = toSeconds(cpuUntil) - toSeconds(cpuFromAt);
+      cpuMsPerFrame = (cpuTo - cpuFrom) * 1000.0 / (fps * sampledSeconds);
+    }
     median = intervals[intervals.size() / 2];
     p99 = intervals[std::min(intervals.size() - 1,
                              static_cast<size_t>(0.99 * static_cast<double>(intervals.size())))];
@@ -175,6 +219,7 @@ void BM_WindowPace(benchmark::State& state) {
   state.counters["fps_off_60"] = std::fabs(fps - 60.0);
   state.counters["interval_median_ms"] = median;
   state.counters["interval_p99_ms"] = p99;
+  state.counters["process_cpu_ms_per_frame"] = cpuMsPerFrame;
 }
 BENCHMARK(BM_WindowPace)->Iterations(1)->Unit(benchmark::kMillisecond);
 

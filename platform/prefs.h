@@ -53,6 +53,9 @@ class PrefsStore {
 
   // false: the values live in memory and are gone at exit.
   bool persistent() const;
+  // While the values live in memory: the warning that said why (a tool shows it beside a write
+  // that was not saved); empty while the store is on disk.
+  const std::string& fallbackWarning() const;
 
   const std::filesystem::path& filePath() const;
 

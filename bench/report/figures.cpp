@@ -57,6 +57,12 @@ const std::vector<Figure>& ProjectFigures() {
        Goal::AtMost, 1.25},
       {"heap allocations per frame, steady play of the shipped level", "bench_autoplay",
        "Autoplay/iterations:5", "allocs_per_play_frame", Goal::AtMost, 0},
+      {"heap allocations (malloc) per steady play frame, the flight recorder of --dev listening",
+       "bench_flight_recorder", "FlightRecorderInPlay/iterations:3", "allocs_per_play_frame", Goal::AtMost,
+       0},
+      {"heap allocations (malloc) per steady play frame, --dev's recorder and inspector lists listening",
+       "bench_flight_recorder", "RecorderAndInspectorListsInPlay/iterations:3", "allocs_per_play_frame",
+       Goal::AtMost, 0},
       {"heap allocations (malloc) per steady frame, worst of the 24 levels", "bench_level_heap",
        "SteadyFrameAllocations/iterations:1", "allocs_per_steady_frame_worst", Goal::AtMost, 0},
       {"heap allocations (malloc) per steady frame, the worst level", "bench_level_heap",
@@ -93,6 +99,8 @@ const std::vector<Figure>& ProjectFigures() {
        "BM_WindowPace/iterations:1", "fps", Goal::Within, 60, 0.5},
       {"the game's window under Xvfb + llvmpipe in play: frame interval p99 (ms)", "bench_window_pace",
        "BM_WindowPace/iterations:1", "interval_p99_ms", Goal::AtMost, 18},
+      {"the game's window under Xvfb + llvmpipe in play: the process's CPU ms per frame shown",
+       "bench_window_pace", "BM_WindowPace/iterations:1", "process_cpu_ms_per_frame", Goal::Shown},
   };
   return figures;
 }

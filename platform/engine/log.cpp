@@ -13,6 +13,7 @@ struct LogState {
   std::mutex mutex;
   Log::Sink sink;
   Log::Sink fileSink;
+  Log::Sink watcher;
   FailHook failHook;
 };
 
@@ -20,6 +21,15 @@ struct LogState {
 LogState& State() {
   static LogState state;
   return state;
+}
+
+// Puts `sink` in one of the log's places and gives back the one that was there.
+Log::Sink Replace(Log::Sink LogState::*place, Log::Sink sink) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  Log::Sink previous = std::move(s.*place);
+  s.*place = std::move(sink);
+  return previous;
 }
 
 void DefaultSink(LogLevel level, std::string_view message) {
@@ -57,6 +67,7 @@ void Log::Write(LogLevel level, std::string_view message) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.fileSink) s.fileSink(level, message);
+  if (s.watcher) s.watcher(level, message);
   if (s.sink) {
     s.sink(level, message);
   } else {
@@ -65,11 +76,7 @@ void Log::Write(LogLevel level, std::string_view message) {
 }
 
 Log::Sink Log::SetSink(Sink sink) {
-  LogState& s = State();
-  std::lock_guard lock(s.mutex);
-  Sink previous = std::move(s.sink);
-  s.sink = std::move(sink);
-  return previous;
+  return Replace(&LogState::sink, std::move(sink));
 }
 
 void Log::ResetSink() {
@@ -77,11 +84,11 @@ void Log::ResetSink() {
 }
 
 Log::Sink Log::SetFileSink(Sink sink) {
-  LogState& s = State();
-  std::lock_guard lock(s.mutex);
-  Sink previous = std::move(s.fileSink);
-  s.fileSink = std::move(sink);
-  return previous;
+  return Replace(&LogState::fileSink, std::move(sink));
+}
+
+Log::Sink Log::SetWatcher(Sink watcher) {
+  return Replace(&LogState::watcher, std::move(watcher));
 }
 
 FailHook SetFailHook(FailHook hook) {

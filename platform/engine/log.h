@@ -27,6 +27,10 @@ class Log {
   // Hears every line as well, whatever the sink does with it: the run's log file. None by
   // default; called under the log's lock, before the sink. Returns the previous one.
   static Sink SetFileSink(Sink sink);
+  // Hears every line too, after the file and before the sink: a tool that shows the run's latest
+  // lines (the level makers' log panel). None by default; called under the log's lock, so it
+  // must not log. Returns the previous one.
+  static Sink SetWatcher(Sink watcher);
 };
 
 // Inside a catch block: what() of the exception being handled, or "unknown exception" for one

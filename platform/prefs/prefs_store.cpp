@@ -56,6 +56,7 @@ struct PrefsStore::Impl {
   std::chrono::steady_clock::time_point nextRetry{};
   std::chrono::milliseconds retryWait{0};
   bool errorLogged = false;
+  std::string fallbackWarning;                // said when the store went to memory; empty while on disk
   std::set<std::string, std::less<>> warned;  // topics already warned about
   CommitListener committed;
   prefs::Statement get, set, has, erase;
@@ -114,8 +115,9 @@ struct PrefsStore::Impl {
     retryWait = std::chrono::milliseconds(0);
     nextRetry = {};
     Prepare();
-    Log::Warning("Preferences file " + file.string() + ": cannot write \"" + std::string(key) + "\" (" + why +
-                 "); preferences are kept for this run only");
+    fallbackWarning = "Preferences file " + file.string() + ": cannot write \"" + std::string(key) + "\" (" +
+                      why + "); preferences are kept for this run only";
+    Log::Warning(fallbackWarning);
   }
 
   void WarnOnce(std::string_view topic, const std::string& message) {
@@ -164,6 +166,7 @@ struct PrefsStore::Impl {
     persistent = true;
     unsaved.clear();
     errorLogged = false;
+    fallbackWarning.clear();
     Prepare();
     // A warning as the fall-back was: said where that was said, on the console too.
     Log::Warning("Preferences file " + file.string() + ": saving works again; the " + std::to_string(saved) +
@@ -180,6 +183,7 @@ PrefsStore::PrefsStore(const std::filesystem::path& dataDir) : _impl(std::make_u
   _impl->mayCatchUp = opened.mayCatchUp && !_impl->file.empty();
   _impl->Prepare();
   if (!opened.warning.empty()) Log::Warning(opened.warning);
+  if (!_impl->persistent) _impl->fallbackWarning = opened.warning;
 }
 
 PrefsStore::~PrefsStore() = default;
@@ -260,6 +264,10 @@ void PrefsStore::SetCommitListener(CommitListener listener) {
 
 bool PrefsStore::persistent() const {
   return _impl->persistent;
+}
+
+const std::string& PrefsStore::fallbackWarning() const {
+  return _impl->fallbackWarning;
 }
 
 const std::filesystem::path& PrefsStore::filePath() const {

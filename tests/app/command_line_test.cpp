@@ -139,6 +139,14 @@ TEST(CommandLine, EachCommandLineGivesItsExitCodeAndFirstLine) {
        {kUsage},
        "kickback: --max-attempts: " + wholeFrom1},
       {{"replay", file, "--assets", "/no/such/folder"}, {kUsage}, "kickback: --assets: "},
+      // The window's own, checked as every command's.
+      {{"--assets", "/no/such/folder"}, {kUsage}, "kickback: --assets: "},
+      {{"--assets", file}, {kUsage}, "kickback: --assets: "},
+      {{"--assets", KB_ASSETS_DIR, "headless", "--frames", "2"},
+       {kUsage},
+       "kickback: --assets before the command's name is the window's; give it after \"headless\" (see "
+       "--help)\n"},
+      {{"headless", "--assets", KB_ASSETS_DIR, "--frames", "2"}, {0}, "Ran 2 frames of scenes/game.json"},
   };
   for (const FirstLineCase& c : cases) {
     std::string line = "kickback";

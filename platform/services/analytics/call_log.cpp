@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -18,6 +19,37 @@
 #include "platform/engine/log.h"
 
 namespace kb::analytics {
+
+namespace {
+
+struct Watching {
+  std::mutex mutex;
+  CallWatcher watcher;
+  std::atomic<bool> on{false};  // read without the lock at every call: nobody watches as a rule
+};
+
+Watching& TheWatching() {
+  static Watching watching;
+  return watching;
+}
+
+void TellWatcher(std::string_view service, std::string_view call) {
+  Watching& w = TheWatching();
+  if (!w.on.load(std::memory_order_acquire)) return;
+  std::lock_guard lock(w.mutex);
+  if (w.watcher) w.watcher(service, call);
+}
+
+}  // namespace
+
+CallWatcher WatchCalls(CallWatcher watcher) {
+  Watching& w = TheWatching();
+  std::lock_guard lock(w.mutex);
+  CallWatcher previous = std::move(w.watcher);
+  w.watcher = std::move(watcher);
+  w.on.store(static_cast<bool>(w.watcher), std::memory_order_release);
+  return previous;
+}
 
 void JsonLinesFile::Append(const Json& call) {
   // A text that is not UTF-8 is written with U+FFFD in place of its bad bytes rather than
@@ -81,6 +113,8 @@ void JsonLinesFile::Dropped(const std::string& why) {
 }
 
 void JsonLinesFile::Write(std::string_view line) {
+  // Sent is sent, whether or not the disk takes it.
+  TellWatcher(_service, line);
   std::lock_guard lock(_mutex);
   if (!Open()) return Dropped(std::strerror(errno));
   _line.assign(line);

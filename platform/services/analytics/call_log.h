@@ -3,10 +3,12 @@
 // time, the operation and its arguments, keys in the order written. Safe from any thread.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/event_params.h"
@@ -24,6 +26,13 @@ class CallLog {
   virtual void AppendLine(std::string_view call) = 0;
 };
 
+// Hears every call a file stand-in records, as its line without the newline, with the service's
+// name ("event_analytics", the file's name): a tool showing what the game reports (the level
+// makers' events panel). One at a time, none by default. Called from whichever thread made the
+// call, under a lock of its own: it must not call the services. Returns the previous one.
+using CallWatcher = std::function<void(std::string_view service, std::string_view call)>;
+CallWatcher WatchCalls(CallWatcher watcher);
+
 // Appends each call as one line to a file (created with its folder on the first call). The file
 // holds whole lines only, whatever the disk does: each line goes down in one write on an
 // append-only descriptor, a write cut short (a full disk) is cut back off, and a torn last line
@@ -32,7 +41,8 @@ class CallLog {
 // file goes on once there is room.
 class JsonLinesFile final : public CallLog {
  public:
-  explicit JsonLinesFile(std::filesystem::path path) : _path(std::move(path)) {}
+  explicit JsonLinesFile(std::filesystem::path path)
+      : _path(std::move(path)), _service(_path.stem().string()) {}
   ~JsonLinesFile() override;
   JsonLinesFile(const JsonLinesFile&) = delete;
   JsonLinesFile& operator=(const JsonLinesFile&) = delete;
@@ -49,6 +59,7 @@ class JsonLinesFile final : public CallLog {
   void Dropped(const std::string& why);
 
   std::filesystem::path _path;
+  std::string _service;  // what a watcher is told the call went to
   mutable std::mutex _mutex;
   int _fd = -1;
   std::string _line;  // the call and its newline, written at once (kept: no allocation once warm)
