@@ -117,6 +117,7 @@ struct ScreenshotOptions {
   std::string out;
   std::string size = "540x960";
   bool physicsView = false;
+  bool inspector = false;
 };
 
 void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
@@ -138,6 +139,9 @@ void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
       ->capture_default_str();
   screenshot.add_flag("--physics-view", shot.physicsView,
                       "Draw the level makers' physics view (F2 of kickback --dev) over the picture");
+  screenshot.add_flag("--inspector", shot.inspector,
+                      "Draw the level makers' inspector (F1 of kickback --dev), the gun selected, over the "
+                      "picture");
 }
 
 #ifndef KB_NO_WINDOW
@@ -186,7 +190,7 @@ int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
     return 1;
   }
   KeepGraphicsLibrariesLoaded();
-  kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out, shot.physicsView);
+  kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out, shot.physicsView, shot.inspector);
   run.presenter = &presenter;
   return kb::app::RunHeadless(run);
 #endif
@@ -228,12 +232,13 @@ int main(int argc, char** argv) {
   bool verbose = false;
   kb::app::AddVerboseOption(app, verbose);
   bool dev = false;
-  app.add_flag(
-      "--dev", dev,
-      "Open the window with the level makers' tools: the flight recorder keeps the run since "
-      "launch, F9 writes it to <data>/recordings/ (play it with the replay command); a saved edit under the "
-      "assets folder (--assets) reloads the scene within a second, keeping the level and the preferences. "
-      "The game plays as without it, its game time stepping 1/60 s each frame");
+  app.add_flag("--dev", dev,
+               "Open the window with the level makers' tools: F1 shows and hides the inspector (the "
+               "scene's objects with their fields editable, the engine's state with pause and single "
+               "step; a click in the scene selects); the flight recorder keeps the run since launch, F9 "
+               "writes it to <data>/recordings/ (play it with the replay command); a saved edit under the "
+               "assets folder (--assets) reloads the scene within a second, keeping the level and the "
+               "preferences. The game plays as without it, its game time stepping 1/60 s each frame");
 
   kb::app::HeadlessRun run;
   run.frames = kDemoFrames;
