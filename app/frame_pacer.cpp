@@ -28,4 +28,11 @@ double FramePacer::Deadline(double now, int targetFrameRate) {
   return std::max(due, now);
 }
 
+bool FramePacer::Due(double now, int targetFrameRate) {
+  if (targetFrameRate > 0 && _deadline && now + kEarlyTolerance < *_deadline + 1.0 / targetFrameRate)
+    return false;
+  Deadline(now, targetFrameRate);
+  return true;
+}
+
 }  // namespace kb::app

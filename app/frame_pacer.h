@@ -1,6 +1,6 @@
 #pragma once
-// The pace of a presenter that shows frames in real time (the window; later the web page): how
-// many real seconds each frame covers, and when each finished frame is due on the screen.
+// The pace of a presenter that shows frames in real time (the window, the web page): how many
+// real seconds each frame covers, and when each finished frame is due on the screen.
 //
 // Frames are due at fixed deadlines, one slot (1 / target frame rate) after the one before, so
 // the time a frame spends being shown (a swap that does not wait for the display, a driver's
@@ -12,6 +12,11 @@
 // Where the display's vsync makes the swap wait, the fixed deadlines only bound the rate from
 // above (a 144 Hz screen still runs the game at its target); the swap lines each frame up with
 // the display.
+//
+// A browser calls the page's frames itself (its animation frames, at the display's rate) and
+// cannot be made to wait: there the pacer says whether a frame that came is due on the same grid
+// of deadlines. One that comes early is skipped, so a 120 Hz screen shows every other one and a
+// 144 Hz screen still averages the target rate.
 //
 // Times are seconds on any steady clock the caller chooses; the pacer never reads a clock
 // itself, so its rules can be checked against a made-up one.
@@ -33,6 +38,12 @@ class FramePacer {
   // late or the rate is not kept). `targetFrameRate` <= 0 keeps no rate: every frame is due at
   // once, and the next rate kept starts afresh.
   double Deadline(double now, int targetFrameRate);
+
+  // A frame is offered at `now` by a caller that cannot wait (a browser's animation frame):
+  // true when it is due and takes its slot, false when it comes early and is skipped. Within
+  // kEarlyTolerance of its slot it is due: the display's own beat wobbles a little.
+  bool Due(double now, int targetFrameRate);
+  static constexpr double kEarlyTolerance = 0.002;
 
  private:
   std::optional<double> _frameBegan;

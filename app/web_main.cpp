@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
 #include "platform/ui.h"
+#include "render/key_codes.h"
 #include "ui/StartButtonTap.h"
 
 extern "C" {
@@ -103,7 +105,7 @@ std::string PointJson(const std::optional<kb::Vector2>& point) {
 void Tick() {
   Page& page = ThePage();
   kb::Engine& engine = *page.loop->engine();
-  if (!page.presenter->FrameDue(engine, emscripten_get_now())) return;
+  if (!page.presenter->FrameDue(engine)) return;
   if (!page.loop->Step()) {
     emscripten_cancel_main_loop();
     page.loop->Finish();
@@ -124,7 +126,9 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
   for (int i = 0; i < event->numTouches; ++i) {
     const EmscriptenTouchPoint& t = event->touches[i];
     // Finger 0 is the mouse's: touches count from 1.
-    if (t.isChanged) page.presenter->Touch(static_cast<int>(t.identifier) + 1, phase, t.targetX, t.targetY);
+    if (t.isChanged)
+      page.presenter->Touch(*page.loop->engine(), static_cast<int>(t.identifier) + 1, phase, t.targetX,
+                            t.targetY);
   }
   return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
 }
@@ -136,7 +140,18 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
   const TouchPhase phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN   ? TouchPhase::Down
                            : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? TouchPhase::Move
                                                                 : TouchPhase::Up;
-  page.presenter->Touch(0, phase, event->targetX, event->targetY);
+  page.presenter->Touch(*page.loop->engine(), 0, phase, event->targetX, event->targetY);
+  return EM_TRUE;
+}
+
+// The window's keys, by the browser's names. With Ctrl, Alt or Meta held a key is the browser's
+// (reload, close the tab); a key the game knows is the game's alone (F3 would search the page).
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
+  if (event->ctrlKey || event->altKey || event->metaKey) return EM_FALSE;
+  const kb::KeyCode key = kb::render::ToKeyCode(event->key);
+  if (key == kb::KeyCode::None) return EM_FALSE;
+  Page& page = ThePage();
+  if (!event->repeat) page.presenter->Key(*page.loop->engine(), key, type == EMSCRIPTEN_EVENT_KEYDOWN);
   return EM_TRUE;
 }
 
@@ -155,6 +170,8 @@ void ListenToThePage() {
   emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, OnMouse);
   emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, OnMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
   emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
 }
 
@@ -199,6 +216,19 @@ EMSCRIPTEN_KEEPALIVE const char* kb_web_start_point() {
 EMSCRIPTEN_KEEPALIVE const char* kb_web_button_point(const char* name) {
   Page& page = ThePage();
   page.report = PointJson(TappableButton(name));
+  return page.report.c_str();
+}
+
+// The text of the label on the object of that name ("FPS", "Play Time"), as JSON; "null" while
+// it is hidden or not there.
+EMSCRIPTEN_KEEPALIVE const char* kb_web_label(const char* name) {
+  Page& page = ThePage();
+  page.report = "null";
+  kb::UISystem* ui = kb::UISystem::Find();
+  if (!ui) return page.report.c_str();
+  for (kb::Canvas* canvas : ui->canvases())
+    for (kb::Text* text : canvas->GetComponentsInChildren<kb::Text>(false))
+      if (text->gameObject().name() == name) page.report = nlohmann::json(text->text).dump();
   return page.report.c_str();
 }
 

@@ -3,27 +3,30 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <stdexcept>
 
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
-#include "platform/input.h"
 #include "platform/vibration.h"
 #include "ui/UIManager.h"
+
+extern "C" {
+// web/library.js
+void kb_page_toggle_fullscreen();
+}
 
 namespace kb::app {
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
-// A frame that took longer than this (the tab in the background, a debugger stop) counts as this
-// long, as in the window.
-constexpr float kLongestFrame = 0.25f;
-// An animation frame this much ahead of the next frame's time still runs: the display's own
-// beat wobbles by a fraction of a millisecond.
-constexpr double kEarlyToleranceMs = 2.0;
 constexpr float kShakeStrength = 0.06f;
 constexpr const char* kCanvas = "#canvas";
+
+double SecondsNow() {
+  return emscripten_get_now() / 1000.0;
+}
 
 render::Viewport SyncScreen(const render::Window& window) {
   const render::PixelSize size = window.drawableSize();
@@ -31,7 +34,27 @@ render::Viewport SyncScreen(const render::Window& window) {
   return {size.width > 0 ? size.width : 1, size.height > 0 ? size.height : 1};
 }
 
+render::WindowEventKind PointerKind(TouchPhase phase) {
+  switch (phase) {
+    case TouchPhase::Down:
+      return render::WindowEventKind::PointerDown;
+    case TouchPhase::Move:
+      return render::WindowEventKind::PointerMove;
+    case TouchPhase::Up:
+      break;
+  }
+  return render::WindowEventKind::PointerUp;
+}
+
 }  // namespace
+
+WebPresenter::WebPresenter(bool fixedStep)
+    : _fixedStep(fixedStep),
+      _events({[] { kb_page_toggle_fullscreen(); },
+               [this](bool paused) {
+                 if (_audio) _audio->SetPaused(paused);
+               },
+               /*mayQuit=*/false}) {}
 
 bool WebPresenter::Attach(Engine& engine) {
   std::string error;
@@ -56,26 +79,19 @@ bool WebPresenter::Attach(Engine& engine) {
     const float strength = request.amplitude < 0 ? 1.0f : static_cast<float>(request.amplitude) / 255.0f;
     renderer->Shake(static_cast<float>(request.milliseconds) / 1000.0f, kShakeStrength * strength);
   });
+  _pacer.BeginFrame(SecondsNow());
   return true;
 }
 
-bool WebPresenter::FrameDue(Engine& engine, double nowMs) {
+bool WebPresenter::FrameDue(Engine& engine) {
   if (_fixedStep) return true;
-  if (_lastFrameMs < 0) {
-    _lastFrameMs = nowMs;
-    _realSeconds = kFixedFrame;
-    return true;
-  }
-  const int target = engine.clock().targetFrameRate;
-  const double slotMs = target > 0 ? 1000.0 / target : 0.0;
-  const double elapsed = nowMs - _lastFrameMs;
-  if (elapsed + kEarlyToleranceMs < slotMs) return false;
-  _lastFrameMs = nowMs;
-  _realSeconds = elapsed / 1000.0;
+  const double now = SecondsNow();
+  if (!_pacer.Due(now, engine.clock().targetFrameRate)) return false;
+  _realSeconds = _pacer.BeginFrame(now);
   return true;
 }
 
-float WebPresenter::BeginFrame(Engine&, uint64_t index, bool) {
+float WebPresenter::BeginFrame(Engine& engine, uint64_t index, bool) {
   _renderer->SetViewport(SyncScreen(*_window));
   _audio->SetEnabled(UIManager::SoundAllowed);
   _nextFrame = index + 1;
@@ -83,10 +99,9 @@ float WebPresenter::BeginFrame(Engine&, uint64_t index, bool) {
   while (!_scripted.empty() && _scripted.front().frame <= _nextFrame) {
     const Scripted s = _scripted.front();
     _scripted.pop_front();
-    Apply(s.finger, s.phase, s.point);
+    Finger(engine, s.finger, s.phase, s.point);
   }
-  if (_fixedStep) return kFixedFrame;
-  return std::min(static_cast<float>(_realSeconds), kLongestFrame);
+  return _fixedStep ? kFixedFrame : static_cast<float>(_realSeconds);
 }
 
 void WebPresenter::EndFrame(Engine&, uint64_t, bool) {}
@@ -98,21 +113,16 @@ void WebPresenter::Detach(Engine&) {
   _window.reset();
 }
 
-void WebPresenter::Apply(int finger, TouchPhase phase, Vector2 point) {
-  switch (phase) {
-    case TouchPhase::Down:
-      Input::PointerDown(finger, point);
-      break;
-    case TouchPhase::Move:
-      Input::PointerMove(finger, point);
-      break;
-    case TouchPhase::Up:
-      Input::PointerUp(finger, point);
-      break;
-  }
+void WebPresenter::Finger(Engine& engine, int finger, TouchPhase phase, Vector2 point) {
+  _events.Apply(engine, {PointerKind(phase), finger, point});
 }
 
-void WebPresenter::Touch(int finger, TouchPhase phase, double cssX, double cssY) {
+void WebPresenter::Key(Engine& engine, KeyCode key, bool down) {
+  _events.Apply(engine,
+                {down ? render::WindowEventKind::KeyDown : render::WindowEventKind::KeyUp, 0, {}, key});
+}
+
+void WebPresenter::Touch(Engine& engine, int finger, TouchPhase phase, double cssX, double cssY) {
   if (!_window) return;
   double cssWidth = 1, cssHeight = 1;
   emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
@@ -120,7 +130,7 @@ void WebPresenter::Touch(int finger, TouchPhase phase, double cssX, double cssY)
   const double sx = cssWidth > 0 ? pixels.width / cssWidth : 1.0;
   const double sy = cssHeight > 0 ? pixels.height / cssHeight : 1.0;
   const Vector2 point{static_cast<float>(cssX * sx), static_cast<float>(pixels.height - cssY * sy)};
-  Apply(finger, phase, point);
+  Finger(engine, finger, phase, point);
 }
 
 void WebPresenter::TouchAtFrame(uint64_t frame, int finger, TouchPhase phase, Vector2 point) {
@@ -133,15 +143,13 @@ void WebPresenter::SetDrawing(bool on) {
   if (_renderer) _renderer->SetDrawing(on);
 }
 
+// Hidden, the page is an app gone to the background: it loses the focus and pauses; shown
+// again, it resumes and has the focus back.
 void WebPresenter::Visibility(Engine& engine, bool hidden) {
-  if (hidden == _hidden) return;
-  _hidden = hidden;
-  if (hidden) Input::CancelAll();
-  // Coming back, the time away is not a frame of play.
-  _lastFrameMs = -1;
-  if (_audio) _audio->SetPaused(hidden);
-  engine.RaisePause(hidden);
-  engine.RaiseFocus(!hidden);
+  using Kind = render::WindowEventKind;
+  for (const Kind kind :
+       hidden ? std::array{Kind::FocusLost, Kind::Minimised} : std::array{Kind::Restored, Kind::FocusGained})
+    _events.Apply(engine, {kind});
 }
 
 }  // namespace kb::app

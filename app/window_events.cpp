@@ -2,15 +2,15 @@
 
 #include "platform/engine/engine_core.h"
 #include "platform/input.h"
-#include "render/key_codes.h"
 #include "ui/PanelManager.h"
 #include "ui/StartButtonTap.h"
 
 namespace kb::app {
 
-BackOutcome BackOut(Engine& engine) {
+BackOutcome BackOut(Engine& engine, bool mayQuit) {
   PanelManager* panel = TopOpenPanel();
   if (!panel) {
+    if (!mayQuit) return BackOutcome::Stayed;
     engine.RequestQuit();
     return BackOutcome::Quit;
   }
@@ -19,15 +19,11 @@ BackOutcome BackOut(Engine& engine) {
   return BackOutcome::ClosedPanel;
 }
 
-void WindowEvents::Handle(Engine& engine, const SDL_Event& event, const render::ScreenMapping& screen) {
-  if (auto translated = _input.Translate(event, screen)) Apply(engine, *translated);
-}
-
 bool WindowEvents::WindowKey(Engine& engine, const render::WindowEvent& event) {
-  if (event.key != SDLK_ESCAPE && event.key != SDLK_F11) return false;
+  if (event.key != KeyCode::Escape && event.key != KeyCode::F11) return false;
   if (event.kind != render::WindowEventKind::KeyDown) return true;
-  if (event.key == SDLK_ESCAPE)
-    BackOut(engine);
+  if (event.key == KeyCode::Escape)
+    BackOut(engine, _window.mayQuit);
   else if (_window.toggleFullScreen)
     _window.toggleFullScreen();
   return true;
@@ -44,10 +40,7 @@ void WindowEvents::Apply(Engine& engine, const render::WindowEvent& event) {
       const bool focused = event.kind == Kind::FocusGained;
       if (focused == _focused) break;
       _focused = focused;
-      if (!focused) {
-        _input.Reset();
-        Input::CancelAll();
-      }
+      if (!focused) Input::CancelAll();
       engine.RaiseFocus(focused);
       break;
     }
@@ -71,13 +64,11 @@ void WindowEvents::Apply(Engine& engine, const render::WindowEvent& event) {
       break;
     case Kind::KeyDown:
     case Kind::KeyUp:
-      if (WindowKey(engine, event)) break;
-      if (const KeyCode key = render::ToKeyCode(event.key); key != KeyCode::None) {
-        if (event.kind == Kind::KeyDown)
-          Input::KeyDown(key);
-        else
-          Input::KeyUp(key);
-      }
+      if (WindowKey(engine, event) || event.key == KeyCode::None) break;
+      if (event.kind == Kind::KeyDown)
+        Input::KeyDown(event.key);
+      else
+        Input::KeyUp(event.key);
       break;
   }
 }

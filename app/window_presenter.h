@@ -7,7 +7,7 @@
 
 #include "app/frame_pacer.h"
 #include "app/presenter.h"
-#include "app/window_events.h"
+#include "app/window_sdl_events.h"
 #include "devtools/dev_tools.h"
 #include "render/audio.h"
 #include "render/renderer.h"
@@ -35,14 +35,17 @@ class WindowPresenter final : public Presenter {
   void EndFrame(Engine& engine, uint64_t index, bool last) override;
   void Detach(Engine& engine) override;
   bool windowed() const override { return true; }
+  // The level makers' tools (null without them).
+  devtools::DevTools* tools() { return _tools.get(); }
 
  private:
   void PumpEvents(Engine& engine);
+  void DrawToolsAndShow(Engine& engine);
 
   WindowParts _parts;
   std::unique_ptr<render::Renderer> _renderer;
   std::unique_ptr<render::Audio> _audio;
-  WindowEvents _events;
+  SdlWindowEvents _events;
   FramePacer _pacer;
   std::optional<devtools::DevToolsOptions> _toolOptions;
   std::unique_ptr<devtools::DevTools> _tools;

@@ -23,8 +23,9 @@ kb_warnings(kickback_node)
 # The drawing: render/ with the browser's twins of the window and sound, WebGL 2 from emscripten.
 file(GLOB_RECURSE KB_RENDER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/render/*.cpp)
 kb_choose_platform_sources(KB_RENDER_SOURCES)
-# SDL's events and keys have no part in the page: the presenter reads the browser's own.
-list(FILTER KB_RENDER_SOURCES EXCLUDE REGEX "/render/(sdl_input|key_codes|screenshot)\\.cpp$")
+# SDL's events have no part in the page: the presenter reads the browser's own (its keys by
+# the browser's names, render/key_codes_web.cpp).
+list(FILTER KB_RENDER_SOURCES EXCLUDE REGEX "/render/(sdl_input|screenshot)\\.cpp$")
 add_library(kb_render STATIC ${KB_RENDER_SOURCES})
 target_include_directories(kb_render PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(kb_render SYSTEM PRIVATE ${KB_WEB_INCLUDE})
@@ -34,7 +35,8 @@ kb_warnings(kb_render)
 # The page: build/web/index.html with its .js, .wasm and the assets and font packed in .data.
 set(KB_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page is written")
 set(KB_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
-add_executable(kickback_web ${CMAKE_SOURCE_DIR}/app/web_main.cpp ${CMAKE_SOURCE_DIR}/app/web_presenter.cpp)
+add_executable(kickback_web ${CMAKE_SOURCE_DIR}/app/web_main.cpp ${CMAKE_SOURCE_DIR}/app/web_presenter.cpp
+               ${CMAKE_SOURCE_DIR}/app/window_events.cpp)
 target_link_libraries(kickback_web PRIVATE kb_app kb_render nlohmann_json::nlohmann_json)
 target_link_options(kickback_web PRIVATE ${KB_WEB_LINK_FLAGS} -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2
                     -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0 -lidbfs.js

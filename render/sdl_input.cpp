@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "render/key_codes.h"
+
 namespace kb::render {
 namespace {
 
@@ -68,12 +70,12 @@ std::optional<WindowEvent> InputTranslator::Translate(const SDL_Event& event, co
     case SDL_FINGERUP:
       return Finger(event.tfinger, s);
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      if (event.key.repeat) return std::nullopt;
-      return WindowEvent{event.type == SDL_KEYDOWN ? WindowEventKind::KeyDown : WindowEventKind::KeyUp,
-                         0,
-                         {},
-                         event.key.keysym.sym};
+    case SDL_KEYUP: {
+      const KeyCode key = ToKeyCode(event.key.keysym.sym);
+      if (event.key.repeat || key == KeyCode::None) return std::nullopt;
+      return WindowEvent{
+          event.type == SDL_KEYDOWN ? WindowEventKind::KeyDown : WindowEventKind::KeyUp, 0, {}, key};
+    }
     case SDL_QUIT:
       return WindowEvent{WindowEventKind::Quit};
     case SDL_WINDOWEVENT:

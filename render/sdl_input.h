@@ -4,7 +4,8 @@
 // One finger is one touch: the mouse's primary button is the touch with finger id 0, touch-screen
 // fingers get ids from 1 (the lowest free one while they are down), and the mouse events SDL
 // makes up from touches (which == SDL_TOUCH_MOUSEID) are dropped so a finger is not seen twice.
-// Positions are the engine's screen pixels with (0, 0) at the bottom left.
+// Positions are the engine's screen pixels with (0, 0) at the bottom left; keys are the game's
+// codes, and a key the game has no code for is dropped.
 #include <SDL.h>
 
 #include <cstdint>
@@ -12,28 +13,9 @@
 #include <optional>
 
 #include "platform/engine/math.h"
+#include "render/window_event.h"
 
 namespace kb::render {
-
-enum class WindowEventKind {
-  PointerDown,
-  PointerMove,
-  PointerUp,
-  KeyDown,
-  KeyUp,
-  FocusGained,
-  FocusLost,
-  Minimised,  // the app goes to the background: the game pauses
-  Restored,   // back in front: the game resumes
-  Quit,
-};
-
-struct WindowEvent {
-  WindowEventKind kind;
-  int fingerId = 0;
-  Vector2 position;
-  SDL_Keycode key = SDLK_UNKNOWN;
-};
 
 struct ScreenMapping {
   int windowWidth = 1, windowHeight = 1;      // SDL's window coordinates (mouse events)

@@ -5,7 +5,7 @@
 # (build/web-<kind>/kickback_node.js), then serves the page on 127.0.0.1.
 #   scripts/web.sh [--port N]     build fully optimised and serve (default port 8080)
 #   scripts/web.sh --build-only   build, do not serve
-#   scripts/web.sh --test         build and run the browser test (tests/web/page_test.mjs)
+#   scripts/web.sh --test         build and run the browser tests (tests/web/*_test.mjs)
 #   scripts/web.sh --ci           with --test: the quicker build CI uses
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,7 +40,8 @@ cmake --build "$build" -j "$(nproc)" --target kickback_web kickback_web_page kic
 
 if [ "$run_test" = 1 ]; then
   (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-  exec node --test tests/web/page_test.mjs
+  # One file at a time: each drives its own browser, and the pacing tests want the cores.
+  exec node --test --test-concurrency=1 tests/web/*_test.mjs
 fi
 [ "$serve" = 1 ] && exec python3 scripts/web/serve.py --port "$port"
 echo "Built build/web/ and $build/kickback_node.js"

@@ -71,6 +71,18 @@ mergeInto(LibraryManager.library, {
     });
   },
   kb_page_save_data__deps: ['$FS'],
+  // F11: the page full screen and back. Called from the key's own event, so the browser takes
+  // it as the player's request.
+  kb_page_toggle_fullscreen: function() {
+    var page = document.documentElement;
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(function() {});
+    } else if (page.requestFullscreen) {
+      page.requestFullscreen().catch(function(error) {
+        console.warn('warning: the page cannot go full screen (' + error.message + ')');
+      });
+    }
+  },
   kb_page_console_line: function(line) { console.log(UTF8ToString(line)); },
   kb_page_started: function() {
     var page = Module.kickback;

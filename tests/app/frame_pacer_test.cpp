@@ -1,6 +1,7 @@
 // The window's pace on a made-up clock: frames shown on a fixed grid of deadlines whatever the
 // swap costs, a late frame caught up on the grid, a stall starting the grid afresh instead of a
-// burst, and the frame time the game sees capped after a stall.
+// burst, and the frame time the game sees capped after a stall; and the page's pace, where the
+// browser offers a frame at each beat of the display and the early ones are skipped.
 #include "app/frame_pacer.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,64 @@ TEST(FramePacer, TheGameSeesRealFrameTimeCappedAfterAStall) {
   EXPECT_NEAR(loop.realTime[2], kSlot, kTolerance);
   EXPECT_EQ(loop.realTime[3], FramePacer::kLongestFrame);
   EXPECT_NEAR(loop.realTime[4], kSlot, kTolerance) << "and the pace is back";
+}
+
+// The page's loop: the browser offers a frame at every beat of a display of `hz`, each a little
+// early or late (`wobble` seconds, alternating), and runs those the pacer says are due.
+struct OfferedFrames {
+  std::vector<double> ran;   // when each frame that was due ran
+  std::vector<double> real;  // the real seconds each of them covered
+  int offered = 0;
+};
+OfferedFrames Offer(double hz, double seconds, double wobble = 0.0, int rate = 60) {
+  FramePacer pacer;
+  OfferedFrames out;
+  for (int beat = 0; beat / hz < seconds; ++beat) {
+    const double now = 100.0 + beat / hz + (beat % 2 ? wobble : -wobble);
+    ++out.offered;
+    if (!pacer.Due(now, rate)) continue;
+    out.ran.push_back(now);
+    out.real.push_back(pacer.BeginFrame(now));
+  }
+  return out;
+}
+
+TEST(FramePacer, AnimationFramesThatComeEarlyAreSkippedSoTheGameKeepsItsRate) {
+  struct Case {
+    double hz;
+    int rate;
+    double perSecond;  // frames that run
+  };
+  for (const Case c : {Case{60, 60, 60}, Case{120, 60, 60}, Case{144, 60, 60}, Case{90, 60, 60},
+                       Case{240, 60, 60}, Case{50, 60, 50}, Case{120, 30, 30}, Case{120, 0, 120}}) {
+    for (const double wobble : {0.0, 0.0007}) {
+      const OfferedFrames frames = Offer(c.hz, 10.0, wobble, c.rate);
+      EXPECT_NEAR(static_cast<double>(frames.ran.size()), 10.0 * c.perSecond, 2.0)
+          << c.hz << " Hz display, target " << c.rate << ", wobble " << wobble;
+    }
+  }
+}
+
+TEST(FramePacer, On120HzEveryOtherAnimationFrameRunsAndCoversTwoBeats) {
+  const OfferedFrames frames = Offer(120, 2.0, 0.0007);
+  ASSERT_GT(frames.ran.size(), 100u);
+  for (size_t i = 1; i < frames.ran.size(); ++i) {
+    ASSERT_NEAR(frames.ran[i] - frames.ran[i - 1], 2.0 / 120, 0.0015) << "frame " << i;
+    ASSERT_NEAR(frames.real[i], 2.0 / 120, 0.0015) << "frame " << i;
+  }
+}
+
+TEST(FramePacer, AfterAHiddenPageTheFirstFrameRunsAtOnceCappedAndThePaceResumes) {
+  FramePacer pacer;
+  double now = 100.0;
+  for (int i = 0; i < 10; ++i, now += kSlot) ASSERT_TRUE(pacer.Due(now, 60));
+  pacer.BeginFrame(now - kSlot);
+  now += 5.0;  // the page hidden: the browser offers no frames
+  ASSERT_TRUE(pacer.Due(now, 60)) << "the first frame back runs at once";
+  EXPECT_EQ(pacer.BeginFrame(now), FramePacer::kLongestFrame);
+  EXPECT_FALSE(pacer.Due(now + 1.0 / 120, 60)) << "and the grid counts from it";
+  EXPECT_TRUE(pacer.Due(now + kSlot, 60));
+  EXPECT_NEAR(pacer.BeginFrame(now + kSlot), kSlot, kTolerance);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The window's keys as SDL delivers them, through the presenter's event handling, on the
-// shipped game headless: Escape backs out of a panel or quits, F11 asks for full screen.
-#include "app/window_events.h"
-
+// shipped game headless: Escape backs out of a panel or quits, F11 asks for full screen; and a
+// page's Escape, which backs out the same but never quits.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "app/window_sdl_events.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui.h"
@@ -50,7 +50,7 @@ class WindowKeys : public ::testing::Test {
 
   test::HeadlessGame game;
   int fullScreenSwitches = 0;
-  WindowEvents events{{[this] { ++fullScreenSwitches; }, nullptr}};
+  SdlWindowEvents events{{[this] { ++fullScreenSwitches; }, nullptr}};
   render::ScreenMapping screen{1080, 1920, 1080, 1920};
 };
 
@@ -97,6 +97,23 @@ TEST_F(WindowKeys, F11SwitchesFullScreenOncePerPressAndTheGameDoesNotSeeIt) {
   Key(SDL_KEYUP, SDLK_F3);
   EXPECT_EQ(fullScreenSwitches, 2);
   EXPECT_FALSE(game.engine().quitRequested());
+}
+
+TEST_F(WindowKeys, APagesEscapeClosesAPanelButWithNoPanelOpenTheGameStays) {
+  WindowEvents page{{nullptr, nullptr, /*mayQuit=*/false}};
+  const auto press = [&](KeyCode key) {
+    page.Apply(game.engine(), {render::WindowEventKind::KeyDown, 0, {}, key});
+    page.Apply(game.engine(), {render::WindowEventKind::KeyUp, 0, {}, key});
+    game.StepFrames(1);
+  };
+  PanelManager& settings = Panel(PanelType::Settings);
+  Open(settings);
+  press(KeyCode::Escape);
+  EXPECT_FALSE(settings.isActive);
+  game.StepSeconds(1.0f);
+  press(KeyCode::Escape);
+  EXPECT_FALSE(game.engine().quitRequested()) << "a page cannot close its tab; stopping would leave it dead";
+  EXPECT_EQ(BackOut(game.engine(), false), BackOutcome::Stayed);
 }
 
 }  // namespace

@@ -117,9 +117,12 @@ TEST(WindowInput, KeysPassWithoutAutoRepeatAsTheGamesCodes) {
   key.key.keysym.sym = SDLK_F3;
   auto down = input.Translate(key, kScreen);
   ASSERT_TRUE(down);
-  EXPECT_EQ(render::ToKeyCode(down->key), KeyCode::F3);
+  EXPECT_EQ(down->key, KeyCode::F3);
   key.key.repeat = 1;
   EXPECT_FALSE(input.Translate(key, kScreen)) << "a held key is pressed once";
+  key.key.repeat = 0;
+  key.key.keysym.sym = SDLK_CAPSLOCK;
+  EXPECT_FALSE(input.Translate(key, kScreen)) << "a key the game has no code for is not passed on";
   struct Case {
     SDL_Keycode sdl;
     KeyCode ours;

@@ -3,62 +3,20 @@
 // frame is one 1/60 s frame (?fixedStep=1), so frames count as they do headless.
 //   node --test tests/web/page_test.mjs      (scripts/web.sh --test builds and runs it)
 import assert from 'node:assert/strict';
-import {spawn} from 'node:child_process';
 import {readFileSync, writeFileSync} from 'node:fs';
-import {dirname, join} from 'node:path';
+import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
-import {fileURLToPath} from 'node:url';
 
-import puppeteer from 'puppeteer-core';
+import * as web from './browser.mjs';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const kPhone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
-const kSeed = 1;
+const {kPhone, kSeed, root} = web;
 // The headless runner's screen, which the committed solutions were recorded on.
 const kRecordedScreen = {width: 1080, height: 1920};
 
-let server, address, browser;
-const problems = [];  // console errors and page errors, from every page
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    server = spawn('python3', [join(root, 'scripts/web/serve.py'), '--port', '0'], {stdio: ['ignore', 'pipe', 'inherit']});
-    server.on('error', reject);
-    server.stdout.on('data', (chunk) => {
-      const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(chunk));
-      if (found) resolve(found[0]);
-    });
-    server.on('exit', (code) => reject(new Error(`the page's server stopped (${code})`)));
-  });
-}
-
-async function openPage(context) {
-  const page = await context.newPage();
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-  page.on('pageerror', (e) => problems.push(`page: ${e.message}`));
-  await page.emulate({viewport: kPhone, userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) Mobile Safari/537.36'});
-  return page;
-}
-
-// Opens the page and waits for its first frame. Software GL draws a phone's 3.5 million pixels
-// slowly, and the game does not depend on what is drawn: frames after the first are drawn only
-// where a test looks at them.
-async function load(page) {
-  await page.goto(`${address}?seed=${kSeed}&fixedStep=1`);
-  await page.waitForFunction(() => window.Module && Module.kickback.started, {timeout: 60000});
-  await page.evaluate(() => Module.kickback.setDrawing(false));
-}
-
-const report = (page) => page.evaluate(() => Module.kickback.report());
-const frames = (page) => page.evaluate(() => Module.kickback.frames());
-const untilFrame = (page, frame) =>
-  page.waitForFunction((f) => Module.kickback.frames() >= f, {timeout: 120000, polling: 'raf'}, frame);
-
-// The start button once the splash has gone, in CSS pixels.
-async function startPoint(page) {
-  await page.waitForFunction(() => Module.kickback.startPoint() !== null, {timeout: 60000, polling: 50});
-  return page.evaluate(() => Module.kickback.startPoint());
-}
+const env = web.useBrowser();
+const openPage = (context) => web.openPage(env, context);
+const load = (page) => web.load(env, page);
+const {report, frames, untilFrame, startPoint} = web;
 
 // Pixel statistics of a region of a PNG, worked out by the browser's own image decoder.
 async function regionStats(context, png, regions) {
@@ -98,28 +56,10 @@ async function regionStats(context, png, regions) {
   }
 }
 
-before(async () => {
-  address = await startServer();
-  browser = await puppeteer.launch({
-    executablePath: process.env.KICKBACK_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-           '--disable-component-update', '--no-first-run',
-           // Frames as fast as they are drawn: headless Chromium otherwise paces them slowly.
-           '--disable-gpu-vsync', '--disable-frame-rate-limit',
-           ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
-  });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
-});
-
 describe('the page on a phone', () => {
   let context, page;
   before(async () => {
-    context = await browser.createBrowserContext();
+    context = await env.browser.createBrowserContext();
     page = await openPage(context);
     await load(page);
   });
@@ -175,7 +115,7 @@ describe('saved progress', () => {
     const solutions = JSON.parse(readFileSync(join(root, 'tests/e2e/data/solutions.json'), 'utf8'));
     const replay = solutions.levels.find((l) => Number(l.level) === 1).replay;
     assert.equal(Number(replay.seed), kSeed, 'the page runs with the seed the solution was recorded with');
-    const context = await browser.createBrowserContext();
+    const context = await env.browser.createBrowserContext();
     try {
       const page = await openPage(context);
       await load(page);
@@ -209,5 +149,5 @@ describe('saved progress', () => {
 });
 
 test('no page wrote an error to the console', () => {
-  assert.deepEqual(problems, []);
+  assert.deepEqual(env.problems, []);
 });
