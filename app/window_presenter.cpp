@@ -93,6 +93,7 @@ bool WindowPresenter::Attach(Engine& engine) {
     options.sayFor = [renderer](std::string_view message, float seconds) {
       renderer->ShowToast(message, seconds);
     };
+    options.window = _parts.window->handle();
     _tools = std::make_unique<devtools::DevTools>(std::move(options));
     _tools->Attach(engine);
   }
@@ -102,6 +103,15 @@ bool WindowPresenter::Attach(Engine& engine) {
 
 float WindowPresenter::BeginFrame(Engine& engine, uint64_t, bool) {
   PumpEvents(engine);
+  // Paused in the inspector: the same scene is drawn again with the tools over it, and the game
+  // runs no frame until a step or the end of the pause.
+  while (_tools && !engine.quitRequested() && _tools->HoldFrame()) {
+    _renderer->SetViewport(SyncScreen(*_parts.window));
+    _renderer->DrawFrame();
+    DrawToolsAndShow(engine);
+    _pacer.BeginFrame(SecondsNow());
+    PumpEvents(engine);
+  }
   _renderer->SetViewport(SyncScreen(*_parts.window));
   _audio->SetEnabled(UIManager::SoundAllowed);
   const float real = static_cast<float>(_pacer.BeginFrame(SecondsNow()));
@@ -111,8 +121,12 @@ float WindowPresenter::BeginFrame(Engine& engine, uint64_t, bool) {
 // The game's target frame rate (60) is kept whether or not the display's vsync makes the swap
 // wait, so a fast monitor or a driver without vsync does not run the game faster.
 void WindowPresenter::EndFrame(Engine& engine, uint64_t, bool) {
+  if (_tools) _tools->AfterFrame(engine);
+  DrawToolsAndShow(engine);
+}
+
+void WindowPresenter::DrawToolsAndShow(Engine& engine) {
   if (_tools) {
-    _tools->AfterFrame(engine);
     const render::PixelSize size = _parts.window->drawableSize();
     _tools->Draw(engine, size.width, size.height);
   }

@@ -35,9 +35,12 @@ class WindowPresenter final : public Presenter {
   void EndFrame(Engine& engine, uint64_t index, bool last) override;
   void Detach(Engine& engine) override;
   bool windowed() const override { return true; }
+  // The level makers' tools (null without them).
+  devtools::DevTools* tools() { return _tools.get(); }
 
  private:
   void PumpEvents(Engine& engine);
+  void DrawToolsAndShow(Engine& engine);
 
   WindowParts _parts;
   std::unique_ptr<render::Renderer> _renderer;

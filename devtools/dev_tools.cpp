@@ -1,9 +1,12 @@
 #include "devtools/dev_tools.h"
 
 #include <ctime>
+#include <exception>
 #include <utility>
 
+#include "devtools/inspector.h"
 #include "devtools/line_drawer.h"
+#include "devtools/scene_pick.h"
 #include "game/Prefs.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
@@ -15,21 +18,66 @@ DevTools::DevTools(DevToolsOptions options) : _options(std::move(options)) {}
 DevTools::~DevTools() = default;
 
 void DevTools::Attach(Engine& engine) {
+  _engine = &engine;
   _recorder.Begin(_options.dataDir, Random::LastSeed(), _options.scene, kFrameSeconds);
   _recorder.Watch(engine);
   if (!_options.assetsRoot.empty())
     _reload = std::make_unique<LiveReload>(_options.assetsRoot, _options.sayFor);
+  // Made now, though closed, so it knows which presses and keys the game already holds when
+  // it opens (those stay the game's until released).
+  if (_options.window) MakeInspector();
 }
 
 bool DevTools::TakeEvent(Engine&, const SDL_Event& event) {
-  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
-  const SDL_Keycode key = event.key.keysym.sym;
-  if (key != SDLK_F9 && key != SDLK_F2) return false;
-  if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-    if (key == SDLK_F9) SaveRecording();
-    if (key == SDLK_F2) _physicsView = !_physicsView;
+  const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+  const SDL_Keycode code = key ? event.key.keysym.sym : SDLK_UNKNOWN;
+  if (code == SDLK_F9 || code == SDLK_F2 || code == SDLK_F1) {
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+      if (code == SDLK_F9) SaveRecording();
+      if (code == SDLK_F2) _physicsView = !_physicsView;
+      if (code == SDLK_F1) ToggleInspector();
+    }
+    return true;
   }
-  return true;
+  return _inspector && _inspector->TakeEvent(event);
+}
+
+bool DevTools::inspectorOpen() const {
+  return _inspector && _inspector->open();
+}
+
+void DevTools::ToggleInspector() {
+  if (!_inspector) return;
+  _inspector->SetOpen(!_inspector->open());
+}
+
+void DevTools::MakeInspector() {
+  try {
+    _inspector = std::make_unique<Inspector>(_options.window);
+  } catch (const std::exception& e) {
+    Log::Error(std::string(e.what()) + "; F1 does nothing");
+    return;
+  }
+  _inspector->AddPanel({"Scene", [this](Engine& engine) { _scene.DrawTree(engine); }, 8, 8, 250, 300});
+  _inspector->AddPanel(
+      {"Engine", [this](Engine& engine) { DrawEngineState(engine, _gate); }, 266, 8, 266, 130});
+  _inspector->AddPanel(
+      {"Selected", [this](Engine& engine) { _scene.DrawSelected(engine); }, 8, 316, 340, 470});
+  _inspector->OnSceneClick([this](int x, int y) { PickAt(x, y); });
+}
+
+void DevTools::PickAt(int windowX, int windowY) {
+  if (!_engine || !_options.window) return;
+  int windowWidth = 1, windowHeight = 1, drawableWidth = 1, drawableHeight = 1;
+  SDL_GetWindowSize(_options.window, &windowWidth, &windowHeight);
+  SDL_GL_GetDrawableSize(_options.window, &drawableWidth, &drawableHeight);
+  // The engine's screen has its origin at the bottom left, in the drawable's pixels.
+  const float sx = static_cast<float>(drawableWidth) / static_cast<float>(windowWidth > 0 ? windowWidth : 1);
+  const float sy =
+      static_cast<float>(drawableHeight) / static_cast<float>(windowHeight > 0 ? windowHeight : 1);
+  const Vector2 point{(static_cast<float>(windowX) + 0.5f) * sx,
+                      (static_cast<float>(windowHeight - windowY) - 0.5f) * sy};
+  _scene.Select(PickObject(*_engine, point));
 }
 
 void DrawPhysicsView(Engine& engine, int width, int height) {
@@ -39,10 +87,12 @@ void DrawPhysicsView(Engine& engine, int width, int height) {
 }
 
 void DevTools::Draw(Engine& engine, int width, int height) {
-  if (!_physicsView) return;
-  BuildPhysicsView(engine, _physics);
-  if (!_lines) _lines = std::make_unique<LineDrawer>();
-  _lines->Draw(_physics, width, height);
+  if (_physicsView) {
+    BuildPhysicsView(engine, _physics);
+    if (!_lines) _lines = std::make_unique<LineDrawer>();
+    _lines->Draw(_physics, width, height);
+  }
+  if (_inspector) _inspector->Draw(engine);
 }
 
 void DevTools::AfterFrame(Engine& engine) {

@@ -1,7 +1,8 @@
 #pragma once
-// The level makers' tools in the window (`kickback --dev`): the flight recorder (F9 writes the
-// run since launch as a replay), the physics view (F2 shows and hides it) and the live reload of
-// the authored data. Without --dev the window makes none of this.
+// The level makers' tools in the window (`kickback --dev`): the inspector (F1 shows and hides
+// it), the flight recorder (F9 writes the run since launch as a replay), the physics view (F2
+// shows and hides it) and the live reload of the authored data. Without --dev the window makes
+// none of this.
 #include <SDL.h>
 
 #include <cstdint>
@@ -11,8 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "devtools/engine_state.h"
 #include "devtools/event_lines.h"
 #include "devtools/flight_recorder.h"
+#include "devtools/inspector_panels.h"
 #include "devtools/live_reload.h"
 #include "devtools/log_lines.h"
 #include "devtools/physics_view.h"
@@ -23,6 +26,7 @@ class Engine;
 
 namespace kb::devtools {
 
+class Inspector;
 class LineDrawer;
 
 struct DevToolsOptions {
@@ -34,6 +38,8 @@ struct DevToolsOptions {
   std::filesystem::path assetsRoot;
   // Shows a line for that long (a reload's error stays until a save mends it).
   LiveReload::Say sayFor;
+  // The game's window: the inspector draws into it (none: no inspector, F1 does nothing).
+  SDL_Window* window = nullptr;
 };
 
 // The physics view of the running game drawn once into the current framebuffer (a screenshot).
@@ -49,8 +55,8 @@ class DevTools {
   ~DevTools();
   // Before the first scene loads.
   void Attach(Engine& engine);
-  // True when the tools took the event (their keys), which then reaches neither the game nor
-  // the recording.
+  // True when the tools took the event (their keys, what the open inspector takes), which then
+  // reaches neither the game nor the recording.
   bool TakeEvent(Engine& engine, const SDL_Event& event);
   void AfterFrame(Engine& engine);
   // Over the finished frame, before it is shown: the open views (the GL context current).
@@ -62,9 +68,21 @@ class DevTools {
   const LogLines& logLines() const { return _logLines; }
   const EventLines& eventLines() const { return _eventLines; }
   bool physicsViewOn() const { return _physicsView; }
+  // Null when the tools have no window to draw it in.
+  Inspector* inspector() { return _inspector.get(); }
+  bool inspectorOpen() const;
+  // Shows or hides the inspector as F1 does.
+  void ToggleInspector();
+  ScenePanels& scenePanels() { return _scene; }
+  // Pause and single step, asked before each frame: true while the game must wait.
+  bool HoldFrame() { return _gate.Hold(); }
+  FrameGate& frameGate() { return _gate; }
+  // A click in the scene with the inspector open, in window coordinates: selects what is under it.
+  void PickAt(int windowX, int windowY);
 
  private:
   void SaveRecording();
+  void MakeInspector();
 
   DevToolsOptions _options;
   LogLines _logLines;
@@ -74,6 +92,10 @@ class DevTools {
   PhysicsViewList _physics;
   std::unique_ptr<LineDrawer> _lines;  // made when the view first opens
   std::unique_ptr<LiveReload> _reload;
+  std::unique_ptr<Inspector> _inspector;
+  ScenePanels _scene;
+  FrameGate _gate;
+  Engine* _engine = nullptr;
 };
 
 }  // namespace kb::devtools

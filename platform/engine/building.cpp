@@ -47,6 +47,7 @@ Component& Core::NewComponent(GameObject& object, const TypeInfo& type) {
   created.release();
   component->_gameObject = &object;
   object._components.emplace_back(component);
+  ++State().dormant;
   return *component;
 }
 

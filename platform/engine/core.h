@@ -74,6 +74,7 @@ struct Engine::Internals {
   };
   Walked hookLists[kHookLists];
   size_t unstarted = 0;  // awoken components still waiting for Start
+  size_t dormant = 0;    // components made and not yet awoken (nor gone), templates' included
   int walking = 0;       // walks in progress; holes are closed only when none is
 
   std::vector<EngineSystem*> systems;
@@ -195,6 +196,8 @@ struct Core {
   // ---- awoken list ----
   static void AddAwoken(Engine::Internals& state, Component& c);
   static void RemoveAwoken(Engine::Internals& state, Component& c);
+  // Room in the awoken list and the walks' lists for every component that may still wake.
+  static void MakeRoomForWakers(Engine::Internals& state);
   template <class Fn>
   static void WalkAwoken(Engine::Internals& state, Fn&& fn) {
     ++state.walking;

@@ -113,6 +113,7 @@ void Core::DestroyComponentNow(Component& c) {
 void Core::ReleaseComponent(Component& c) {
   c._dying = true;
   Engine::Internals& state = State();
+  if (!c._awoken && state.dormant) --state.dormant;
   RemoveAwoken(state, c);
   if (c._routineCount) StopRoutines(c);
   if (c._scheduledCount) CancelCalls(c, {}, true);

@@ -301,10 +301,15 @@ class AssetDatabase {
   }
   // Sets one field of a live component or data asset from authored JSON text (the level makers'
   // inspector), read and checked as a load reads that field. On an error nothing changes and the
-  // error is the loader's line, `where` standing for the file. Fields that name other objects,
-  // assets or event lists are not edited this way.
+  // error is the loader's line, `where` standing for the file. Fields that name other objects
+  // (by local id in a file) or event lists are not edited this way; an asset reference is its path.
   std::string EditField(Object& owner, std::string_view fieldName, const std::string& jsonText,
                         const std::string& where);
+  // Points an object or component reference of a live component at `target` (null: none); a
+  // component reference takes the target's first component of its type. Checked and refused as
+  // EditField is.
+  std::string EditReference(Object& owner, std::string_view fieldName, GameObject* target,
+                            const std::string& where);
   // Resolves a path relative to assets/; nullopt if it leaves assets/.
   std::optional<std::filesystem::path> Resolve(const std::string& assetPath) const;
   // Reads a whole file under assets/ (fonts, settings sections); nullopt if missing/outside.

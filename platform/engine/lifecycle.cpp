@@ -5,6 +5,7 @@
 #include "platform/engine/core.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/object_storage.h"
 
 namespace kb::internal {
 
@@ -105,7 +106,9 @@ void Core::ReportHookException(Component& c, const char* hook) {
 
 void Core::CallAwake(Component& c) {
   c._awoken = true;
-  AddAwoken(State(), c);
+  Engine::Internals& state = State();
+  if (state.dormant) --state.dormant;
+  AddAwoken(state, c);
   Hook(c, "Awake", [&] { c.Awake(); });
 }
 
@@ -129,20 +132,38 @@ namespace {
 
 constexpr uint32_t kNoHookSlot = ~0u;
 
+// Components that may still wake: those made and not awoken yet (an inactive prop's pieces, a
+// pool's copies kept inactive) and the storage set aside for components and copies play will add.
+size_t StillToWake(const Engine::Internals& state) {
+  return state.dormant + ObjectStorage::unused();
+}
+
+// Room for `more` beyond what the list holds, so that everything still to wake finds its place
+// without the list growing in play: the lists grow while a level loads, never in steady play.
+void MakeRoom(std::vector<Component*>& list, size_t more) {
+  const size_t needed = list.size() + more;
+  if (needed > list.capacity()) list.reserve(std::max(needed, 2 * list.size()));
+}
+
 void JoinHookList(Engine::Internals& state, Component& c, uint32_t& slot, Engine::Internals::HookList which) {
   auto& walked = state.hookLists[which];
-  // Room as the list of the awoken has, so a list grows only when that one did.
-  if (walked.list.size() == walked.list.capacity())
-    walked.list.reserve(std::max(state.awoken.capacity(), 2 * walked.list.size()));
+  MakeRoom(walked.list, 1 + StillToWake(state));
   slot = static_cast<uint32_t>(walked.list.size());
   walked.list.push_back(&c);
 }
 
 }  // namespace
 
+void Core::MakeRoomForWakers(Engine::Internals& state) {
+  const size_t more = StillToWake(state);
+  MakeRoom(state.awoken, more);
+  for (auto& walked : state.hookLists) MakeRoom(walked.list, more);
+}
+
 void Core::AddAwoken(Engine::Internals& state, Component& c) {
   if (c._slot != kNoSlot) return;
   c._slot = state.awoken.size();
+  MakeRoom(state.awoken, 1 + StillToWake(state));
   state.awoken.push_back(&c);
   using L = Engine::Internals::HookList;
   if (!c._started) {
@@ -204,6 +225,8 @@ void Core::CloseHoles(Engine::Internals& state) {
   }
   DropDeadCalls(state);
   std::erase_if(state.routines, [](const auto& r) { return r->dead && !r->running && !r->handle; });
+  // Between frames, so that what a frame made or set aside finds its room before play needs it.
+  if (!state.shutDown) MakeRoomForWakers(state);
 }
 
 // ---- per-frame phases ----

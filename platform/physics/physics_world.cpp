@@ -124,12 +124,13 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 
 namespace {
 
-// Bullet's pools of contact manifolds and pair algorithms, made whole with every world: its
-// default of 4,096 each is 4.4 MB, written through at once (the free list runs through every
-// element), where the busiest level holds about 135 of each at a time. Past the pool a world
-// takes further ones from the heap, as it would past the default, and plays the same.
+// Bullet's pools of contact manifolds and pair algorithms are made whole with every world, and
+// every page of them written at once (the free list runs through every element): 550 KB for
+// 512 of each, where a level holds about 135 at a time. With one element each, Bullet takes
+// them from its heap instead (bullet_heap.cpp), as it does past a full pool, and that heap
+// backs only the pages in use and hands freed blocks out again. Play is the same either way.
 btDefaultCollisionConstructionInfo CollisionPools() {
-  constexpr int kPooled = 512;
+  constexpr int kPooled = 1;  // Bullet's pool cannot be made empty
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = kPooled;
   info.m_defaultMaxCollisionAlgorithmPoolSize = kPooled;

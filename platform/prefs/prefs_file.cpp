@@ -111,6 +111,10 @@ Probe CheckHeader(const fs::path& file) {
 }
 
 Probe TryOpen(const fs::path& file, Database& out, int busyTimeoutMs = kBusyTimeoutMs) {
+  // SQLite starts each page cache with room for 20 pages at once; a file of a few dozen rows
+  // is one or two pages. Set before SQLite's first use (later, the call is refused, harmlessly).
+  static const bool smallCache = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+  (void)smallCache;
   if (Probe header = CheckHeader(file); header.verdict != Verdict::Ok) return header;
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -1,7 +1,8 @@
 // The asset database: checked paths under assets/, and templates and data assets loaded once
-// and kept for the whole run. The files are read-only game data: each is read and parsed once,
-// and its document kept, so loading a scene again only builds it (and a later engine of the
-// process that reads the same text need not parse it again: shared_documents.cpp).
+// and kept for the whole run. The files are read-only game data. A scene's document is kept, so
+// loading it again only builds it; a template's or data asset's document goes once it is built
+// (what was built is kept instead): a level's documents no longer stand in memory beside all
+// that was built from them.
 //
 // Data asset file: {"type": "<registered data-asset type>", "<field>": value, ...}. A data asset
 // has no objects of its own, so it cannot use local ids; it may name templates and other assets
@@ -100,9 +101,9 @@ int TreeHeight(const GameObject& root) {
 const Json& AssetDatabase::Impl::Document(const AssetPath& path, const Where* from,
                                           const Where* includedFrom) {
   if (auto it = documents.find(path.relative); it != documents.end()) return *it->second;
-  std::string text = ReadOrRaise(path, from);
-  std::shared_ptr<const Json> doc =
-      Within(includedFrom, [&] { return loader::SharedDocument(std::move(text), path.display); });
+  const std::string text = ReadOrRaise(path, from);
+  auto doc = std::make_shared<const Json>(
+      Within(includedFrom, [&] { return loader::ParseJson(text, path.display); }));
   return *documents.emplace(path.relative, std::move(doc)).first->second;
 }
 
@@ -137,7 +138,9 @@ GameObject& AssetDatabase::Impl::Template(const std::string& assetPath, const Wh
   }
   const Json& doc = Open(assetPath, from, path);
   LoadingScope scope(loading, path.relative);
-  return Within(from, [&]() -> GameObject& { return BuildTemplate(path, doc); });
+  GameObject& built = Within(from, [&]() -> GameObject& { return BuildTemplate(path, doc); });
+  documents.erase(path.relative);
+  return built;
 }
 
 size_t AssetDatabase::Impl::TemplateSize(const std::string& relative) const {
@@ -158,7 +161,9 @@ DataAsset& AssetDatabase::Impl::Asset(const std::string& assetPath, const Where*
   }
   const Json& doc = Open(assetPath, from, path);
   LoadingScope scope(loading, path.relative);
-  return Within(from, [&]() -> DataAsset& { return BuildAsset(path, doc); });
+  DataAsset& built = Within(from, [&]() -> DataAsset& { return BuildAsset(path, doc); });
+  documents.erase(path.relative);
+  return built;
 }
 
 GameObject& AssetDatabase::Impl::BuildTemplate(const AssetPath& path, const Json& doc) {

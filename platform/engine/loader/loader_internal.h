@@ -61,13 +61,6 @@ class Place {
 // range raises with line and column.
 Json ParseJson(const std::string& text, const std::string& file);
 
-// The document of `text` as ParseJson makes it, parsed only the first time the process meets
-// that text (shared_documents.cpp). Raises as ParseJson does; a text that fails is not kept.
-std::shared_ptr<const Json> SharedDocument(std::string text, const std::string& file);
-// Bounds of what the process keeps of them.
-inline constexpr size_t kMaxSharedDocuments = 1024;
-inline constexpr size_t kMaxSharedTextBytes = 16u << 20;
-
 // JSON pointer of a member / an element below `pointer` (a long key is clipped: messages only).
 std::string Member(const std::string& pointer, std::string_view key);
 std::string Element(const std::string& pointer, size_t index);
@@ -172,7 +165,8 @@ struct AssetDatabase::Impl {
   // Paths that passed the check, by the text that named them: assets do not move during a run,
   // and following every link again for each template instance of a level adds up.
   mutable std::map<std::string, loader::AssetPath, std::less<>> located;
-  // Every file parsed so far (a file that failed to parse is not kept: it is read again).
+  // The files parsed and not yet built (a file that failed to parse is not kept: it is read
+  // again), and every scene file read so far.
   std::map<std::string, std::shared_ptr<const loader::Json>, std::less<>> documents;
 
   // What was read before a reload from the files began: given back if the reload fails, so the

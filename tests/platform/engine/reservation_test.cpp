@@ -1,5 +1,6 @@
 // Storage set aside for components that play adds: what takes it, and what it is like after.
 #include "engine_fixture.h"
+#include "platform/engine/core.h"
 #include "platform/engine/object_storage.h"
 #include "platform/memory.h"
 
@@ -90,6 +91,51 @@ TEST_F(Reserving, CopiesOfTheirOriginalTakeItAndComeOutWhole) {
   EXPECT_TRUE(first.IsDestroyed());
   EXPECT_TRUE(firstPlain.IsDestroyed()) << "a reserved life record answers for its own component";
   EXPECT_TRUE(second.IsValid());
+}
+
+// Where the engine's lists of awoken components keep their entries.
+std::vector<const void*> ListPlaces(Engine& engine) {
+  const Engine::Internals& state = internal::Core::StateOf(engine);
+  std::vector<const void*> places{state.awoken.data()};
+  for (const auto& walked : state.hookLists) places.push_back(walked.list.data());
+  return places;
+}
+
+// A prop's pieces wait in an inactive container and get their components when it breaks: what
+// wakes then, dormant or added from storage set aside, finds room, so play allocates nothing.
+TEST_F(Reserving, WhatWakesInPlayFindsRoomInTheEnginesLists) {
+  constexpr int kPieces = 40;
+  GameObject& container = GameObject::Create("Pieces");
+  container.SetActive(false);
+  std::vector<GameObject*> pieces;
+  for (int i = 0; i < kPieces; ++i) pieces.push_back(&Make("Piece", &container.transform()).gameObject());
+  Memory::ReserveComponents<Recorder>(kPieces);
+  for (GameObject* piece : pieces) Memory::ReserveComponentSlots(*piece, 1);
+  Step();
+  const std::vector<const void*> before = ListPlaces(*engine);
+
+  container.SetActive(true);
+  for (GameObject* piece : pieces) piece->AddComponent<Recorder>();
+  Step();
+  EXPECT_EQ(ListPlaces(*engine), before) << "a list grew in play";
+  EXPECT_EQ(internal::Core::StateOf(*engine).awoken.size(), 2u * kPieces);
+}
+
+// The count of components still to wake follows them: down when they wake or go unwoken, so
+// destroyed pools do not leave room reserved for ever.
+TEST_F(Reserving, ComponentsStillToWakeAreCountedUntilTheyWakeOrGo) {
+  const size_t start = internal::Core::StateOf(*engine).dormant;
+  GameObject& sleeping = GameObject::Create("Sleeping");
+  sleeping.SetActive(false);
+  Make("A", &sleeping.transform());
+  Make("B", &sleeping.transform());
+  Make("C", &sleeping.transform());
+  EXPECT_EQ(internal::Core::StateOf(*engine).dormant, start + 3);
+  sleeping.transform().GetChild(0).gameObject().transform().SetParent(nullptr, false);
+  EXPECT_EQ(internal::Core::StateOf(*engine).dormant, start + 2) << "A woke at the root";
+  Object::Destroy(&sleeping);
+  Step();
+  EXPECT_EQ(internal::Core::StateOf(*engine).dormant, start) << "B and C went without waking";
 }
 
 TEST_F(Reserving, WhatIsNotUsedGoesWithTheEngine) {

@@ -2,6 +2,8 @@
 // references inside a copy turned to the copy and those outside left alone.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "loader_fixture.h"
 #include "loader_types.h"
 
@@ -249,6 +251,28 @@ TEST_F(Templates, InstantiateOfAComponentReturnsTheCopysComponent) {
   Target& second = Instantiate(*twins.GetComponents<Target>()[1]);
   EXPECT_EQ(second.hits, 2);
   EXPECT_EQ(&second, second.gameObject().GetComponents<Target>()[1]);
+}
+
+// A built template keeps what was built, not its file's document: once game code has destroyed
+// it, it is read again from the file as the file is now.
+TEST_F(Templates, ADestroyedTemplateIsReadAgainFromItsFile) {
+  Write("scenes/empty.json", R"({"objects": []})");
+  Start();
+  ASSERT_TRUE(engine->LoadSceneFileNow("scenes/empty.json").ok());
+  GameObject* unit = engine->assets().LoadTemplate("templates/unit.json", nullptr);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->GetComponent<Target>()->hits, 3);
+  EXPECT_EQ(engine->assets().LoadTemplate("templates/unit.json", nullptr), unit);  // kept as built
+
+  std::string rewritten = kUnit;
+  rewritten.replace(rewritten.find("\"hits\": 3"), 9, "\"hits\": 7");
+  Write("templates/unit.json", rewritten);
+  Object::DestroyImmediate(*unit);
+  GameObject* again = engine->assets().LoadTemplate("templates/unit.json", nullptr);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetComponent<Target>()->hits, 7);
+  EXPECT_EQ(again->GetComponent<Target>()->partner.Get(),
+            again->transform().GetChild(0).gameObject().GetComponent<Target>());
 }
 
 }  // namespace

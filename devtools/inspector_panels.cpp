@@ -1,0 +1,248 @@
+#include "devtools/inspector_panels.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "devtools/component_editor.h"
+#include "devtools/engine_state.h"
+#include "devtools/scene_tree.h"
+#include "platform/engine/engine_core.h"
+#include "platform/engine/log.h"
+
+namespace kb::devtools {
+namespace {
+
+const ImVec4 kRefusalColour{1.0f, 0.45f, 0.4f, 1.0f};
+const ImVec4 kInactiveColour{0.55f, 0.55f, 0.55f, 1.0f};
+
+std::string LayerName(Engine& engine, int layer) {
+  const std::vector<std::string>& names = engine.settings().layerNames;
+  if (layer >= 0 && static_cast<size_t>(layer) < names.size() && !names[static_cast<size_t>(layer)].empty())
+    return names[static_cast<size_t>(layer)];
+  return std::to_string(layer);
+}
+
+std::string MaskPreview(Engine& engine, uint32_t mask) {
+  if (mask == 0) return "Nothing";
+  if (mask == 0xFFFFFFFFu) return "Everything";
+  std::string text;
+  for (int layer = 0; layer < 32; ++layer)
+    if ((mask >> layer) & 1u) text += (text.empty() ? "" : ", ") + LayerName(engine, layer);
+  return text;
+}
+
+}  // namespace
+
+void ScenePanels::Select(GameObject* object) {
+  _selected = object;
+  _typing.clear();
+}
+
+void ScenePanels::Report(const std::string& refusal) {
+  _message = refusal;
+  if (!refusal.empty()) Log::Warning("inspector: " + refusal);
+}
+
+void ScenePanels::DrawTree(Engine& engine) {
+  ImGui::SetNextItemWidth(-1);
+  ImGui::InputTextWithHint("##filter", "filter by name", &_filter);
+  ImGui::BeginChild("objects");
+  for (const SceneRow& row : SceneRows(engine)) {
+    if (!_filter.empty() && row.name.find(_filter) == std::string::npos) continue;
+    ImGui::PushID(row.object);
+    if (_filter.empty()) ImGui::Indent(12.0f * static_cast<float>(row.depth) + 1.0f);
+    if (!row.active) ImGui::PushStyleColor(ImGuiCol_Text, kInactiveColour);
+    char label[160];
+    std::snprintf(label, sizeof label, "%s%s%s  [%s]", row.name.c_str(), row.tag.empty() ? "" : "  #",
+                  row.tag.c_str(), LayerName(engine, row.layer).c_str());
+    if (ImGui::Selectable(label, row.object == _selected.Get())) Select(row.object);
+    if (!row.active) ImGui::PopStyleColor();
+    if (_filter.empty()) ImGui::Unindent(12.0f * static_cast<float>(row.depth) + 1.0f);
+    ImGui::PopID();
+  }
+  ImGui::EndChild();
+}
+
+void ScenePanels::DrawObjectHeader(Engine& engine, GameObject& object) {
+  bool active = object.activeSelf();
+  if (ImGui::Checkbox("##active", &active)) object.SetActive(active);
+  ImGui::SameLine();
+  ImGui::TextUnformatted(object.name().c_str());
+  ImGui::Text("tag %s   layer %s", object.tag().empty() ? "-" : object.tag().c_str(),
+              LayerName(engine, object.layer()).c_str());
+}
+
+void ScenePanels::DrawTransform(GameObject& object) {
+  if (!ImGui::CollapsingHeader("Transform", ImGuiTreeNodeFlags_DefaultOpen)) return;
+  TransformValue value = ReadTransform(object.transform());
+  bool changed = ImGui::DragFloat3("position", &value.position.x, 0.05f);
+  changed |= ImGui::DragFloat3("rotation", &value.rotation.x, 0.5f);
+  changed |= ImGui::DragFloat3("scale", &value.scale.x, 0.01f);
+  if (changed) WriteTransform(object.transform(), value);
+}
+
+bool ScenePanels::DrawText(const void* owner, const FieldInfo& field, const std::string& current,
+                           std::string& typed) {
+  const std::pair<const void*, const void*> key{owner, &field};
+  auto it = _typing.find(key);
+  std::string buffer = it != _typing.end() ? it->second : current;
+  const bool entered = ImGui::InputText(field.name.c_str(), &buffer, ImGuiInputTextFlags_EnterReturnsTrue);
+  if (ImGui::IsItemActive() && !entered)
+    _typing[key] = buffer;
+  else
+    _typing.erase(key);
+  if (entered) typed = buffer;
+  return entered;
+}
+
+void ScenePanels::DrawReference(Engine& engine, Component& component, const FieldRow& row) {
+  const FieldInfo& field = *row.field;
+  const std::string preview = row.value.name.empty() ? "None" : row.value.name;
+  if (!ImGui::BeginCombo(field.name.c_str(), preview.c_str())) return;
+  if (ImGui::Selectable("None", row.value.name.empty()))
+    Report(WriteReference(engine, component, field, static_cast<GameObject*>(nullptr)));
+  for (GameObject* candidate : ReferenceCandidates(engine, field)) {
+    ImGui::PushID(candidate);
+    if (ImGui::Selectable(candidate->name().c_str(), candidate->name() == row.value.name))
+      Report(WriteReference(engine, component, field, candidate));
+    ImGui::PopID();
+  }
+  ImGui::EndCombo();
+}
+
+void ScenePanels::DrawMask(Engine& engine, Component& component, const FieldRow& row) {
+  const FieldInfo& field = *row.field;
+  if (!ImGui::BeginCombo(field.name.c_str(), MaskPreview(engine, row.value.mask).c_str())) return;
+  const std::vector<std::string>& names = engine.settings().layerNames;
+  for (size_t layer = 0; layer < names.size() && layer < 32; ++layer) {
+    const uint32_t bit = 1u << layer;
+    if (names[layer].empty() && !(row.value.mask & bit)) continue;
+    bool on = (row.value.mask & bit) != 0;
+    ImGui::PushID(static_cast<int>(layer));
+    if (ImGui::Checkbox(LayerName(engine, static_cast<int>(layer)).c_str(), &on)) {
+      FieldValue value = row.value;
+      value.mask = on ? value.mask | bit : value.mask & ~bit;
+      Report(WriteField(engine, component, field, value));
+    }
+    ImGui::PopID();
+  }
+  ImGui::EndCombo();
+}
+
+void ScenePanels::DrawField(Engine& engine, Component& component, const FieldRow& row) {
+  const FieldInfo& field = *row.field;
+  FieldValue value = row.value;
+  const char* label = field.name.c_str();
+  bool changed = false;
+  switch (field.type.kind) {
+    case FieldKind::Bool:
+      changed = ImGui::Checkbox(label, &value.flag);
+      break;
+    case FieldKind::Int:
+    case FieldKind::Byte:
+      changed = ImGui::InputInt(label, &value.number, 1, 10, ImGuiInputTextFlags_EnterReturnsTrue);
+      break;
+    case FieldKind::Float:
+      changed = ImGui::DragFloat(label, value.numbers, 0.01f);
+      break;
+    case FieldKind::Vector2:
+      changed = ImGui::DragFloat2(label, value.numbers, 0.01f);
+      break;
+    case FieldKind::Vector3:
+      changed = ImGui::DragFloat3(label, value.numbers, 0.01f);
+      break;
+    case FieldKind::Quaternion:
+      changed = ImGui::DragFloat3(label, value.numbers, 0.5f);
+      break;
+    case FieldKind::Color:
+      changed = ImGui::ColorEdit4(label, value.numbers, ImGuiColorEditFlags_Float);
+      break;
+    case FieldKind::Enum:
+      if (ImGui::BeginCombo(label, value.name.c_str())) {
+        for (const auto& [name, number] : field.type.enumInfo->values)
+          if (ImGui::Selectable(name.c_str(), name == value.name)) {
+            value.name = name;
+            changed = true;
+          }
+        ImGui::EndCombo();
+      }
+      break;
+    case FieldKind::LayerMask:
+      DrawMask(engine, component, row);
+      return;
+    case FieldKind::GameObjectRef:
+    case FieldKind::ComponentRef:
+      DrawReference(engine, component, row);
+      return;
+    default: {
+      if (!row.editable) {
+        ImGui::LabelText(label, "%s", value.json.c_str());
+        return;
+      }
+      std::string typed;
+      if (DrawText(&component, field, field.type.kind == FieldKind::AssetRef ? value.name : value.json,
+                   typed)) {
+        if (field.type.kind == FieldKind::AssetRef) {
+          value.name = typed;
+          Report(WriteField(engine, component, field, value));
+        } else {
+          Report(WriteFieldJson(engine, component, field, typed));
+        }
+      }
+      return;
+    }
+  }
+  if (changed) Report(WriteField(engine, component, field, value));
+}
+
+void ScenePanels::DrawSelected(Engine& engine) {
+  GameObject* object = _selected.Get();
+  if (!_message.empty()) ImGui::TextColored(kRefusalColour, "%s", _message.c_str());
+  if (!object) {
+    ImGui::TextDisabled("Select an object in the scene tree, or click it in the scene.");
+    return;
+  }
+  DrawObjectHeader(engine, *object);
+  DrawTransform(*object);
+  for (const ComponentRows& entry : ReadComponents(engine, *object)) {
+    Component& component = *entry.component;
+    ImGui::PushID(&component);
+    if (ImGui::CollapsingHeader(component.Type().name.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+      bool enabled = component.enabled();
+      if (ImGui::Checkbox("enabled", &enabled)) component.SetEnabled(enabled);
+      for (const FieldRow& row : entry.fields) {
+        ImGui::PushID(row.field);
+        DrawField(engine, component, row);
+        ImGui::PopID();
+      }
+    }
+    ImGui::PopID();
+  }
+}
+
+void DrawEngineState(Engine& engine, FrameGate& gate) {
+  const EngineState state = ReadEngineState(engine);
+  ImGui::Text("frame %llu   game time %.2f s", static_cast<unsigned long long>(state.frame), state.gameTime);
+  if (state.catalogueEntry >= 0)
+    ImGui::Text("level %d (catalogue entry %d)   %s", state.level, state.catalogueEntry + 1,
+                state.levelState.c_str());
+  else
+    ImGui::Text("level %d   (no level running)", state.level);
+  float scale = state.timeScale;
+  if (ImGui::SliderFloat("time scale", &scale, kLeastTimeScale, kMostTimeScale, "%.2f"))
+    SetTimeScale(engine, scale);
+  float step = state.fixedStep;
+  if (ImGui::InputFloat("fixed step", &step, 0.001f, 0.01f, "%.4f", ImGuiInputTextFlags_EnterReturnsTrue))
+    SetFixedStep(engine, step);
+  bool paused = gate.paused();
+  if (ImGui::Checkbox("pause", &paused)) gate.SetPaused(paused);
+  ImGui::SameLine();
+  if (!paused) ImGui::BeginDisabled();
+  if (ImGui::Button("step one frame")) gate.Step();
+  if (!paused) ImGui::EndDisabled();
+}
+
+}  // namespace kb::devtools

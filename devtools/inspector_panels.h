@@ -1,0 +1,51 @@
+#pragma once
+// The inspector's windows over the scene: the tree of live objects, the selected object's
+// transform and components (edited through devtools/component_editor), and the engine state.
+// Only ImGui drawing lives here; what an edit does is the editor's.
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/engine/object.h"
+
+namespace kb {
+class Engine;
+class GameObject;
+class Component;
+struct FieldInfo;
+}  // namespace kb
+
+namespace kb::devtools {
+
+class FrameGate;
+struct FieldRow;
+
+class ScenePanels {
+ public:
+  void DrawTree(Engine& engine);
+  void DrawSelected(Engine& engine);
+
+  void Select(GameObject* object);
+  GameObject* selected() const { return _selected.Get(); }
+  // The last refusal of an edit (empty after a good one).
+  const std::string& message() const { return _message; }
+
+ private:
+  void DrawObjectHeader(Engine& engine, GameObject& object);
+  void DrawTransform(GameObject& object);
+  void DrawField(Engine& engine, Component& component, const FieldRow& row);
+  void DrawReference(Engine& engine, Component& component, const FieldRow& row);
+  void DrawMask(Engine& engine, Component& component, const FieldRow& row);
+  bool DrawText(const void* owner, const FieldInfo& field, const std::string& current, std::string& typed);
+  void Report(const std::string& refusal);
+
+  Ref<GameObject> _selected;
+  std::string _message;
+  std::string _filter;
+  // Text being typed into a field, by owner and field, kept until Enter applies it.
+  std::map<std::pair<const void*, const void*>, std::string> _typing;
+};
+
+void DrawEngineState(Engine& engine, FrameGate& gate);
+
+}  // namespace kb::devtools

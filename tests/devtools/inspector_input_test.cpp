@@ -1,0 +1,185 @@
+// The inspector over the shipped game in an offscreen window, as `kickback --dev` runs it: what
+// is pressed or typed on an inspector window reaches neither the game nor the flight recorder,
+// and a press the game began before the inspector opened still ends in the game.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+
+#include "ads/AdsManager.h"
+#include "app/window_presenter.h"
+#include "devtools/inspector.h"
+#include "platform/ads.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/services/ads/simulated_ad_network.h"
+#include "support/temp_dir.h"
+
+namespace kb::test {
+namespace {
+
+constexpr int kWidth = 270, kHeight = 480;
+
+class InspectorInput : public ::testing::Test {
+ protected:
+  InspectorInput() {
+    AdsManager::ResetRun();
+    AdService::Override(
+        std::make_shared<ads::SimulatedAdNetwork>(ads::AdNetworkSettings{}, /*autoClose=*/true));
+  }
+  ~InspectorInput() override {
+    if (engine) engine->Shutdown();
+    if (presenter) presenter->Detach(*engine);
+    presenter.reset();
+    engine.reset();
+    AdService::Override(nullptr);
+    AdsManager::ResetRun();
+  }
+
+  void SetUp() override {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    app::WindowParts parts;
+    render::WindowOptions window;
+    window.offscreen = true;
+    window.width = kWidth;
+    window.height = kHeight;
+    std::string error;
+    ASSERT_TRUE(parts.Open(window, &error)) << error;
+    EngineOptions options;
+    options.assetsRoot = KB_ASSETS_DIR;
+    options.dataDir = data.path();
+    options.seed = 1;
+    options.headless = false;
+    engine = std::make_unique<Engine>(options);
+    devtools::DevToolsOptions tools;
+    tools.dataDir = data.path();
+    presenter = std::make_unique<app::WindowPresenter>(std::move(parts), tools);
+    ASSERT_TRUE(presenter->Attach(*engine));
+    ASSERT_TRUE(engine->LoadSceneNow(0).ok());
+    Frames(3);
+  }
+
+  devtools::DevTools& tools() { return *presenter->tools(); }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      engine->Frame(presenter->BeginFrame(*engine, frames, false));
+      presenter->EndFrame(*engine, frames, false);
+      ++frames;
+    }
+  }
+
+  static void Key(Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+  }
+  static void Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  void ToggleInspector() {
+    Key(SDL_KEYDOWN, SDLK_F1);
+    Key(SDL_KEYUP, SDLK_F1);
+    Frames(2);
+  }
+  // A window of the inspector at the top left, with a text field to type into.
+  void AddTypingPanel() {
+    ASSERT_NE(tools().inspector(), nullptr);
+    tools().inspector()->AddPanel(
+        {"Typing", [this](Engine&) { ImGui::InputText("text", typed, sizeof typed); }, 10, 10, 200, 120});
+    Frames(2);
+  }
+
+  size_t RecordedInput() const { return presenter->tools()->recorder().Snapshot().input.size(); }
+
+  TempDir data;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<app::WindowPresenter> presenter;
+  uint64_t frames = 0;
+  char typed[64] = "";
+};
+
+TEST_F(InspectorInput, F1ShowsAndHidesTheInspectorAndNeverReachesTheGame) {
+  const size_t before = RecordedInput();
+  EXPECT_FALSE(tools().inspectorOpen());
+  ToggleInspector();
+  EXPECT_TRUE(tools().inspectorOpen());
+  ToggleInspector();
+  EXPECT_FALSE(tools().inspectorOpen());
+  EXPECT_EQ(RecordedInput(), before);
+}
+
+TEST_F(InspectorInput, APressOnAnInspectorWindowReachesNeitherTheGameNorTheRecorder) {
+  ToggleInspector();
+  AddTypingPanel();
+  ASSERT_TRUE(tools().inspector()->OverWindow(60, 60));
+  const size_t before = RecordedInput();
+  Mouse(SDL_MOUSEBUTTONDOWN, 60, 60);
+  Frames(1);
+  EXPECT_EQ(Input::touchCount(), 0);
+  Mouse(SDL_MOUSEBUTTONUP, 60, 60);
+  Frames(2);
+  EXPECT_EQ(RecordedInput(), before);
+
+  // The same press with the inspector closed is the game's: the recorder notes down and up.
+  ToggleInspector();
+  Mouse(SDL_MOUSEBUTTONDOWN, 60, 60);
+  Frames(1);
+  EXPECT_EQ(Input::touchCount(), 1);
+  Mouse(SDL_MOUSEBUTTONUP, 60, 60);
+  Frames(1);
+  EXPECT_EQ(RecordedInput(), before + 2);
+}
+
+TEST_F(InspectorInput, KeysTypedIntoAFieldStayInTheInspectorAndOthersReachTheGame) {
+  ToggleInspector();
+  AddTypingPanel();
+  // Not typing: a key is the game's.
+  size_t before = RecordedInput();
+  Key(SDL_KEYDOWN, SDLK_a);
+  Key(SDL_KEYUP, SDLK_a);
+  Frames(1);
+  EXPECT_EQ(RecordedInput(), before + 2);
+
+  // A click into the text field: now keys are ImGui's alone.
+  const std::vector<devtools::InspectorRect>& rects = tools().inspector()->windowRects();
+  ASSERT_FALSE(rects.empty());
+  Mouse(SDL_MOUSEBUTTONDOWN, 60, 45);
+  Frames(1);
+  Mouse(SDL_MOUSEBUTTONUP, 60, 45);
+  Frames(2);
+  ASSERT_TRUE(ImGui::GetIO().WantCaptureKeyboard) << "the click did not land in the text field";
+  before = RecordedInput();
+  Key(SDL_KEYDOWN, SDLK_a);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.text[0] = 'a';
+  SDL_PushEvent(&text);
+  Key(SDL_KEYUP, SDLK_a);
+  Frames(2);
+  EXPECT_EQ(RecordedInput(), before);
+  EXPECT_STREQ(typed, "a");
+}
+
+TEST_F(InspectorInput, APressTheGameBeganEndsInTheGameWhenTheInspectorOpensMeanwhile) {
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 300);
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), 1);
+  ToggleInspector();
+  Mouse(SDL_MOUSEBUTTONUP, 100, 300);
+  Frames(2);
+  EXPECT_EQ(Input::touchCount(), 0) << "the game never heard the release";
+}
+
+}  // namespace
+}  // namespace kb::test
