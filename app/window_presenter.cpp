@@ -173,6 +173,7 @@ void ScreenshotPresenter::EndFrame(Engine& engine, uint64_t, bool last) {
   if (!last) return;
   const render::PixelSize size = _parts.window->drawableSize();
   if (_physicsView) devtools::DrawPhysicsView(engine, size.width, size.height);
+  if (_inspector) devtools::DrawInspector(engine, _parts.window->handle());
   const render::PixelImage image = render::ReadFramebuffer(size.width, size.height);
   std::string error;
   const render::PngWrite wrote = render::WritePng(image, _out, &error);

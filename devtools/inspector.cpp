@@ -164,7 +164,7 @@ bool Inspector::TakeEvent(const SDL_Event& event) {
   }
 }
 
-void Inspector::Draw(Engine& engine) {
+void Inspector::Draw(Engine& engine, bool shown) {
   if (!_open) return;
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -173,14 +173,16 @@ void Inspector::Draw(Engine& engine) {
   for (int i = 0; i < 5; ++i) io.MouseDown[i] = ((_buttonsHeld | _buttonsPressed) >> i) & 1u;
   _buttonsPressed = 0;
   ImGui::NewFrame();
+  const ImVec2 display = io.DisplaySize;
   for (InspectorPanel& panel : _panels) {
-    ImGui::SetNextWindowPos(ImVec2(panel.x, panel.y), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(panel.width, panel.height), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(panel.x * display.x, panel.y * display.y), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(panel.width * display.x, panel.height * display.y),
+                             ImGuiCond_FirstUseEver);
     if (ImGui::Begin(panel.title.c_str())) panel.draw(engine);
     ImGui::End();
   }
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (shown) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   RememberWindowRects();
 }
 

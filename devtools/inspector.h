@@ -26,8 +26,9 @@ struct InspectorPanel {
   std::string title;
   // Fills the window (between ImGui::Begin and ImGui::End, which the host calls).
   std::function<void(Engine& engine)> draw;
-  // Where the window first opens, in window coordinates (top-left origin).
-  float x = 10, y = 10, width = 260, height = 200;
+  // Where the window first opens, as shares of the game's window (top-left origin), so the
+  // layout fits a small test window as well as a large screen.
+  float x = 0.02f, y = 0.01f, width = 0.46f, height = 0.3f;
 };
 
 // A rectangle an inspector window covered in the last frame drawn (window coordinates).
@@ -54,8 +55,9 @@ class Inspector {
 
   // Gives ImGui the event; true when it is the inspector's and must reach nothing else.
   bool TakeEvent(const SDL_Event& event);
-  // While open: one ImGui frame with every panel, drawn into the current framebuffer.
-  void Draw(Engine& engine);
+  // While open: one ImGui frame with every panel, drawn into the current framebuffer (or, not
+  // `shown`, only laid out: a picture taken at once lays its windows out first).
+  void Draw(Engine& engine, bool shown = true);
 
   // The windows as they were last drawn (empty while closed).
   const std::vector<InspectorRect>& windowRects() const { return _rects; }

@@ -48,4 +48,9 @@ class ScenePanels {
 
 void DrawEngineState(Engine& engine, FrameGate& gate);
 
+class Inspector;
+// The scene's windows in the inspector, laid out for a portrait window: the tree and the engine
+// state across the top, the selected object along the bottom, the middle clear for the course.
+void AddScenePanels(Inspector& inspector, ScenePanels& scene, FrameGate& gate);
+
 }  // namespace kb::devtools

@@ -10,8 +10,10 @@
 #include "ads/AdsManager.h"
 #include "app/window_presenter.h"
 #include "devtools/inspector.h"
+#include "gun/GunController.h"
 #include "platform/ads.h"
 #include "platform/engine.h"
+#include "platform/engine/camera.h"
 #include "platform/input.h"
 #include "platform/services/ads/simulated_ad_network.h"
 #include "support/temp_dir.h"
@@ -95,8 +97,9 @@ class InspectorInput : public ::testing::Test {
   // A window of the inspector at the top left, with a text field to type into.
   void AddTypingPanel() {
     ASSERT_NE(tools().inspector(), nullptr);
-    tools().inspector()->AddPanel(
-        {"Typing", [this](Engine&) { ImGui::InputText("text", typed, sizeof typed); }, 10, 10, 200, 120});
+    tools().inspector()->AddPanel({"Typing",
+                                   [this](Engine&) { ImGui::InputText("text", typed, sizeof typed); }, 0.04f,
+                                   0.02f, 0.74f, 0.25f});
     Frames(2);
   }
 
@@ -179,6 +182,56 @@ TEST_F(InspectorInput, APressTheGameBeganEndsInTheGameWhenTheInspectorOpensMeanw
   Mouse(SDL_MOUSEBUTTONUP, 100, 300);
   Frames(2);
   EXPECT_EQ(Input::touchCount(), 0) << "the game never heard the release";
+}
+
+TEST_F(InspectorInput, AClickInTheSceneSelectsWhatIsUnderItInsteadOfFiring) {
+  GunController* gun = GunController::instance.Get();
+  ASSERT_NE(gun, nullptr);
+  GameObject& body = gun->gunTr->gameObject();
+  const Vector3 onScreen = Camera::main()->WorldToScreenPoint(body.transform().position());
+  // Offscreen, the window's points are the drawable's pixels; the window counts y from the top.
+  const int x = static_cast<int>(onScreen.x), y = kHeight - static_cast<int>(onScreen.y);
+  ToggleInspector();
+  ASSERT_FALSE(tools().inspector()->OverWindow(static_cast<float>(x), static_cast<float>(y)))
+      << "an inspector window covers the gun at " << x << ", " << y;
+  const size_t before = RecordedInput();
+  Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+  Frames(1);
+  EXPECT_EQ(Input::touchCount(), 0);
+  Mouse(SDL_MOUSEBUTTONUP, x, y);
+  Frames(1);
+  EXPECT_EQ(RecordedInput(), before);
+  GameObject* picked = tools().scenePanels().selected();
+  ASSERT_NE(picked, nullptr);
+  bool onGun = false;
+  for (Transform* t = &picked->transform(); t; t = t->parent()) onGun = onGun || t == &body.transform();
+  EXPECT_TRUE(onGun) << "selected " << picked->name();
+}
+
+// Paused, the window runs no frame of the game; F6 lets exactly one through each time.
+TEST_F(InspectorInput, F5PausesAndF6StepsOneFrameAtATime) {
+  const uint64_t frame = engine->clock().frameCount;
+  const double time = engine->clock().time;
+  // Pause, then two steps, all before the next frame: exactly two frames run.
+  Key(SDL_KEYDOWN, SDLK_F5);
+  Key(SDL_KEYUP, SDLK_F5);
+  for (int i = 0; i < 2; ++i) {
+    Key(SDL_KEYDOWN, SDLK_F6);
+    Key(SDL_KEYUP, SDLK_F6);
+  }
+  Frames(2);
+  ASSERT_TRUE(tools().frameGate().paused());
+  EXPECT_EQ(engine->clock().frameCount, frame + 2);
+  EXPECT_NEAR(engine->clock().time, time + 2 * devtools::DevTools::kFrameSeconds, 1e-6);
+
+  // Still paused: the presenter holds the next frame until the game quits (or resumes).
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  presenter->BeginFrame(*engine, frames, false);
+  EXPECT_TRUE(engine->quitRequested());
+  EXPECT_EQ(engine->clock().frameCount, frame + 2);
+  EXPECT_TRUE(tools().frameGate().paused());
 }
 
 }  // namespace
