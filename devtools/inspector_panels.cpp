@@ -47,6 +47,9 @@ void ScenePanels::Report(const std::string& refusal) {
 }
 
 void ScenePanels::DrawTree(Engine& engine) {
+  ImGui::Checkbox("templates", &_templates);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("An edit of a template reaches the copies made after it");
+  ImGui::SameLine();
   ImGui::SetNextItemWidth(-1);
   ImGui::InputTextWithHint("##filter", "filter by name", &_filter);
   constexpr ImGuiTableFlags kTable = ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg |
@@ -58,7 +61,7 @@ void ScenePanels::DrawTree(Engine& engine) {
   ImGui::TableSetupColumn("tag", ImGuiTableColumnFlags_WidthStretch, 1.4f);
   ImGui::TableSetupColumn("layer", ImGuiTableColumnFlags_WidthStretch, 1.4f);
   ImGui::TableHeadersRow();
-  for (const SceneRow& row : SceneRows(engine)) {
+  for (const SceneRow& row : _templates ? TemplateRows(engine) : SceneRows(engine)) {
     if (!_filter.empty() && row.name.find(_filter) == std::string::npos) continue;
     ImGui::PushID(row.object);
     ImGui::TableNextRow();
