@@ -194,7 +194,8 @@ void ScenePanels::DrawField(Engine& engine, Component& component, const FieldRow
       return;
     default: {
       if (!row.editable) {
-        ImGui::LabelText(label, "%s", value.json.c_str());
+        ImGui::LabelText(label, "%s",
+                         field.type.kind == FieldKind::EventList ? value.name.c_str() : value.json.c_str());
         return;
       }
       std::string typed;
@@ -215,9 +216,13 @@ void ScenePanels::DrawField(Engine& engine, Component& component, const FieldRow
 
 void ScenePanels::DrawSelected(Engine& engine) {
   GameObject* object = _selected.Get();
-  if (!_message.empty()) ImGui::TextColored(kRefusalColour, "%s", _message.c_str());
+  if (!_message.empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, kRefusalColour);
+    ImGui::TextWrapped("%s", _message.c_str());
+    ImGui::PopStyleColor();
+  }
   if (!object) {
-    ImGui::TextDisabled("Select an object in the scene tree, or click it in the scene.");
+    ImGui::TextWrapped("Select an object in the scene tree, or click it in the scene.");
     return;
   }
   // Room for the longest field names beside the widgets.

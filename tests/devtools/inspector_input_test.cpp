@@ -97,9 +97,12 @@ class InspectorInput : public ::testing::Test {
   // A window of the inspector at the top left, with a text field to type into.
   void AddTypingPanel() {
     ASSERT_NE(tools().inspector(), nullptr);
-    tools().inspector()->AddPanel({"Typing",
-                                   [this](Engine&) { ImGui::InputText("text", typed, sizeof typed); }, 0.04f,
-                                   0.02f, 0.74f, 0.25f});
+    tools().inspector()->AddPanel(
+        {"Typing",
+         [this](Engine&) {
+           if (ImGui::InputText("text", typed, sizeof typed, ImGuiInputTextFlags_EnterReturnsTrue)) ++entered;
+         },
+         0.04f, 0.02f, 0.74f, 0.25f});
     Frames(2);
   }
 
@@ -110,6 +113,7 @@ class InspectorInput : public ::testing::Test {
   std::unique_ptr<app::WindowPresenter> presenter;
   uint64_t frames = 0;
   char typed[64] = "";
+  int entered = 0;
 };
 
 TEST_F(InspectorInput, F1ShowsAndHidesTheInspectorAndNeverReachesTheGame) {
@@ -172,6 +176,12 @@ TEST_F(InspectorInput, KeysTypedIntoAFieldStayInTheInspectorAndOthersReachTheGam
   Frames(2);
   EXPECT_EQ(RecordedInput(), before);
   EXPECT_STREQ(typed, "a");
+  // Enter pressed and let go between two frames, as a quick tap or a tool sends it, still counts.
+  Key(SDL_KEYDOWN, SDLK_RETURN);
+  Key(SDL_KEYUP, SDLK_RETURN);
+  Frames(2);
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(RecordedInput(), before);
 }
 
 TEST_F(InspectorInput, APressTheGameBeganEndsInTheGameWhenTheInspectorOpensMeanwhile) {
