@@ -46,8 +46,7 @@ uint64_t DrawUpTo(Bits& bits, uint64_t range) {
 
 // [low, high], low <= high: std::uniform_int_distribution<Int>(low, high)(bits).
 template <class Int, class Bits>
-requires std::is_integral_v<Int> && (sizeof(Int) <= 8)
-Int DrawBetween(Bits& bits, Int low, Int high) {
+requires std::is_integral_v<Int> &&(sizeof(Int) <= 8) Int DrawBetween(Bits& bits, Int low, Int high) {
   using Unsigned = std::make_unsigned_t<Int>;
   const uint64_t range = static_cast<Unsigned>(static_cast<Unsigned>(high) - static_cast<Unsigned>(low));
   const uint64_t drawn = detail::DrawUpTo(bits, range) + static_cast<Unsigned>(low);
