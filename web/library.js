@@ -92,7 +92,7 @@ mergeInto(LibraryManager.library, {
   },
 });
 
-// The browser's URL parser, the one fetch reads addresses with (platform/http/address_rule_web.cpp).
+// The browser's URL parser, the one fetch reads addresses with (platform/http/address_parse_web.cpp).
 mergeInto(LibraryManager.library, {
   kb_parse_url__deps: ['$stringToNewUTF8'],
   kb_parse_url: function(text) {
@@ -105,6 +105,6 @@ mergeInto(LibraryManager.library, {
     var scheme = url.protocol.replace(/:$/, '').toLowerCase();
     var port = url.port || (scheme === 'https' ? '443' : scheme === 'http' ? '80' : '');
     var user = url.username || url.password ? '1' : '';
-    return stringToNewUTF8([scheme, url.hostname.toLowerCase(), port, user, url.href].join('\n'));
+    return stringToNewUTF8([scheme, url.hostname.toLowerCase(), port, url.port, user, url.href].join('\n'));
   },
 });

@@ -16,6 +16,8 @@
 namespace kb::app {
 namespace {
 
+// The state's bytes go through a buffer of its own to XXH3 in large pieces: one call per value
+// was most of the hash's time. Streamed in pieces of any size, XXH3 gives the same digest.
 class Hasher {
  public:
   Hasher() : _state(XXH3_createState()) { XXH3_64bits_reset(_state); }
@@ -25,10 +27,10 @@ class Hasher {
 
   template <class T>
   requires std::is_trivially_copyable_v<T>
-  void Add(const T& value) { XXH3_64bits_update(_state, &value, sizeof value); }
+  void Add(const T& value) { Bytes(&value, sizeof value); }
   void Add(const std::string& text) {
     Add(text.size());
-    XXH3_64bits_update(_state, text.data(), text.size());
+    Bytes(text.data(), text.size());
   }
   void Add(Vector3 v) {
     Add(v.x);
@@ -41,10 +43,31 @@ class Hasher {
     Add(q.z);
     Add(q.w);
   }
-  uint64_t Digest() const { return XXH3_64bits_digest(_state); }
+  uint64_t Digest() {
+    Flush();
+    return XXH3_64bits_digest(_state);
+  }
 
  private:
+  void Bytes(const void* data, size_t size) {
+    if (_used + size > sizeof _buffer) {
+      Flush();
+      if (size > sizeof _buffer) {
+        XXH3_64bits_update(_state, data, size);
+        return;
+      }
+    }
+    std::memcpy(_buffer + _used, data, size);
+    _used += size;
+  }
+  void Flush() {
+    if (_used) XXH3_64bits_update(_state, _buffer, _used);
+    _used = 0;
+  }
+
   XXH3_state_t* _state;
+  unsigned char _buffer[4096];
+  size_t _used = 0;
 };
 
 void AddObject(Hasher& h, const GameObject& object) {
