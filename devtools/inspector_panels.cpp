@@ -47,6 +47,9 @@ void ScenePanels::Report(const std::string& refusal) {
 }
 
 void ScenePanels::DrawTree(Engine& engine) {
+  ImGui::Checkbox("templates", &_templates);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("An edit of a template reaches the copies made after it");
+  ImGui::SameLine();
   ImGui::SetNextItemWidth(-1);
   ImGui::InputTextWithHint("##filter", "filter by name", &_filter);
   constexpr ImGuiTableFlags kTable = ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg |
@@ -58,7 +61,7 @@ void ScenePanels::DrawTree(Engine& engine) {
   ImGui::TableSetupColumn("tag", ImGuiTableColumnFlags_WidthStretch, 1.4f);
   ImGui::TableSetupColumn("layer", ImGuiTableColumnFlags_WidthStretch, 1.4f);
   ImGui::TableHeadersRow();
-  for (const SceneRow& row : SceneRows(engine)) {
+  for (const SceneRow& row : _templates ? TemplateRows(engine) : SceneRows(engine)) {
     if (!_filter.empty() && row.name.find(_filter) == std::string::npos) continue;
     ImGui::PushID(row.object);
     ImGui::TableNextRow();
@@ -194,7 +197,8 @@ void ScenePanels::DrawField(Engine& engine, Component& component, const FieldRow
       return;
     default: {
       if (!row.editable) {
-        ImGui::LabelText(label, "%s", value.json.c_str());
+        ImGui::LabelText(label, "%s",
+                         field.type.kind == FieldKind::EventList ? value.name.c_str() : value.json.c_str());
         return;
       }
       std::string typed;
@@ -215,9 +219,13 @@ void ScenePanels::DrawField(Engine& engine, Component& component, const FieldRow
 
 void ScenePanels::DrawSelected(Engine& engine) {
   GameObject* object = _selected.Get();
-  if (!_message.empty()) ImGui::TextColored(kRefusalColour, "%s", _message.c_str());
+  if (!_message.empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, kRefusalColour);
+    ImGui::TextWrapped("%s", _message.c_str());
+    ImGui::PopStyleColor();
+  }
   if (!object) {
-    ImGui::TextDisabled("Select an object in the scene tree, or click it in the scene.");
+    ImGui::TextWrapped("Select an object in the scene tree, or click it in the scene.");
     return;
   }
   // Room for the longest field names beside the widgets.

@@ -42,6 +42,7 @@ class ScenePanels {
   Ref<GameObject> _selected;
   std::string _message;
   std::string _filter;
+  bool _templates = false;  // the tree lists the loaded templates instead of the scene
   // Text being typed into a field, by owner and field, kept until Enter applies it.
   std::map<std::pair<const void*, const void*>, std::string> _typing;
 };

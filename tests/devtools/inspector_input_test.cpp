@@ -5,11 +5,16 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "app/replay/replay_file.h"
+#include "app/replay/replay_player.h"
 #include "app/window_presenter.h"
 #include "devtools/inspector.h"
 #include "game/Prefs.h"
@@ -72,6 +77,8 @@ class InspectorInput : public ::testing::Test {
       engine->Frame(presenter->BeginFrame(*engine, frames, false));
       presenter->EndFrame(*engine, frames, false);
       ++frames;
+      // As the run loop does: the game has the player's attention once its first frame is up.
+      if (frames == 1) engine->RaiseFocus(true);
     }
   }
 
@@ -100,9 +107,12 @@ class InspectorInput : public ::testing::Test {
   // A window of the inspector at the top left, with a text field to type into.
   void AddTypingPanel() {
     ASSERT_NE(tools().inspector(), nullptr);
-    tools().inspector()->AddPanel({"Typing",
-                                   [this](Engine&) { ImGui::InputText("text", typed, sizeof typed); }, 0.04f,
-                                   0.02f, 0.74f, 0.25f});
+    tools().inspector()->AddPanel(
+        {"Typing",
+         [this](Engine&) {
+           if (ImGui::InputText("text", typed, sizeof typed, ImGuiInputTextFlags_EnterReturnsTrue)) ++entered;
+         },
+         0.04f, 0.02f, 0.74f, 0.25f});
     Frames(2);
   }
 
@@ -113,6 +123,7 @@ class InspectorInput : public ::testing::Test {
   std::unique_ptr<app::WindowPresenter> presenter;
   uint64_t frames = 0;
   char typed[64] = "";
+  int entered = 0;
 };
 
 TEST_F(InspectorInput, F1ShowsAndHidesTheInspectorAndNeverReachesTheGame) {
@@ -175,6 +186,12 @@ TEST_F(InspectorInput, KeysTypedIntoAFieldStayInTheInspectorAndOthersReachTheGam
   Frames(2);
   EXPECT_EQ(RecordedInput(), before);
   EXPECT_STREQ(typed, "a");
+  // Enter pressed and let go between two frames, as a quick tap or a tool sends it, still counts.
+  Key(SDL_KEYDOWN, SDLK_RETURN);
+  Key(SDL_KEYUP, SDLK_RETURN);
+  Frames(2);
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(RecordedInput(), before);
 }
 
 TEST_F(InspectorInput, APressTheGameBeganEndsInTheGameWhenTheInspectorOpensMeanwhile) {
@@ -235,6 +252,67 @@ TEST_F(InspectorInput, F5PausesAndF6StepsOneFrameAtATime) {
   EXPECT_TRUE(engine->quitRequested());
   EXPECT_EQ(engine->clock().frameCount, frame + 2);
   EXPECT_TRUE(tools().frameGate().paused());
+}
+
+// What the inspector did (picks, presses on its windows, a pause with single steps) leaves the
+// recording a replay of the game as it ran: every hash matches.
+// The ad network as the game sets it up from its settings, as a replay sets it up too.
+class InspectorRecording : public InspectorInput {
+ protected:
+  void SetUp() override {
+    AdService::Override(nullptr);
+    InspectorInput::SetUp();
+  }
+};
+
+TEST_F(InspectorRecording, ARunWithTheInspectorAtWorkStillReplays) {
+  ToggleInspector();
+  AddTypingPanel();
+  for (int i = 0; i < 4; ++i) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 60, 60);  // on a window
+    Mouse(SDL_MOUSEBUTTONUP, 60, 60);
+    Frames(10);
+    Mouse(SDL_MOUSEBUTTONDOWN, 170, 330);  // in the scene: a pick
+    Mouse(SDL_MOUSEBUTTONUP, 170, 330);
+    Frames(10);
+  }
+  Key(SDL_KEYDOWN, SDLK_F5);
+  Key(SDL_KEYUP, SDLK_F5);
+  for (int i = 0; i < 3; ++i) {
+    Key(SDL_KEYDOWN, SDLK_F6);
+    Key(SDL_KEYUP, SDLK_F6);
+  }
+  Frames(3);
+  Key(SDL_KEYDOWN, SDLK_F5);
+  Key(SDL_KEYUP, SDLK_F5);
+  ToggleInspector();
+  // The game's own presses with the inspector closed, so there is input in the recording.
+  for (int i = 0; i < 3; ++i) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 135, 360);
+    Frames(1);
+    Mouse(SDL_MOUSEBUTTONUP, 135, 360);
+    Frames(30);
+  }
+  Frames(150);
+  const app::Replay recorded = tools().recorder().Snapshot();
+  ASSERT_GE(recorded.hashes.size(), 3u);
+  ASSERT_FALSE(recorded.input.empty());
+  const std::filesystem::path file = data.path() / "inspected.json";
+  ASSERT_EQ(app::SaveReplay(recorded, file), "");
+  // One engine at a time: the window's run ends before the replay's begins.
+  engine->Shutdown();
+  presenter->Detach(*engine);
+  presenter.reset();
+  engine.reset();
+  char* buffer = nullptr;
+  size_t size = 0;
+  std::FILE* stream = open_memstream(&buffer, &size);
+  const int code = app::PlayReplay({file, KB_ASSETS_DIR, false}, stream, stream);
+  std::fclose(stream);
+  const std::string out = buffer ? std::string(buffer, size) : "";
+  std::free(buffer);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("every hash matches"), std::string::npos) << out;
 }
 
 // The preferences window: a key and a value typed into its last row, then Enter, are written
