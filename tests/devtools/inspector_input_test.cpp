@@ -3,9 +3,11 @@
 // and a press the game began before the inspector opened still ends in the game.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "app/replay/replay_player.h"
 #include "app/window_presenter.h"
 #include "devtools/inspector.h"
+#include "game/Prefs.h"
 #include "gun/GunController.h"
 #include "platform/ads.h"
 #include "platform/engine.h"
@@ -310,6 +313,61 @@ TEST_F(InspectorRecording, ARunWithTheInspectorAtWorkStillReplays) {
   std::free(buffer);
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find("every hash matches"), std::string::npos) << out;
+}
+
+// The preferences window: a key and a value typed into its last row, then Enter, are written
+// through the game's store, where the game reads them; a value that is no number writes nothing.
+// Neither reaches the game or the recorder.
+TEST_F(InspectorInput, AKeyAndValueTypedIntoThePreferencesAreWhatTheGameReads) {
+  ToggleInspector();
+  // Moved and made large enough for a test window this small (a level maker drags it so).
+  ASSERT_NE(ImGui::FindWindowByName("Preferences"), nullptr);
+  ImGui::SetWindowPos("Preferences", ImVec2(10, 10));
+  ImGui::SetWindowSize("Preferences", ImVec2(250, 220));
+  Frames(2);
+  const ImGuiWindow* prefs = ImGui::FindWindowByName("Preferences");
+  // The last row: the new key's box on the left half, the value's box next to it.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float left = prefs->Pos.x + style.WindowPadding.x;
+  const float width = prefs->Size.x - 2 * style.WindowPadding.x;
+  const int rowY =
+      static_cast<int>(prefs->Pos.y + prefs->Size.y - style.WindowPadding.y - ImGui::GetFrameHeight() / 2);
+  const int keyX = static_cast<int>(left + width * 0.25f);
+  const int valueX = static_cast<int>(left + width * 0.5f + style.ItemSpacing.x +
+                                      (width * 0.5f - style.ItemSpacing.x) * 0.25f);
+  const auto click = [&](int x, int y) {
+    Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+    Frames(1);
+    Mouse(SDL_MOUSEBUTTONUP, x, y);
+    Frames(2);
+  };
+  const auto type = [&](const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+    SDL_PushEvent(&e);
+    Frames(1);
+  };
+  const auto enter = [&] {
+    Key(SDL_KEYDOWN, SDLK_RETURN);
+    Frames(1);
+    Key(SDL_KEYUP, SDLK_RETURN);
+    Frames(2);
+  };
+  const size_t before = RecordedInput();
+  ASSERT_EQ(AddOns::Prefs::TutNode(), 0);
+  click(keyX, rowY);
+  type("TutorialNode");
+  click(valueX, rowY);
+  type("5");
+  enter();
+  EXPECT_EQ(AddOns::Prefs::TutNode(), 5);
+
+  click(valueX, rowY);
+  type("x");  // "5x"
+  enter();
+  EXPECT_EQ(AddOns::Prefs::TutNode(), 5) << "refused";
+  EXPECT_EQ(RecordedInput(), before);
 }
 
 }  // namespace
