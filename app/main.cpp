@@ -117,6 +117,7 @@ struct ScreenshotOptions {
   std::string out;
   std::string size = "540x960";
   bool physicsView = false;
+  bool inspector = false;
 };
 
 void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
@@ -138,6 +139,9 @@ void AddScreenshotOptions(CLI::App& screenshot, ScreenshotOptions& shot) {
       ->capture_default_str();
   screenshot.add_flag("--physics-view", shot.physicsView,
                       "Draw the level makers' physics view (F2 of kickback --dev) over the picture");
+  screenshot.add_flag("--inspector", shot.inspector,
+                      "Draw the level makers' inspector (F1 of kickback --dev), the gun selected, over the "
+                      "picture");
 }
 
 #ifndef KB_NO_WINDOW
@@ -186,7 +190,7 @@ int RunScreenshot(kb::app::HeadlessRun run, const ScreenshotOptions& shot) {
     return 1;
   }
   KeepGraphicsLibrariesLoaded();
-  kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out, shot.physicsView);
+  kb::app::ScreenshotPresenter presenter(std::move(parts), shot.out, shot.physicsView, shot.inspector);
   run.presenter = &presenter;
   return kb::app::RunHeadless(run);
 #endif

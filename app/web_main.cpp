@@ -15,8 +15,11 @@
 #include "app/headless_runner.h"
 #include "app/web_presenter.h"
 #include "game/Prefs.h"
+#include "platform/ads.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
+#include "platform/prefs.h"
+#include "platform/services/ads/simulated_ad_network.h"
 #include "platform/ui.h"
 #include "render/key_codes.h"
 #include "ui/StartButtonTap.h"
@@ -55,7 +58,8 @@ Page& ThePage() {
 void WatchDataFolder(Page& page) {
   std::error_code ec;
   bool changed = false;
-  for (const fs::directory_entry& entry : fs::directory_iterator(kDataFolder, ec)) {
+  // The analytics stand-ins keep their files in a folder of their own inside it.
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kDataFolder, ec)) {
     if (!entry.is_regular_file(ec)) continue;
     const auto stamp = std::make_pair(entry.last_write_time(ec), entry.file_size(ec));
     auto& seen = page.seen[entry.path()];
@@ -202,6 +206,20 @@ EMSCRIPTEN_KEEPALIVE const char* kb_web_saved() {
   page.report = "{\"level\":" + std::to_string(AddOns::Prefs::UserLev()) +
                 ",\"cash\":" + std::to_string(AddOns::Prefs::UserCash()) + "}";
   return page.report.c_str();
+}
+
+// The stored value of a preference key, as JSON; "null" when the store has none.
+EMSCRIPTEN_KEEPALIVE const char* kb_web_pref(const char* key) {
+  Page& page = ThePage();
+  const kb::PrefsStore& store = kb::PrefsStore::Instance();
+  page.report = store.HasKey(key) ? std::to_string(store.GetInt(key)) : std::string("null");
+  return page.report.c_str();
+}
+
+// How many times the simulated ad network was asked exactly `call` ("LoadAppOpenAd <unit>").
+EMSCRIPTEN_KEEPALIVE int kb_web_ad_calls(const char* call) {
+  const auto* network = dynamic_cast<const kb::ads::SimulatedAdNetwork*>(kb::AdService::Shared().get());
+  return network ? network->CountCalls(call) : 0;
 }
 
 // Where a tap starts play now, in the game's screen pixels from the bottom left; "null" while

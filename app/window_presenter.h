@@ -55,9 +55,11 @@ class WindowPresenter final : public Presenter {
 // drawn offscreen and written to a PNG.
 class ScreenshotPresenter final : public Presenter {
  public:
-  // With `physicsView`, the level makers' physics view is drawn over the picture.
-  ScreenshotPresenter(WindowParts parts, std::filesystem::path out, bool physicsView = false)
-      : _parts(std::move(parts)), _out(std::move(out)), _physicsView(physicsView) {}
+  // With `physicsView`, the level makers' physics view is drawn over the picture; with
+  // `inspector`, their inspector (F1) over that.
+  ScreenshotPresenter(WindowParts parts, std::filesystem::path out, bool physicsView = false,
+                      bool inspector = false)
+      : _parts(std::move(parts)), _out(std::move(out)), _physicsView(physicsView), _inspector(inspector) {}
   bool Attach(Engine& engine) override;
   float BeginFrame(Engine& engine, uint64_t index, bool last) override;
   void EndFrame(Engine& engine, uint64_t index, bool last) override;
@@ -68,6 +70,10 @@ class ScreenshotPresenter final : public Presenter {
   WindowParts _parts;
   std::filesystem::path _out;
   bool _physicsView = false;
+  bool _inspector = false;
+  // What the inspector's log window lists: heard from the start of the run.
+  std::unique_ptr<devtools::LogLines> _logLines;
+  std::unique_ptr<devtools::EventLines> _eventLines;
   std::unique_ptr<render::Renderer> _renderer;
   int _exitCode = 1;  // until the picture is written
 };

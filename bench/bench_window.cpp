@@ -11,6 +11,10 @@
 // waits in the wall time, so a second run that waits for every frame to finish (glFinish)
 // shows the pixels' own cost. That run is made with multisampling (the game's default, 4 samples
 // a pixel) and without, for what smooth edges cost.
+//
+// And the frames of the first run again with the level makers' tools as `kickback --dev` has
+// them while none is open (the flight recorder, the live reload's look at the assets, the
+// inspector's log and event lists, each frame's hand to the closed views): what --dev costs.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -19,9 +23,11 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "devtools/dev_tools.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "render/glyph_atlas.h"
@@ -51,7 +57,7 @@ Percentiles Measure(std::vector<double> ms) {
   return {at(0.5), at(0.99)};
 }
 
-enum class Mode { Drawn, DrawnAndFinished, NotDrawn };
+enum class Mode { Drawn, DrawnAndFinished, NotDrawn, DrawnWithToolsClosed };
 
 void WindowFrame(benchmark::State& state, Mode mode, int multisamples = kb::render::Renderer::kMultisamples) {
   const bool finish = mode == Mode::DrawnAndFinished;
@@ -74,11 +80,19 @@ void WindowFrame(benchmark::State& state, Mode mode, int multisamples = kb::rend
   Percentiles result{}, wall{};
   int samples = 0;
   for (auto _ : state) {
+    std::unique_ptr<kb::devtools::DevTools> tools;
+    if (mode == Mode::DrawnWithToolsClosed) {
+      kb::devtools::DevToolsOptions toolOptions;
+      toolOptions.dataDir = data;
+      toolOptions.assetsRoot = KB_ASSETS_DIR;
+      tools = std::make_unique<kb::devtools::DevTools>(std::move(toolOptions));
+    }
     kb::Engine engine(engineOptions);
     kb::Screen::SetSize(options.width, options.height);
     kb::render::Renderer renderer(engine, font, multisamples);
     renderer.SetViewport({options.width, options.height});
     renderer.SetDrawing(mode != Mode::NotDrawn);
+    if (tools) tools->Attach(engine);
     if (!engine.LoadSceneNow(0).ok()) {
       state.SkipWithError("the shipped scene does not load");
       return;
@@ -99,6 +113,10 @@ void WindowFrame(benchmark::State& state, Mode mode, int multisamples = kb::rend
       const auto start = std::chrono::steady_clock::now();
       const double cpuStart = ThreadCpuMs();
       engine.Frame(1.0f / 60.0f);
+      if (tools) {
+        tools->AfterFrame(engine);
+        tools->Draw(engine, options.width, options.height);
+      }
       if (finish) glFinish();
       const double cpu = ThreadCpuMs() - cpuStart;
       const auto end = std::chrono::steady_clock::now();
@@ -114,6 +132,7 @@ void WindowFrame(benchmark::State& state, Mode mode, int multisamples = kb::rend
       window->Present();
     }
     samples = renderer.multisamples();  // known once a frame is drawn
+    tools.reset();                      // it watches the engine, as the window's goes before the engine does
     engine.Shutdown();
     result = Measure(ms);
     wall = Measure(wallMs);
@@ -123,9 +142,10 @@ void WindowFrame(benchmark::State& state, Mode mode, int multisamples = kb::rend
   state.counters["wall_median_of_budget"] = wall.median / kBudgetMs;
   state.counters["wall_p99_of_budget"] = wall.p99 / kBudgetMs;
   const std::string what =
-      std::string(mode == Mode::NotDrawn ? "frame, nothing drawn"
-                  : finish               ? "frame + GL finish"
-                                         : "frame") +
+      std::string(mode == Mode::NotDrawn               ? "frame, nothing drawn"
+                  : finish                             ? "frame + GL finish"
+                  : mode == Mode::DrawnWithToolsClosed ? "frame, --dev's tools closed"
+                                                       : "frame") +
       (samples ? " (" + std::to_string(samples) + "x multisampling)" : " (no multisampling)");
   std::printf("%s, main-thread CPU: median %.3f ms = %.3f of the 16.7 ms budget, p99 %.3f ms = %.3f\n",
               what.c_str(), result.median, result.median / kBudgetMs, result.p99, result.p99 / kBudgetMs);
@@ -143,6 +163,9 @@ void BM_WindowFrameWithGlFinish(benchmark::State& state) {
 void BM_WindowFrameWithGlFinishNoMultisampling(benchmark::State& state) {
   WindowFrame(state, Mode::DrawnAndFinished, 0);
 }
+void BM_WindowFrameCpuDevToolsClosed(benchmark::State& state) {
+  WindowFrame(state, Mode::DrawnWithToolsClosed);
+}
 // The same frames with the renderer idle: the game and engine's own share of the figures above.
 void BM_WindowFrameNothingDrawn(benchmark::State& state) {
   WindowFrame(state, Mode::NotDrawn);
@@ -151,6 +174,7 @@ void BM_WindowFrameNothingDrawn(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_WindowFrameCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrameCpuDevToolsClosed)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrameWithGlFinish)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrameWithGlFinishNoMultisampling)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrameNothingDrawn)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,14 @@
 #pragma once
 // Notices edits under the assets folder by looking at it now and then (a level maker saves a
 // file in an editor, which may write it in place, replace it or remove it for a moment).
+//
+// A look may be taken a few entries at a time, one step each frame, so no frame pays for the
+// whole folder: the window's frame time with the tools closed stays as it was.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,10 @@ class AssetWatcher {
   // look, sorted. Only what the folder says about each entry is read, never the file itself, so
   // a FIFO, a link out of the folder or a file vanishing mid-look cannot stall or fail the look.
   std::vector<std::string> Changes();
+  // The same look, `entries` entries of the folder at a time: true when this step finished a
+  // look, with its changes in `changed` (an edit made in the middle of a look shows in it or in
+  // the next).
+  bool Step(size_t entries, std::vector<std::string>& changed);
 
  private:
   struct Seen {
@@ -24,10 +33,15 @@ class AssetWatcher {
     int type = 0;
     bool operator==(const Seen&) const = default;
   };
-  std::map<std::string, Seen> Look() const;
+  // Notes up to `entries` more entries into _next; true at the end of the folder.
+  bool Walk(size_t entries);
+  std::vector<std::string> Finish();
 
   std::filesystem::path _root;
   std::map<std::string, Seen> _seen;
+  // The look under way.
+  std::optional<std::filesystem::recursive_directory_iterator> _walk;
+  std::map<std::string, Seen> _next;
 };
 
 }  // namespace kb::devtools

@@ -169,6 +169,9 @@ FieldValue ReadField(Engine& engine, const Object& owner, const FieldInfo& field
     case FieldKind::Float:
       value.numbers[0] = *static_cast<const float*>(slot);
       break;
+    case FieldKind::EventList:
+      value.name = json.get<std::string>();
+      break;
     default:
       for (int i = 0; i < NumberCount(type.kind); ++i)
         value.numbers[i] = json[static_cast<size_t>(i)].get<float>();

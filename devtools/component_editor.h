@@ -27,7 +27,7 @@ struct FieldValue {
   float numbers[4] = {};  // Float [0]; Vector2, Vector3, Color; Quaternion as Euler degrees
   uint32_t mask = 0;      // LayerMask
   // Enum: the value's name; object and component references: the object's name ("" for none);
-  // asset references: the asset's path ("" for none).
+  // asset references: the asset's path ("" for none); event lists: how many bindings.
   std::string name;
   // The value as a file gives it (strings, structs and lists are edited as this text).
   std::string json;

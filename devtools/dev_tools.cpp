@@ -6,8 +6,11 @@
 
 #include "devtools/inspector.h"
 #include "devtools/line_drawer.h"
+#include "devtools/log_panel.h"
+#include "devtools/prefs_panel.h"
 #include "devtools/scene_pick.h"
 #include "game/Prefs.h"
+#include "gun/GunController.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -31,11 +34,14 @@ void DevTools::Attach(Engine& engine) {
 bool DevTools::TakeEvent(Engine&, const SDL_Event& event) {
   const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
   const SDL_Keycode code = key ? event.key.keysym.sym : SDLK_UNKNOWN;
-  if (code == SDLK_F9 || code == SDLK_F2 || code == SDLK_F1) {
+  if (code == SDLK_F9 || code == SDLK_F2 || code == SDLK_F1 || code == SDLK_F5 || code == SDLK_F6) {
+    // F6 steps one frame at a time, held down too.
+    if (event.type == SDL_KEYDOWN && code == SDLK_F6) _gate.paused() ? _gate.Step() : _gate.SetPaused(true);
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
       if (code == SDLK_F9) SaveRecording();
       if (code == SDLK_F2) _physicsView = !_physicsView;
       if (code == SDLK_F1) ToggleInspector();
+      if (code == SDLK_F5) _gate.SetPaused(!_gate.paused());
     }
     return true;
   }
@@ -58,11 +64,9 @@ void DevTools::MakeInspector() {
     Log::Error(std::string(e.what()) + "; F1 does nothing");
     return;
   }
-  _inspector->AddPanel({"Scene", [this](Engine& engine) { _scene.DrawTree(engine); }, 8, 8, 250, 300});
-  _inspector->AddPanel(
-      {"Engine", [this](Engine& engine) { DrawEngineState(engine, _gate); }, 266, 8, 266, 130});
-  _inspector->AddPanel(
-      {"Selected", [this](Engine& engine) { _scene.DrawSelected(engine); }, 8, 316, 340, 470});
+  AddScenePanels(*_inspector, _scene, _gate);
+  _inspector->AddPanel(MakePrefsPanel());
+  _inspector->AddPanel(MakeLogPanel(_logLines, _eventLines));
   _inspector->OnSceneClick([this](int x, int y) { PickAt(x, y); });
 }
 
@@ -78,6 +82,19 @@ void DevTools::PickAt(int windowX, int windowY) {
   const Vector2 point{(static_cast<float>(windowX) + 0.5f) * sx,
                       (static_cast<float>(windowHeight - windowY) - 0.5f) * sy};
   _scene.Select(PickObject(*_engine, point));
+}
+
+void DrawInspector(Engine& engine, SDL_Window* window, const LogLines* lines, const EventLines* events) {
+  Inspector inspector(window);
+  ScenePanels scene;
+  FrameGate gate;
+  AddScenePanels(inspector, scene, gate);
+  inspector.AddPanel(MakePrefsPanel());
+  if (lines && events) inspector.AddPanel(MakeLogPanel(*lines, *events));
+  if (GunController* gun = GunController::instance.Get()) scene.Select(&gun->gameObject());
+  inspector.SetOpen(true);
+  inspector.Draw(engine, false);
+  inspector.Draw(engine, true);
 }
 
 void DrawPhysicsView(Engine& engine, int width, int height) {

@@ -1,8 +1,8 @@
 #pragma once
 // The level makers' tools in the window (`kickback --dev`): the inspector (F1 shows and hides
-// it), the flight recorder (F9 writes the run since launch as a replay), the physics view (F2
-// shows and hides it) and the live reload of the authored data. Without --dev the window makes
-// none of this.
+// it; F5 pauses and resumes the game, F6 pauses it or runs one more frame), the flight recorder
+// (F9 writes the run since launch as a replay), the physics view (F2 shows and hides it) and the
+// live reload of the authored data. Without --dev the window makes none of this.
 #include <SDL.h>
 
 #include <cstdint>
@@ -42,6 +42,11 @@ struct DevToolsOptions {
   SDL_Window* window = nullptr;
 };
 
+// The inspector as F1 opens it, the gun selected, drawn once over the current framebuffer (a
+// screenshot); `window` holds the GL context. Its log window lists what `lines` and `events`
+// heard (none: no log window).
+void DrawInspector(Engine& engine, SDL_Window* window, const LogLines* lines = nullptr,
+                   const EventLines* events = nullptr);
 // The physics view of the running game drawn once into the current framebuffer (a screenshot).
 void DrawPhysicsView(Engine& engine, int width, int height);
 

@@ -26,8 +26,9 @@ struct InspectorPanel {
   std::string title;
   // Fills the window (between ImGui::Begin and ImGui::End, which the host calls).
   std::function<void(Engine& engine)> draw;
-  // Where the window first opens, in window coordinates (top-left origin).
-  float x = 10, y = 10, width = 260, height = 200;
+  // Where the window first opens, as shares of the game's window (top-left origin), so the
+  // layout fits a small test window as well as a large screen.
+  float x = 0.02f, y = 0.01f, width = 0.46f, height = 0.3f;
 };
 
 // A rectangle an inspector window covered in the last frame drawn (window coordinates).
@@ -54,8 +55,9 @@ class Inspector {
 
   // Gives ImGui the event; true when it is the inspector's and must reach nothing else.
   bool TakeEvent(const SDL_Event& event);
-  // While open: one ImGui frame with every panel, drawn into the current framebuffer.
-  void Draw(Engine& engine);
+  // While open: one ImGui frame with every panel, drawn into the current framebuffer (or, not
+  // `shown`, only laid out: a picture taken at once lays its windows out first).
+  void Draw(Engine& engine, bool shown = true);
 
   // The windows as they were last drawn (empty while closed).
   const std::vector<InspectorRect>& windowRects() const { return _rects; }
@@ -63,6 +65,8 @@ class Inspector {
 
  private:
   void Feed(const SDL_Event& event);
+  void FeedKey(const SDL_Event& event);
+  void ReleaseLateKeys();
   bool TakeMouseButton(const SDL_Event& event);
   bool TakeKey(const SDL_Event& event);
   bool TakeFinger(const SDL_Event& event);
@@ -79,6 +83,10 @@ class Inspector {
   uint32_t _buttonsHeld = 0;     // by SDL button bit
   uint32_t _buttonsPressed = 0;  // since the last frame drawn
   uint32_t _gameButtons = 0;     // presses the game saw, until released
+  // This version of ImGui reads keys as held or not once a frame: a key pressed and released
+  // between two frames (a quick tap, a shortcut sent by a tool) is let go after the next one.
+  std::set<SDL_Scancode> _keysPressed;  // since the last frame drawn
+  std::vector<SDL_Event> _lateKeyUps;
   std::set<SDL_FingerID> _gameFingers;
   std::set<SDL_Keycode> _gameKeys;
 };

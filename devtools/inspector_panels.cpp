@@ -3,11 +3,11 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "devtools/component_editor.h"
 #include "devtools/engine_state.h"
+#include "devtools/inspector.h"
 #include "devtools/scene_tree.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
@@ -47,23 +47,41 @@ void ScenePanels::Report(const std::string& refusal) {
 }
 
 void ScenePanels::DrawTree(Engine& engine) {
+  ImGui::Checkbox("templates", &_templates);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("An edit of a template reaches the copies made after it");
+  ImGui::SameLine();
   ImGui::SetNextItemWidth(-1);
   ImGui::InputTextWithHint("##filter", "filter by name", &_filter);
-  ImGui::BeginChild("objects");
-  for (const SceneRow& row : SceneRows(engine)) {
+  constexpr ImGuiTableFlags kTable = ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg |
+                                     ImGuiTableFlags_Resizable | ImGuiTableFlags_SizingStretchProp;
+  if (!ImGui::BeginTable("objects", 4, kTable)) return;
+  ImGui::TableSetupScrollFreeze(0, 1);
+  ImGui::TableSetupColumn("on", ImGuiTableColumnFlags_WidthFixed);
+  ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthStretch, 2.6f);
+  ImGui::TableSetupColumn("tag", ImGuiTableColumnFlags_WidthStretch, 1.4f);
+  ImGui::TableSetupColumn("layer", ImGuiTableColumnFlags_WidthStretch, 1.4f);
+  ImGui::TableHeadersRow();
+  for (const SceneRow& row : _templates ? TemplateRows(engine) : SceneRows(engine)) {
     if (!_filter.empty() && row.name.find(_filter) == std::string::npos) continue;
     ImGui::PushID(row.object);
-    if (_filter.empty()) ImGui::Indent(12.0f * static_cast<float>(row.depth) + 1.0f);
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(row.active ? "x" : "-");
+    ImGui::TableNextColumn();
+    if (_filter.empty()) ImGui::Indent(10.0f * static_cast<float>(row.depth) + 0.01f);
     if (!row.active) ImGui::PushStyleColor(ImGuiCol_Text, kInactiveColour);
-    char label[160];
-    std::snprintf(label, sizeof label, "%s%s%s  [%s]", row.name.c_str(), row.tag.empty() ? "" : "  #",
-                  row.tag.c_str(), LayerName(engine, row.layer).c_str());
-    if (ImGui::Selectable(label, row.object == _selected.Get())) Select(row.object);
+    if (ImGui::Selectable(row.name.c_str(), row.object == _selected.Get(),
+                          ImGuiSelectableFlags_SpanAllColumns))
+      Select(row.object);
+    if (_filter.empty()) ImGui::Unindent(10.0f * static_cast<float>(row.depth) + 0.01f);
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(row.tag.c_str());
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(LayerName(engine, row.layer).c_str());
     if (!row.active) ImGui::PopStyleColor();
-    if (_filter.empty()) ImGui::Unindent(12.0f * static_cast<float>(row.depth) + 1.0f);
     ImGui::PopID();
   }
-  ImGui::EndChild();
+  ImGui::EndTable();
 }
 
 void ScenePanels::DrawObjectHeader(Engine& engine, GameObject& object) {
@@ -179,7 +197,8 @@ void ScenePanels::DrawField(Engine& engine, Component& component, const FieldRow
       return;
     default: {
       if (!row.editable) {
-        ImGui::LabelText(label, "%s", value.json.c_str());
+        ImGui::LabelText(label, "%s",
+                         field.type.kind == FieldKind::EventList ? value.name.c_str() : value.json.c_str());
         return;
       }
       std::string typed;
@@ -200,11 +219,17 @@ void ScenePanels::DrawField(Engine& engine, Component& component, const FieldRow
 
 void ScenePanels::DrawSelected(Engine& engine) {
   GameObject* object = _selected.Get();
-  if (!_message.empty()) ImGui::TextColored(kRefusalColour, "%s", _message.c_str());
+  if (!_message.empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, kRefusalColour);
+    ImGui::TextWrapped("%s", _message.c_str());
+    ImGui::PopStyleColor();
+  }
   if (!object) {
-    ImGui::TextDisabled("Select an object in the scene tree, or click it in the scene.");
+    ImGui::TextWrapped("Select an object in the scene tree, or click it in the scene.");
     return;
   }
+  // Room for the longest field names beside the widgets.
+  ImGui::PushItemWidth(-ImGui::GetFontSize() * 8.5f);
   DrawObjectHeader(engine, *object);
   DrawTransform(*object);
   for (const ComponentRows& entry : ReadComponents(engine, *object)) {
@@ -221,28 +246,41 @@ void ScenePanels::DrawSelected(Engine& engine) {
     }
     ImGui::PopID();
   }
+  ImGui::PopItemWidth();
 }
 
 void DrawEngineState(Engine& engine, FrameGate& gate) {
   const EngineState state = ReadEngineState(engine);
-  ImGui::Text("frame %llu   game time %.2f s", static_cast<unsigned long long>(state.frame), state.gameTime);
-  if (state.catalogueEntry >= 0)
-    ImGui::Text("level %d (catalogue entry %d)   %s", state.level, state.catalogueEntry + 1,
-                state.levelState.c_str());
-  else
-    ImGui::Text("level %d   (no level running)", state.level);
+  ImGui::Text("frame %llu, %.2f game s", static_cast<unsigned long long>(state.frame), state.gameTime);
+  if (state.catalogueEntry >= 0) {
+    ImGui::Text("level %d (catalogue entry %d)", state.level, state.catalogueEntry + 1);
+    ImGui::Text("state %s", state.levelState.c_str());
+  } else {
+    ImGui::Text("level %d (no level running)", state.level);
+  }
+  ImGui::PushItemWidth(-ImGui::GetFontSize() * 5.5f);
   float scale = state.timeScale;
   if (ImGui::SliderFloat("time scale", &scale, kLeastTimeScale, kMostTimeScale, "%.2f"))
     SetTimeScale(engine, scale);
   float step = state.fixedStep;
   if (ImGui::InputFloat("fixed step", &step, 0.001f, 0.01f, "%.4f", ImGuiInputTextFlags_EnterReturnsTrue))
     SetFixedStep(engine, step);
+  ImGui::PopItemWidth();
   bool paused = gate.paused();
-  if (ImGui::Checkbox("pause", &paused)) gate.SetPaused(paused);
+  if (ImGui::Checkbox("pause (F5)", &paused)) gate.SetPaused(paused);
   ImGui::SameLine();
   if (!paused) ImGui::BeginDisabled();
-  if (ImGui::Button("step one frame")) gate.Step();
+  if (ImGui::Button("one frame (F6)")) gate.Step();
   if (!paused) ImGui::EndDisabled();
+}
+
+void AddScenePanels(Inspector& inspector, ScenePanels& scene, FrameGate& gate) {
+  inspector.AddPanel(
+      {"Scene", [&scene](Engine& engine) { scene.DrawTree(engine); }, 0.015f, 0.01f, 0.56f, 0.3f});
+  inspector.AddPanel(
+      {"Engine", [&gate](Engine& engine) { DrawEngineState(engine, gate); }, 0.585f, 0.01f, 0.4f, 0.17f});
+  inspector.AddPanel(
+      {"Selected", [&scene](Engine& engine) { scene.DrawSelected(engine); }, 0.015f, 0.6f, 0.52f, 0.39f});
 }
 
 }  // namespace kb::devtools

@@ -42,10 +42,16 @@ class ScenePanels {
   Ref<GameObject> _selected;
   std::string _message;
   std::string _filter;
+  bool _templates = false;  // the tree lists the loaded templates instead of the scene
   // Text being typed into a field, by owner and field, kept until Enter applies it.
   std::map<std::pair<const void*, const void*>, std::string> _typing;
 };
 
 void DrawEngineState(Engine& engine, FrameGate& gate);
+
+class Inspector;
+// The scene's windows in the inspector, laid out for a portrait window: the tree and the engine
+// state across the top, the selected object along the bottom, the middle clear for the course.
+void AddScenePanels(Inspector& inspector, ScenePanels& scene, FrameGate& gate);
 
 }  // namespace kb::devtools

@@ -22,10 +22,7 @@ LiveReload::LiveReload(std::filesystem::path assetsRoot, Say say)
     : _watcher(std::move(assetsRoot)), _say(std::move(say)) {}
 
 void LiveReload::AfterFrame(Engine& engine) {
-  if (++_frames < kFramesPerLook) return;
-  _frames = 0;
-  const std::vector<std::string> changed = _watcher.Changes();
-  if (!changed.empty()) Apply(engine, changed);
+  if (_watcher.Step(kEntriesPerFrame, _changed) && !_changed.empty()) Apply(engine, _changed);
 }
 
 bool LiveReload::Apply(Engine& engine, const std::vector<std::string>& changed) {

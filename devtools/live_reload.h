@@ -21,8 +21,10 @@ class LiveReload {
  public:
   // Shows a line on screen for that many seconds (an empty line takes it away).
   using Say = std::function<void(std::string_view message, float seconds)>;
-  // Looks at the folder every this many frames: a second at the most from a save to the scene.
-  static constexpr int kFramesPerLook = 20;
+  // Looks at this many entries of the folder after each frame: the shipped folder's 65 take 17
+  // frames, so a save shows within a second (two looks at the most), and no frame pays for the
+  // whole folder at once.
+  static constexpr size_t kEntriesPerFrame = 4;
 
   LiveReload(std::filesystem::path assetsRoot, Say say);
   // After each frame, outside the game's update.
@@ -37,7 +39,7 @@ class LiveReload {
  private:
   AssetWatcher _watcher;
   Say _say;
-  int _frames = 0;
+  std::vector<std::string> _changed;
   int _reloads = 0;
   std::string _problem;
 };

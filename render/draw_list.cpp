@@ -62,7 +62,7 @@ void DrawList::Gather(Engine& engine, std::span<const ScalePop> pops) {
     _view.projection = camera->projectionMatrix();
     _view.position = t.position();
     _view.forward = t.forward();
-    _view.fieldOfView = camera->fieldOfView;
+    _view.fieldOfView = camera->verticalFieldOfView();
     _view.nearClip = camera->nearClipPlane;
     _view.farClip = camera->farClipPlane;
     _view.background = camera->backgroundColor;

@@ -106,7 +106,7 @@ struct View {
   Matrix4x4 projection;
   Vector3 position;
   Vector3 forward{0, 0, 1};
-  float fieldOfView = 60;
+  float fieldOfView = 60;  // vertical, degrees, as drawn on this screen
   float nearClip = 0.3f;
   float farClip = 1000;
   Color background{0.19f, 0.3f, 0.47f, 1};

@@ -1,10 +1,9 @@
+// The atlas and the layout, the same in the window and the browser; only the font's rasteriser
+// (render/glyph_face*.cpp) differs between them.
 #include "render/glyph_atlas.h"
-
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <stdexcept>
 #include <system_error>
 
 namespace kb::render {
@@ -48,21 +47,8 @@ char32_t NextCodepoint(std::string_view text, size_t& at) {
   return cp;
 }
 
-// The font opened by SDL_ttf (the browser build rasterises with stb_truetype instead).
-struct GlyphAtlas::Face {
-  TTF_Font* font = nullptr;
-  ~Face() {
-    if (font) TTF_CloseFont(font);
-  }
-};
-
 GlyphAtlas::GlyphAtlas(const std::filesystem::path& fontFile, int pixelSize)
-    : _face(std::make_unique<Face>()), _pixelSize(pixelSize) {
-  if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
-  _face->font = TTF_OpenFont(fontFile.string().c_str(), pixelSize);
-  TTF_Font* font = _face->font;
-  if (!font) throw std::runtime_error("cannot read the font " + fontFile.string() + ": " + TTF_GetError());
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    : _face(std::make_unique<GlyphFace>(fontFile, pixelSize)), _pixelSize(pixelSize) {
   _texture = MakeTexture();
   glBindTexture(GL_TEXTURE_2D, _texture.id());
   std::vector<unsigned char> blank(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
@@ -76,41 +62,24 @@ GlyphAtlas::GlyphAtlas(const std::filesystem::path& fontFile, int pixelSize)
 
 GlyphAtlas::~GlyphAtlas() = default;
 
+// Cells go onto shelves: left to right, a new shelf under the tallest cell of the last one.
 bool GlyphAtlas::Rasterise(char32_t codepoint, Glyph& glyph) {
-  TTF_Font* font = _face->font;
-  if (!TTF_GlyphIsProvided32(font, codepoint)) return false;
-  int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-  if (TTF_GlyphMetrics32(font, codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return false;
-  glyph = Glyph{0, 0, 0, 0, 0, 0, minX, maxY, advance};
-  if (maxX <= minX || maxY <= minY) return true;  // a space: metrics only, nothing to draw
-  const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, codepoint, white);
-  if (!rendered) return true;
-  SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(rendered);
-  if (!surface) return true;
-  // The rendered cell spans the font's full line height; its top is the font's ascent.
-  const int width = surface->w, height = surface->h;
+  GlyphCell& cell = _cell;
+  if (!_face->Rasterise(codepoint, cell)) return false;
+  glyph = Glyph{0, 0, 0, 0, 0, 0, cell.minX, cell.maxY, cell.advance};
+  if (cell.width <= 0 || cell.height <= 0) return true;
+  const int width = cell.width, height = cell.height;
   if (_shelfX + width + 1 > kAtlasSize) {
     _shelfX = 1;
     _shelfY += _shelfHeight + 1;
     _shelfHeight = 0;
   }
-  if (_shelfY + height + 1 > kAtlasSize || width + 2 > kAtlasSize) {
-    SDL_FreeSurface(surface);
-    return false;  // the atlas is full: the glyph is left out
-  }
-  std::vector<unsigned char> coverage(static_cast<size_t>(width) * height);
-  const auto* pixels = static_cast<const unsigned char*>(surface->pixels);
+  if (_shelfY + height + 1 > kAtlasSize || width + 2 > kAtlasSize) return false;  // full: left out
   // Atlas rows run top down here, so v grows downwards for glyphs.
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      coverage[static_cast<size_t>(y) * width + x] = pixels[y * surface->pitch + x * 4 + 3];
-  SDL_FreeSurface(surface);
   glBindTexture(GL_TEXTURE_2D, _texture.id());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, _shelfX, _shelfY, width, height, GL_RED, GL_UNSIGNED_BYTE,
-                  coverage.data());
+                  cell.coverage.data());
   const float size = static_cast<float>(kAtlasSize);
   glyph.u0 = static_cast<float>(_shelfX) / size;
   glyph.v0 = static_cast<float>(_shelfY) / size;
@@ -118,8 +87,6 @@ bool GlyphAtlas::Rasterise(char32_t codepoint, Glyph& glyph) {
   glyph.v1 = static_cast<float>(_shelfY + height) / size;
   glyph.width = width;
   glyph.height = height;
-  glyph.minX = 0;  // the blended cell already includes the bearing
-  glyph.maxY = TTF_FontAscent(font);
   _shelfX += width + 1;
   _shelfHeight = std::max(_shelfHeight, height);
   return true;
@@ -135,10 +102,9 @@ const GlyphAtlas::Glyph& GlyphAtlas::Find(char32_t codepoint) {
 }
 
 void GlyphAtlas::Layout(std::string_view text, Align align, TextLayout& out) {
-  TTF_Font* font = _face->font;
   out.quads.clear();
-  out.lineHeight = static_cast<float>(TTF_FontLineSkip(font));
-  out.ascent = static_cast<float>(TTF_FontAscent(font));
+  out.lineHeight = static_cast<float>(_face->lineSkip());
+  out.ascent = static_cast<float>(_face->ascent());
   out.width = 0;
   out.lines = 1;
   size_t lineStart = 0;
@@ -161,7 +127,7 @@ void GlyphAtlas::Layout(std::string_view text, Align align, TextLayout& out) {
       previous = 0;
       continue;
     }
-    if (previous) penX += static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, previous, cp));
+    if (previous) penX += _face->Kerning(previous, cp);
     previous = cp;
     const Glyph& g = Find(cp);
     if (g.width > 0) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/gl_objects.h"
+#include "render/glyph_face.h"
 
 namespace kb::render {
 
@@ -59,8 +60,8 @@ class GlyphAtlas {
   const Glyph& Find(char32_t codepoint);
   bool Rasterise(char32_t codepoint, Glyph& glyph);
 
-  struct Face;
-  std::unique_ptr<Face> _face;
+  std::unique_ptr<GlyphFace> _face;
+  GlyphCell _cell;  // Rasterise's scratch
   int _pixelSize;
   Texture _texture;
   std::unordered_map<char32_t, Glyph> _glyphs;

@@ -49,14 +49,18 @@ mergeInto(LibraryManager.library, {
   },
   // Saves the data folder to IndexedDB. One save runs at a time; a change meanwhile saves again
   // when it is done. When IndexedDB refuses (private mode, over quota) the values stay in memory,
-  // said once, and the save is tried again a little later.
+  // said once, and the save is tried again a little later. Saved data that could not be read when
+  // the page opened is never written over with this visit's.
   kb_page_save_data: function() {
     var page = Module.kickback;
     page.dirty = true;
-    if (page.saving) return;
+    if (page.unread || page.saving) return;
     page.saving = true;
     page.dirty = false;
-    FS.syncfs(false, function(error) {
+    var finished = false;
+    var done = function(error) {
+      if (finished) return;
+      finished = true;
       page.saving = false;
       if (error) {
         if (!page.saveWarned) console.warn('warning: the saved data cannot be written to IndexedDB (' + error +
@@ -68,9 +72,26 @@ mergeInto(LibraryManager.library, {
       }
       page.saves++;
       if (page.dirty) _kb_page_save_data();
-    });
+    };
+    // IDBFS reports a transaction that fails as it commits (the browser's storage is full) to no
+    // one, and a failed request as a success: every transaction on its database is watched here,
+    // and one that aborts fails the save under way.
+    var db = IDBFS.dbs['/data'];
+    if (db && !db.kbWatched) {
+      db.kbWatched = true;
+      var transaction = db.transaction;
+      db.transaction = function() {
+        var made = transaction.apply(db, arguments);
+        made.addEventListener('abort', function() {
+          if (page.saveAborted) page.saveAborted(made.error || 'AbortError: the save was not committed');
+        });
+        return made;
+      };
+    }
+    page.saveAborted = done;
+    FS.syncfs(false, done);
   },
-  kb_page_save_data__deps: ['$FS'],
+  kb_page_save_data__deps: ['$FS', '$IDBFS'],
   // F11: the page full screen and back. Called from the key's own event, so the browser takes
   // it as the player's request.
   kb_page_toggle_fullscreen: function() {
@@ -92,7 +113,7 @@ mergeInto(LibraryManager.library, {
   },
 });
 
-// The browser's URL parser, the one fetch reads addresses with (platform/http/address_rule_web.cpp).
+// The browser's URL parser, the one fetch reads addresses with (platform/http/address_parse_web.cpp).
 mergeInto(LibraryManager.library, {
   kb_parse_url__deps: ['$stringToNewUTF8'],
   kb_parse_url: function(text) {
@@ -105,6 +126,6 @@ mergeInto(LibraryManager.library, {
     var scheme = url.protocol.replace(/:$/, '').toLowerCase();
     var port = url.port || (scheme === 'https' ? '443' : scheme === 'http' ? '80' : '');
     var user = url.username || url.password ? '1' : '';
-    return stringToNewUTF8([scheme, url.hostname.toLowerCase(), port, user, url.href].join('\n'));
+    return stringToNewUTF8([scheme, url.hostname.toLowerCase(), port, url.port, user, url.href].join('\n'));
   },
 });

@@ -12,6 +12,7 @@ using internal::Core;
 
 KB_REGISTER(Camera, s) {
   s.Field("fieldOfView", &Camera::fieldOfView);
+  s.Field("fitWidthBelowAspect", &Camera::fitWidthBelowAspect);
   s.Field("nearClipPlane", &Camera::nearClipPlane);
   s.Field("farClipPlane", &Camera::farClipPlane);
   s.Field("backgroundColor", &Camera::backgroundColor);
@@ -40,8 +41,17 @@ float Camera::aspect() const {
   return h > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(h) : 1.0f;
 }
 
+float Camera::verticalFieldOfView() const {
+  const float shape = aspect();
+  // The framed shape itself takes the authored angle untouched, so views framed for it (and
+  // everything recorded through them) stay exactly as they were.
+  if (!(fitWidthBelowAspect > 0.0f) || shape >= fitWidthBelowAspect) return fieldOfView;
+  const float halfHeight = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f) * (fitWidthBelowAspect / shape);
+  return 2.0f * std::atan(halfHeight) * Mathf::Rad2Deg;
+}
+
 Matrix4x4 Camera::projectionMatrix() const {
-  return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+  return Matrix4x4::Perspective(verticalFieldOfView(), aspect(), nearClipPlane, farClipPlane);
 }
 
 // Camera space looks down -z (as the projection expects), so the z axis is flipped.
@@ -66,7 +76,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
-  float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+  float tanHalf = std::tan(verticalFieldOfView() * Mathf::Deg2Rad * 0.5f);
   float depth = viewport.z;
   Vector3 local{(viewport.x * 2.0f - 1.0f) * tanHalf * aspect() * depth,
                 (viewport.y * 2.0f - 1.0f) * tanHalf * depth, depth};

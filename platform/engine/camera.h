@@ -10,6 +10,11 @@ class Camera final : public Component {
 
  public:
   float fieldOfView = 60.0f;  // vertical, degrees
+  // The screen shape (width / height) the view is framed for; 0: none. On a narrower screen the
+  // sideways field that fieldOfView gives at this shape is kept and the vertical one widens, so
+  // a tall phone sees above and below the framing rather than losing its sides. On this shape
+  // and wider ones fieldOfView holds as it is.
+  float fitWidthBelowAspect = 0.0f;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
@@ -17,6 +22,9 @@ class Camera final : public Component {
   static Camera* main();
 
   float aspect() const;  // screen width / height
+  // The vertical field of view in degrees on this screen: fieldOfView, widened on a screen
+  // narrower than fitWidthBelowAspect.
+  float verticalFieldOfView() const;
   Matrix4x4 projectionMatrix() const;
   Matrix4x4 worldToCameraMatrix() const;
   // x, y in 0..1 across the view (0,0 bottom left); z = distance in front of the camera

@@ -13,22 +13,6 @@ namespace {
 constexpr const char* kExpected =
     "expected an https:// address, or http:// to this machine (127.0.0.1, localhost, [::1])";
 
-// One part of the parsed address; empty when the address has none.
-std::string Part(CURLU* url, CURLUPart part, unsigned int flags = 0) {
-  char* text = nullptr;
-  if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text) return {};
-  std::string out(text);
-  curl_free(text);
-  return out;
-}
-
-bool HasPart(CURLU* url, CURLUPart part) {
-  char* text = nullptr;
-  const bool has = curl_url_get(url, part, &text, 0) == CURLUE_OK && text;
-  curl_free(text);
-  return has;
-}
-
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -36,8 +20,7 @@ std::string Lower(std::string text) {
 }
 
 bool IsThisMachine(const std::string& host) {
-  const std::string h = Lower(host);
-  return h == "127.0.0.1" || h == "localhost" || h == "[::1]";
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
 
 // A written port: digits only, 1 to 65535 (libcurl itself lets 0 through).
@@ -60,32 +43,29 @@ CheckedAddress Refused(std::string why) {
 }  // namespace
 
 CheckedAddress CheckAddress(const std::string& url) {
-  // libcurl would take some of these as part of the address and quietly encode others.
+  // A parser would take some of these as part of the address and quietly encode others.
   for (unsigned char c : url)
     if (c <= 0x20 || c == 0x7f) return Refused("contains spaces or control characters");
-  UrlHandle parsed(curl_url());
-  if (!parsed) return Refused("cannot be parsed (out of memory)");
-  const CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
-  if (rc == CURLUE_BAD_PORT_NUMBER) return Refused("its port is not a number from 1 to 65535");
-  if (rc != CURLUE_OK)
-    return Refused(std::string("is not an address (") + curl_url_strerror(rc) + "); " + kExpected);
-  CURLU* u = parsed.get();
-  const std::string scheme = Lower(Part(u, CURLUPART_SCHEME));
+  ParsedAddress parsed = ParseAddress(url);
+  if (parsed.badPort) return Refused("its port is not a number from 1 to 65535");
+  if (!parsed.url) {
+    if (parsed.problem.empty()) return Refused("is not an address; " + std::string(kExpected));
+    return Refused("is not an address (" + parsed.problem + "); " + kExpected);
+  }
+  const std::string scheme = Lower(parsed.scheme);
   if (scheme != "http" && scheme != "https") return Refused(kExpected);
-  // "http://127.0.0.1:80@elsewhere/" is user info in front of another host.
-  if (HasPart(u, CURLUPART_USER) || HasPart(u, CURLUPART_PASSWORD) || HasPart(u, CURLUPART_OPTIONS))
-    return Refused("carries user info (the part before '@'), which is not allowed");
-  if (HasPart(u, CURLUPART_ZONEID)) return Refused("names a network interface, which is not allowed");
-  if (HasPart(u, CURLUPART_PORT) && !PortInRange(Part(u, CURLUPART_PORT)))
+  if (parsed.userInfo) return Refused("carries user info (the part before '@'), which is not allowed");
+  if (parsed.zone) return Refused("names a network interface, which is not allowed");
+  if (parsed.portWritten && !PortInRange(parsed.writtenPort))
     return Refused("its port is not a number from 1 to 65535");
-  const std::string host = Part(u, CURLUPART_HOST);
+  const std::string host = Lower(parsed.host);
   if (host.empty()) return Refused("names no host; " + std::string(kExpected));
   const bool plain = scheme == "http";
   if (plain && !IsThisMachine(host)) return Refused(kExpected);
   CheckedAddress out;
   out.plainHttp = plain;
-  out.origin = scheme + "://" + Lower(host) + ":" + Part(u, CURLUPART_PORT, CURLU_DEFAULT_PORT);
-  out.url = std::move(parsed);
+  out.origin = scheme + "://" + host + ":" + parsed.port;
+  out.url = std::move(parsed.url);
   return out;
 }
 

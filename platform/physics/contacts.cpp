@@ -31,7 +31,9 @@ PairSide SideOf(const ColliderSlot& c) {
 }
 
 btVector3 VelocityOf(const ColliderSlot& c) {
-  return c.owner && c.owner->body ? c.owner->body->getLinearVelocity() : btVector3(0, 0, 0);
+  if (!c.owner || !c.owner->body) return btVector3(0, 0, 0);
+  SettleVelocity(*c.owner);
+  return c.owner->body->getLinearVelocity();
 }
 
 bool EntryLess(const ContactEntry& a, const ContactEntry& b) {

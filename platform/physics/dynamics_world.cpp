@@ -57,13 +57,63 @@ void DynamicsWorld::createPredictiveContacts(btScalar step) {
   if (!_swept.empty()) createPredictiveContactsInternal(_swept.data(), static_cast<int>(_swept.size()), step);
 }
 
-// Bullet walks every collision object (the whole static course) for the kinematic bodies.
+// Bullet walks every collision object (the whole static course) for the kinematic bodies, and
+// works out each one's velocity from the pose it had and the pose it has (an animated limb's:
+// an inverse, a quaternion and an arc cosine). Within the step only the solver reads the velocity
+// of a kinematic body that never sleeps, and only of those it is given (in touch with a moving
+// body, or joined to one); the game reads it after. So only the two poses are kept here, and
+// the velocity is worked out by Bullet's own code from them when first read (SettleVelocity):
+// the same numbers, for the few that are read. A new step's poses replace the last ones unread.
 void DynamicsWorld::saveKinematicState(btScalar step) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+    if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+    const auto* tag = static_cast<const ProxyTag*>(body->getUserPointer());
+    BodySlot* slot = tag ? tag->body : nullptr;
+    if (!slot || step == 0.0f || body->getActivationState() != DISABLE_DEACTIVATION) {
+      if (slot) slot->velocityDue = false;
       body->saveKinematicState(step);
+      continue;
+    }
+    slot->velocityDue = true;
+    slot->dueStep = step;
+    slot->dueFrom = body->getInterpolationWorldTransform();
+    slot->dueTo = body->getWorldTransform();
+    body->setInterpolationWorldTransform(slot->dueTo);
   }
+}
+
+void SettleVelocity(BodySlot& slot) {
+  if (!slot.velocityDue) return;
+  slot.velocityDue = false;
+  btRigidBody& body = *slot.body;
+  const btTransform pose = body.getWorldTransform(), interpolated = body.getInterpolationWorldTransform();
+  body.setWorldTransform(slot.dueTo);
+  body.setInterpolationWorldTransform(slot.dueFrom);
+  body.saveKinematicState(slot.dueStep);
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(interpolated);
+}
+
+void SettleVelocity(const btCollisionObject* object) {
+  const auto* tag = object ? static_cast<const ProxyTag*>(object->getUserPointer()) : nullptr;
+  if (tag && tag->body && tag->body->velocityDue) SettleVelocity(*tag->body);
+}
+
+btScalar Solver::solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                            int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                            const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                            btDispatcher* dispatcher) {
+  for (int i = 0; i < numManifolds; ++i) {
+    SettleVelocity(manifolds[i]->getBody0());
+    SettleVelocity(manifolds[i]->getBody1());
+  }
+  for (int i = 0; i < numConstraints; ++i) {
+    SettleVelocity(&constraints[i]->getRigidBodyA());
+    SettleVelocity(&constraints[i]->getRigidBodyB());
+  }
+  return btSequentialImpulseConstraintSolver::solveGroup(
+      bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer, dispatcher);
 }
 
 // Bullet finds a body in its list of moving bodies by a search from the start, at every

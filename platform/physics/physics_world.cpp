@@ -360,6 +360,7 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
   BodySlot* slot = rb._slot;
   if (!slot) return;
   if (slot->body) {
+    SettleVelocity(*slot);
     rb._velocity = FromBt(slot->body->getLinearVelocity());
     rb._angularVelocity = FromBt(slot->body->getAngularVelocity());
   }

@@ -115,23 +115,29 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
 }
 
 Vector3 Rigidbody::velocity() const {
-  return Built(_slot) ? FromBt(_slot->body->getLinearVelocity()) : _velocity;
+  if (!Built(_slot)) return _velocity;
+  SettleVelocity(*_slot);
+  return FromBt(_slot->body->getLinearVelocity());
 }
 
 void Rigidbody::SetVelocity(Vector3 velocity) {
   _velocity = velocity;
   if (!Built(_slot)) return;
+  SettleVelocity(*_slot);  // its spin stays what Bullet worked out
   _slot->body->setLinearVelocity(ToBt(velocity));
   _slot->body->activate();
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-  return Built(_slot) ? FromBt(_slot->body->getAngularVelocity()) : _angularVelocity;
+  if (!Built(_slot)) return _angularVelocity;
+  SettleVelocity(*_slot);
+  return FromBt(_slot->body->getAngularVelocity());
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 angularVelocity) {
   _angularVelocity = angularVelocity;
   if (!Built(_slot)) return;
+  SettleVelocity(*_slot);  // its velocity stays what Bullet worked out
   _slot->body->setAngularVelocity(ToBt(angularVelocity));
   _slot->body->activate();
 }

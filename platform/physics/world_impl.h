@@ -121,6 +121,11 @@ struct BodySlot {
   float dampingStep = 0.0f;        // the step the damping factors were worked out for
   uint64_t stamp = ~0ull;
   int nonStaticIndex = -1;  // its place in Bullet's list of moving bodies, while in the world
+  // Bullet works out a kinematic body's velocity from its last two poses at every step; here the
+  // working-out waits until something reads the velocity (see DynamicsWorld::saveKinematicState).
+  bool velocityDue = false;
+  float dueStep = 0.0f;
+  btTransform dueFrom, dueTo;  // the poses it goes from and to
   // Every collider whose owner this is (solids and triggers), each knowing its place here.
   std::vector<ColliderSlot*> owned;
   SlotWatcher watcher;              // as ColliderSlot::watcher
@@ -203,6 +208,19 @@ struct PendingEvent {
   bool enter = true;
   Vector3 relativeVelocity;  // hi side's velocity minus lo side's
   std::vector<ContactSample> points;
+};
+
+// The velocity Bullet would have given a kinematic body at its last step, if it is still due.
+void SettleVelocity(BodySlot& slot);
+void SettleVelocity(const btCollisionObject* object);
+
+// Bullet's solver, which settles the velocities of the kinematic bodies it is given first.
+class Solver final : public btSequentialImpulseConstraintSolver {
+ public:
+  btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                      int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                      const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                      btDispatcher* dispatcher) override;
 };
 
 // Bullet's world, with a look at the contacts it predicts for swept bodies (those are not
@@ -333,7 +351,7 @@ struct WorldImpl {
   Dispatcher dispatcher;
   PairCache pairCache;  // before the broad phase that uses it, and after it goes
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  Solver solver;
   DynamicsWorld world;
   PairFilter filter;
   btEmptyShape emptyShape;

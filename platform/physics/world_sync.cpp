@@ -355,6 +355,7 @@ void WorldImpl::ApplySettings(BodySlot& b) {
   if (!b.body) return;
   Rigidbody& rb = *b.component;
   btRigidBody& body = *b.body;
+  SettleVelocity(b);  // a body made dynamic moves off with it
   int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (b.kinematic) {
     body.setMassProps(0.0f, btVector3(0, 0, 0));

@@ -12,6 +12,7 @@ namespace kb {
 KB_REGISTER(Canvas, s) {
   s.Field("referenceResolution", &Canvas::referenceResolution);
   s.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  s.Field("matchWidthWhenNarrower", &Canvas::matchWidthWhenNarrower);
   s.Field("sortingOrder", &Canvas::sortingOrder);
 }
 
@@ -35,6 +36,9 @@ float Canvas::scaleFactor() const {
   const float w = static_cast<float>(Screen::width());
   const float h = static_cast<float>(Screen::height());
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1.0f;
+  // Compared crosswise, so a screen of exactly the reference shape never counts as narrower.
+  if (matchWidthWhenNarrower && w * referenceResolution.y < h * referenceResolution.x)
+    return w / referenceResolution.x;
   const float logW = std::log2(w / referenceResolution.x);
   const float logH = std::log2(h / referenceResolution.y);
   return std::exp2(logW + (logH - logW) * matchWidthOrHeight);

@@ -16,6 +16,10 @@ class Canvas final : public Component {
  public:
   Vector2 referenceResolution{1080.0f, 1920.0f};
   float matchWidthOrHeight = 0.5f;
+  // On a screen narrower than the reference shape, scale by the width alone: the layout keeps
+  // the look it has on the reference shape and the extra height goes to the top and bottom
+  // edges (as the camera's fitWidthBelowAspect keeps the view's sides).
+  bool matchWidthWhenNarrower = false;
   // Canvases draw in ascending order (and are hit-tested in descending order).
   int sortingOrder = 0;
 

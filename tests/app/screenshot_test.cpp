@@ -176,3 +176,66 @@ TEST(Screenshot, ThePhysicsViewDrawsTheOutlinesAndTheGunsProbesOverThePicture) {
   EXPECT_EQ(plainHeight.top + plainHeight.bottom, 0);
   EXPECT_EQ(plainAim.top + plainAim.bottom, 0);
 }
+
+namespace {
+
+// Share of the pixels in the rectangle (shares of the picture, top-left origin) for which `pick`
+// holds.
+template <class Pick>
+double ShareOf(const Picture& p, double x0, double y0, double x1, double y1, Pick pick) {
+  int hits = 0, all = 0;
+  for (int y = static_cast<int>(y0 * p.height); y < static_cast<int>(y1 * p.height); ++y)
+    for (int x = static_cast<int>(x0 * p.width); x < static_cast<int>(x1 * p.width); ++x, ++all)
+      if (pick(&p.rgb[(static_cast<size_t>(y) * p.width + x) * 3])) ++hits;
+  return all ? static_cast<double>(hits) / all : 0.0;
+}
+
+bool Dark(const unsigned char* px) {
+  return px[0] < 45 && px[1] < 45 && px[2] < 55;
+}
+bool Light(const unsigned char* px) {
+  return px[0] > 170 && px[1] > 170 && px[2] > 170;
+}
+
+}  // namespace
+
+// The inspector over the shipped game in play: its dark windows with light text across the top
+// (the scene tree, the engine state, the preferences), along the bottom left (the gun selected)
+// and at the bottom right (the log), and the middle of the picture, where the course and the gun
+// are, left as the game drew it.
+TEST(Screenshot, TheInspectorDrawsItsWindowsOverThePictureAndLeavesTheCourseClear) {
+  TempDir folder;
+  const std::vector<std::string> run{"--frames",   "420", "--seed", "5",
+                                     "--start-at", "1",   "--taps", "330,360,390"};
+  std::vector<std::string> plain = run, inspected = run;
+  plain.insert(plain.end(),
+               {"--out", (folder / "plain.png").string(), "--data-dir", (folder / "a").string()});
+  inspected.insert(inspected.end(), {"--out", (folder / "inspector.png").string(), "--data-dir",
+                                     (folder / "b").string(), "--inspector"});
+  const Shot a = Screenshot(folder, plain), b = Screenshot(folder, inspected);
+  ASSERT_EQ(a.exitCode, 0) << a.output;
+  ASSERT_EQ(b.exitCode, 0) << b.output;
+  const Picture with = Decode(folder / "inspector.png"), without = Decode(folder / "plain.png");
+  ASSERT_EQ(with.rgb.size(), without.rgb.size());
+  struct Region {
+    const char* name;
+    double x0, y0, x1, y1;
+  };
+  for (const Region& r :
+       {Region{"scene tree", 0.03, 0.05, 0.56, 0.29}, Region{"engine", 0.6, 0.04, 0.97, 0.17},
+        Region{"selected", 0.03, 0.64, 0.5, 0.97}, Region{"preferences", 0.6, 0.2, 0.8, 0.29},
+        Region{"log", 0.56, 0.82, 0.97, 0.98}}) {
+    EXPECT_GT(ShareOf(with, r.x0, r.y0, r.x1, r.y1, Dark), 0.35) << r.name << ": the window's background";
+    EXPECT_LT(ShareOf(without, r.x0, r.y0, r.x1, r.y1, Dark), 0.2) << r.name << ": the game's own picture";
+    EXPECT_GT(ShareOf(with, r.x0, r.y0, r.x1, r.y1, Light), 0.03) << r.name << ": its text";
+  }
+  // The middle band: the course, the multipliers and the gun, untouched.
+  size_t changed = 0, all = 0;
+  for (int y = static_cast<int>(0.33 * with.height); y < static_cast<int>(0.58 * with.height); ++y)
+    for (int x = 0; x < with.width; ++x, ++all) {
+      const size_t i = (static_cast<size_t>(y) * with.width + x) * 3;
+      changed += with.rgb[i] != without.rgb[i] || with.rgb[i + 1] != without.rgb[i + 1] ||
+                 with.rgb[i + 2] != without.rgb[i + 2];
+    }
+  EXPECT_LT(changed, all / 100) << "the inspector covers the middle of the course";
+}

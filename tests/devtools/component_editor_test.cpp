@@ -12,6 +12,8 @@
 #include "app/headless_session.h"
 #include "app/play_start.h"
 #include "devtools/scene_pick.h"
+#include "devtools/scene_tree.h"
+#include "enemies/Breakable.h"
 #include "gun/BulletHandler.h"
 #include "gun/BulletSystem.h"
 #include "gun/GunController.h"
@@ -185,6 +187,26 @@ TEST_F(ComponentEditor, AComponentReferenceOffersAndTakesOnlyObjectsCarryingItsT
             devtools::EditPlace(*bullets) + ": /bulletPfb: object \"" + camera.name() +
                 "\" has no BulletHandler component");
   EXPECT_EQ(bullets->bulletPfb.Get(), before);
+}
+
+// A template's value edited in the inspector: the copies made from it afterwards have it.
+TEST_F(ComponentEditor, AnEditedTemplateGivesItsNewValueToTheCopiesMadeAfter) {
+  LoadResult loaded;
+  GameObject* crate = engine().assets().LoadTemplate("templates/props/Crate.json", &loaded);
+  ASSERT_NE(crate, nullptr) << loaded.error;
+  const std::vector<devtools::SceneRow> rows = devtools::TemplateRows(engine());
+  EXPECT_NE(std::find_if(rows.begin(), rows.end(),
+                         [crate](const devtools::SceneRow& row) { return row.object == crate; }),
+            rows.end());
+  Breakable* breakable = crate->GetComponent<Breakable>();
+  ASSERT_NE(breakable, nullptr);
+  const FieldInfo& power = Field(*breakable, "explosionPower");
+  FieldValue value = devtools::ReadField(engine(), *breakable, power);
+  const float wanted = value.numbers[0] + 4.5f;
+  value.numbers[0] = wanted;
+  ASSERT_EQ(devtools::WriteField(engine(), *breakable, power, value), "");
+  GameObject& copy = Instantiate(*crate);
+  EXPECT_EQ(copy.GetComponent<Breakable>()->explosionPower, wanted);
 }
 
 TEST_F(ComponentEditor, AClickOnTheGunPicksTheGunAndTheSkyPicksNothing) {

@@ -39,6 +39,8 @@ export function useBrowser() {
              '--disable-component-update', '--no-first-run',
              // Frames as fast as they are drawn: headless Chromium otherwise paces them slowly.
              '--disable-gpu-vsync', '--disable-frame-rate-limit',
+             // Sound only after the player's touch, as a phone's browser allows it.
+             '--autoplay-policy=document-user-activation-required',
              ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
     });
   });
@@ -77,6 +79,11 @@ export const frames = (page) => page.evaluate(() => Module.kickback.frames());
 export const untilFrame = (page, frame) =>
   page.waitForFunction((f) => Module.kickback.frames() >= f, {timeout: 120000, polling: 'raf'}, frame);
 export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The page's clock, frames and game time, read together.
+export const sample = (page) =>
+  page.evaluate(() => ({ms: performance.now(), frames: Module.kickback.frames(),
+                        beats: window.__beats ? window.__beats() : null, game: Module.kickback.report().game_seconds}));
 
 // The start button once the splash has gone, in CSS pixels.
 export async function startPoint(page) {

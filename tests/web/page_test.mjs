@@ -35,7 +35,8 @@ async function regionStats(context, png, regions) {
       for (const [name, [top, bottom]] of Object.entries(wanted)) {
         const y0 = Math.round(top * image.height), y1 = Math.round(bottom * image.height);
         const px = g.getImageData(0, y0, image.width, y1 - y0).data;
-        let n = 0, sum = 0, sumSq = 0, white = 0, yellow = 0;
+        let n = 0, sum = 0, sumSq = 0, white = 0, yellow = 0, blocks = 0;
+        let blocksLeft = image.width, blocksRight = -1;
         const colours = new Set();
         for (let i = 0; i < px.length; i += 4) {
           const [r, gr, b] = [px[i], px[i + 1], px[i + 2]];
@@ -43,11 +44,17 @@ async function regionStats(context, png, regions) {
           n++; sum += l; sumSq += l * l;
           if (r > 230 && gr > 230 && b > 230) white++;
           if (r > 200 && gr > 150 && b < 90) yellow++;
+          // The multiplier stack's red and purple blocks: nothing else on the course has them.
+          if ((r > 170 && gr < 90 && b < 90) || (r > 110 && r < 180 && gr < 120 && b > 170)) {
+            const x = (i / 4) % image.width;
+            blocks++; blocksLeft = Math.min(blocksLeft, x); blocksRight = Math.max(blocksRight, x);
+          }
           colours.add((r >> 5) * 64 + (gr >> 5) * 8 + (b >> 5));
         }
         const mean = sum / n;
         out[name] = {mean, deviation: Math.sqrt(sumSq / n - mean * mean), white: white / n, yellow: yellow / n,
-                     colours: colours.size};
+                     colours: colours.size, blocks: blocks / n, blocksLeft: blocksLeft / image.width,
+                     blocksRight: (blocksRight + 1) / image.width};
       }
       return out;
     }, png.toString('base64'), regions);
@@ -98,7 +105,7 @@ describe('the page on a phone', () => {
     const png = await page.screenshot({type: 'png', captureBeyondViewport: false});
     // KICKBACK_WEB_SHOT=file.png keeps the picture (the README's is made so).
     if (process.env.KICKBACK_WEB_SHOT) writeFileSync(process.env.KICKBACK_WEB_SHOT, png);
-    const stats = await regionStats(context, png, {hud: [0.0, 0.16], course: [0.25, 0.75]});
+    const stats = await regionStats(context, png, {hud: [0.0, 0.16], stack: [0.16, 0.6], course: [0.25, 0.75]});
     assert.equal(stats.width, kPhone.width * kPhone.deviceScaleFactor);
     assert.equal(stats.height, kPhone.height * kPhone.deviceScaleFactor);
     // The level's title and the cash counter: white text and the yellow coin at the top.
@@ -107,6 +114,11 @@ describe('the page on a phone', () => {
     // The course: lit, shaded surfaces of many colours, not one flat fill.
     assert.ok(stats.course.deviation > 20, `the course has light and shade: ${JSON.stringify(stats.course)}`);
     assert.ok(stats.course.colours > 20, `the course has many colours: ${JSON.stringify(stats.course)}`);
+    // The phone is taller than 9:16, the shape the view is framed for: it sees more above and
+    // below, never less at the sides, so the stack stands up the middle, clear of the edges.
+    assert.ok(stats.stack.blocks > 0.005, `the multiplier stack is in view: ${JSON.stringify(stats.stack)}`);
+    assert.ok(stats.stack.blocksLeft > 0.15 && stats.stack.blocksRight < 0.85,
+              `the stack stands clear of the screen's sides: ${JSON.stringify(stats.stack)}`);
   });
 });
 
@@ -123,9 +135,15 @@ describe('saved progress', () => {
       const screen = await page.evaluate(() => Module.kickback.screen());
       const firstFrame = Math.min(...replay.input.map((e) => e.frame));
       assert.ok((await frames(page)) < firstFrame, 'the touches are queued before their frames come');
-      await page.evaluate((events, sx, sy) => {
-        for (const e of events) Module.kickback.touchAt(e.frame, e.finger, e.event, e.x * sx, e.y * sy);
-      }, replay.input, screen.width / kRecordedScreen.width, screen.height / kRecordedScreen.height);
+      // On a phone taller than the recorded screen the interface keeps its scale across and gives
+      // the extra height to the top and bottom edges, so a tap keeps its place measured in screen
+      // widths from the bottom left: the start button, at the bottom, is where it was tapped.
+      const scale = screen.width / kRecordedScreen.width;
+      assert.ok(screen.height / screen.width >= kRecordedScreen.height / kRecordedScreen.width,
+                `the phone is at least as tall as the recorded screen: ${JSON.stringify(screen)}`);
+      await page.evaluate((events, s) => {
+        for (const e of events) Module.kickback.touchAt(e.frame, e.finger, e.event, e.x * s, e.y * s);
+      }, replay.input, scale);
       await untilFrame(page, Number(replay.frames));
       const won = await report(page);
       assert.equal(won.multiplier, Number(solutions.levels[0].multiplier), `won as recorded: ${JSON.stringify(won)}`);

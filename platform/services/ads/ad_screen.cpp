@@ -63,7 +63,9 @@ void AdScreen::Build() {
   _built = true;
   GameObject& root = GameObject::Create("Ad Screen");
   root.AddComponent<RectTransform>();
-  root.AddComponent<Canvas>().sortingOrder = kSortingOrder;
+  Canvas& canvas = root.AddComponent<Canvas>();
+  canvas.sortingOrder = kSortingOrder;
+  canvas.matchWidthWhenNarrower = true;  // a tall phone shows the banner as a 9:16 one does
   Object::DontDestroyOnLoad(root);
   _root = root;
 

@@ -1,4 +1,6 @@
 // The perspective camera: viewport and screen points, and which camera is the main one.
+#include <cmath>
+
 #include "engine_fixture.h"
 
 using namespace kb;
@@ -47,6 +49,45 @@ TEST_F(Cameras, ViewportFollowsTheCameraTurning) {
   EXPECT_NEAR(v.x, 0.5f, 1e-4f);
   EXPECT_NEAR(v.z, 5.0f, 1e-4f);
   EXPECT_GT(cam.WorldToViewportPoint({5, 0, -1}).x, 0.5f) << "-z is on the right when looking along +x";
+}
+
+// Framed for 9:16: a taller screen keeps the sideways field and sees more above and below; the
+// framed shape and wider ones keep the authored angle exactly.
+TEST_F(Cameras, ScreensNarrowerThanTheFramedShapeKeepItsSidewaysField) {
+  Camera& cam = MakeCamera("MainCamera");
+  cam.fieldOfView = 62.0f;
+  cam.fitWidthBelowAspect = 9.0f / 16.0f;
+  const float halfWidth = std::tan(31.0f * Mathf::Deg2Rad) * 9.0f / 16.0f;  // at depth 1
+  struct Case {
+    const char* name;
+    int width, height;
+    bool widened;
+  };
+  const Case cases[] = {
+      {"framed 1080x1920", 1080, 1920, false}, {"framed 540x960", 540, 960, false},
+      {"wide 1000x500", 1000, 500, false},     {"phone 1170x2532", 1170, 2532, true},
+      {"tall 1080x2400", 1080, 2400, true},    {"very tall 400x1600", 400, 1600, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen::SetSize(c.width, c.height);
+    if (!c.widened) {
+      EXPECT_EQ(cam.verticalFieldOfView(), cam.fieldOfView) << "the authored angle, bit for bit";
+      continue;
+    }
+    EXPECT_GT(cam.verticalFieldOfView(), cam.fieldOfView);
+    // The framed shape's side edges are this screen's side edges, at any depth.
+    for (float depth : {2.0f, 30.0f}) {
+      EXPECT_NEAR(cam.WorldToViewportPoint({halfWidth * depth, 0, depth}).x, 1.0f, 1e-4f);
+      EXPECT_NEAR(cam.WorldToViewportPoint({-halfWidth * depth, 0, depth}).x, 0.0f, 1e-4f);
+      const Vector3 corner = cam.ViewportToWorldPoint({1, 1, depth});
+      EXPECT_NEAR(corner.x, halfWidth * depth, 1e-3f);
+      EXPECT_NEAR(corner.y, halfWidth * depth * c.height / c.width, 1e-3f);
+    }
+  }
+  cam.fitWidthBelowAspect = 0.0f;
+  Screen::SetSize(1170, 2532);
+  EXPECT_EQ(cam.verticalFieldOfView(), cam.fieldOfView) << "no framed shape: the vertical angle holds";
 }
 
 TEST_F(Cameras, MainIsTheFirstActiveCameraTaggedMainCamera) {

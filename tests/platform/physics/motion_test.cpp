@@ -1,5 +1,7 @@
 // How bodies move: gravity, the force modes, torque, drag, frozen axes, swept collision, and a
 // run that repeats itself exactly.
+#include <btBulletDynamicsCommon.h>
+
 #include <cmath>
 #include <ostream>
 
@@ -226,6 +228,42 @@ TEST_F(Motion, AKinematicBodyBetweenMovesHasNoSpeed) {
   EXPECT_NEAR(platform.position().x, 0.05f, 1e-5);
   EXPECT_LT(rider.velocity().magnitude(), 0.05f);
   EXPECT_LT(std::fabs(rider.position().x - settled.x), 0.1f) << "carried by the one move at most";
+}
+
+// An animated limb's velocity is worked out only when read; read or not, step after step, it is
+// to the bit what Bullet's own working-out gives for the same poses (a plain kinematic body of
+// Bullet's beside it, moved the same way).
+TEST_F(Motion, AKinematicBodysVelocityIsBulletsOwnWhenReadLate) {
+  Rigidbody& limb = FloatingBox();
+  limb.SetIsKinematic(true);
+  Steps(1);
+  btRigidBody beside(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, nullptr));
+  beside.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+  auto poseOf = [](const Transform& t) {
+    const Quaternion q = t.rotation();
+    const Vector3 p = t.position();
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+  };
+  beside.setInterpolationWorldTransform(poseOf(limb.transform()));
+  for (int frame = 0; frame < 40; ++frame) {
+    if (frame % 5 != 3) {  // still now and then, as between animation frames
+      limb.transform().Rotate({0.5f * static_cast<float>(frame), 7.0f, -3.0f});
+      limb.transform().Translate({0.01f * static_cast<float>(frame % 7), -0.02f, 0.005f});
+    }
+    Steps(1);
+    beside.setWorldTransform(poseOf(limb.transform()));
+    beside.saveKinematicState(step());
+    if (frame % 3 != 0) continue;  // the others go unread
+    const Vector3 linear = limb.velocity(), angular = limb.angularVelocity();
+    const btVector3 &wantLinear = beside.getLinearVelocity(), &wantAngular = beside.getAngularVelocity();
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    EXPECT_EQ(linear.x, wantLinear.x());
+    EXPECT_EQ(linear.y, wantLinear.y());
+    EXPECT_EQ(linear.z, wantLinear.z());
+    EXPECT_EQ(angular.x, wantAngular.x());
+    EXPECT_EQ(angular.y, wantAngular.y());
+    EXPECT_EQ(angular.z, wantAngular.z());
+  }
 }
 
 class MoveTo : public Motion, public ::testing::WithParamInterface<bool> {};

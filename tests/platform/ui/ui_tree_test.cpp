@@ -66,6 +66,43 @@ TEST_F(InterfaceTree, TheReferenceLayoutScalesToTheScreenAndKeepsEdgeAnchors) {
   }
 }
 
+// Told to match the width on narrower screens, a tall phone lays out as the reference shape does
+// across (the same scale per screen width) and gives its extra height to the top and bottom
+// edges; the reference shape and wider screens scale as before, to the bit.
+TEST_F(InterfaceTree, ANarrowerScreenCanMatchTheWidthAlone) {
+  RectTransform& top = Element("top");
+  top.anchorMin = top.anchorMax = top.pivot = {0.5f, 1};
+  top.sizeDelta = {1000, 100};
+  top.SetAnchoredPosition({0, -40});
+  struct Case {
+    const char* name;
+    int w, h;
+    bool narrower;
+  };
+  const Case cases[] = {{"reference 1080x1920", 1080, 1920, false},
+                        {"reference 540x960", 540, 960, false},
+                        {"wide 1920x1080", 1920, 1080, false},
+                        {"phone 1170x2532", 1170, 2532, true},
+                        {"tall 720x1680", 720, 1680, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen::SetSize(c.w, c.h);
+    canvas->matchWidthWhenNarrower = false;
+    const float blended = canvas->scaleFactor();
+    canvas->matchWidthWhenNarrower = true;
+    game.StepFrames(1);
+    const float scale = canvas->scaleFactor();
+    if (!c.narrower) {
+      EXPECT_EQ(scale, blended);
+      continue;
+    }
+    EXPECT_FLOAT_EQ(scale, c.w / 1080.0f);
+    const Rect r = top.screenRect();
+    EXPECT_NEAR(r.width, c.w * 1000.0f / 1080.0f, 1e-2f) << "as wide a share of the screen as on 9:16";
+    EXPECT_NEAR(r.y + r.height, c.h - 40 * scale, 1e-2f) << "still 40 units below the top edge";
+  }
+}
+
 TEST_F(InterfaceTree, StretchedElementsFollowTheirParentAndScale) {
   RectTransform& panel = Element("panel");
   panel.sizeDelta = {600, 400};
