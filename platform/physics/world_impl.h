@@ -125,7 +125,8 @@ struct BodySlot {
   // working-out waits until something reads the velocity (see DynamicsWorld::saveKinematicState).
   bool velocityDue = false;
   float dueStep = 0.0f;
-  btTransform dueFrom, dueTo;  // the poses it goes from and to
+  // The poses it goes from and to (set, so that a record made afresh copies no unset values).
+  btTransform dueFrom = btTransform::getIdentity(), dueTo = btTransform::getIdentity();
   // Every collider whose owner this is (solids and triggers), each knowing its place here.
   std::vector<ColliderSlot*> owned;
   SlotWatcher watcher;              // as ColliderSlot::watcher
