@@ -286,6 +286,7 @@ struct WorldImpl {
   void Attend(BodySlot& slot);
   void NoteAwakeBefore();
   void WriteBack();
+  void NoteWrites();
   template <class Visit>
   void WalkBodies(std::vector<BodySlot*>& list, uint64_t walk, Visit visit);
   void Watch(SlotWatcher& watcher, ProxyTag& tag, Transform& t);

@@ -511,6 +511,26 @@ void WorldImpl::ApplyPending(BodySlot& b, float step) {
 // the order of `bodies`; every other one would not be written.
 void WorldImpl::WriteBack() {
   writtenList.clear();
+  const auto visit = [&](BodySlot& b) {
+    if (b.kinematic) return;
+    const bool asleepBefore = b.inWorld && b.tag.awakeAt != steps;
+    const bool written = b.inWorld && !(asleepBefore && !b.body->isActive() &&
+                                        b.component->transform().changeStamp() == b.stamp);
+    if (!written) return;
+    writtenList.push_back(&b);
+    btTransform pose = b.body->getWorldTransform() * b.CentreFrame().inverse();
+    b.component->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+  };
+  if (4 * awakeBefore.size() > bodies.size()) {  // most are awake (a level in play): one walk
+    for (auto& b : bodies) {
+      // Woken in the step after its prediction was skipped: the step worked out its pose anew.
+      if (b->inWorld && b->body->isActive() && PredictionSkipped(*b->body))
+        SetPredictionSkipped(*b->body, false);
+      visit(*b);
+    }
+    NoteWrites();
+    return;
+  }
   // Kinematic bodies are never written: only the dynamic ones awake before or after the step.
   writeQueue.clear();
   const uint64_t walk = ++walks;
@@ -533,22 +553,16 @@ void WorldImpl::WriteBack() {
       writeQueue.push_back(b);
     }
   }
-  const auto visit = [&](BodySlot& b) {
-    if (b.kinematic) return;
-    const bool asleepBefore = b.inWorld && b.tag.awakeAt != steps;
-    const bool written = b.inWorld && !(asleepBefore && !b.body->isActive() &&
-                                        b.component->transform().changeStamp() == b.stamp);
-    if (!written) return;
-    writtenList.push_back(&b);
-    btTransform pose = b.body->getWorldTransform() * b.CentreFrame().inverse();
-    b.component->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-  };
   if (4 * writeQueue.size() > bodies.size()) {  // most are awake: one walk over all is cheaper
     for (auto& b : bodies) visit(*b);
   } else {
     WalkBodies(writeQueue, walk, visit);
   }
-  // Stamps after every write: a parent's write moves its children too.
+  NoteWrites();
+}
+
+// Stamps after every write: a parent's write moves its children too.
+void WorldImpl::NoteWrites() {
   for (BodySlot* b : writtenList) {
     b->stamp = b->component->transform().changeStamp();
     for (ColliderSlot* s : b->solids) s->stamp = s->component->transform().changeStamp();
