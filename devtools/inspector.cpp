@@ -44,7 +44,9 @@ void Inspector::AddPanel(InspectorPanel panel) {
 
 void Inspector::SetOpen(bool open) {
   _open = open;
-  if (!open) _rects.clear();
+  if (open) return;
+  _rects.clear();
+  ReleaseLateKeys();
 }
 
 bool Inspector::OverWindow(float x, float y) const {
@@ -68,10 +70,38 @@ void Inspector::Feed(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       _buttonsHeld &= ~ButtonBit(event.button.button);
       break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      FeedKey(event);
+      return;
     default:
       break;
   }
   ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+void Inspector::FeedKey(const SDL_Event& event) {
+  const SDL_Scancode code = event.key.keysym.scancode;
+  if (event.type == SDL_KEYUP && _keysPressed.count(code)) {
+    _lateKeyUps.push_back(event);
+    return;
+  }
+  if (event.type == SDL_KEYDOWN) _keysPressed.insert(code);
+  ImGui_ImplSDL2_ProcessEvent(&event);
+  // The modifiers as they were with this key, not as SDL holds them after the whole batch.
+  ImGuiIO& io = ImGui::GetIO();
+  const Uint16 mod = event.key.keysym.mod;
+  io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+  io.KeyShift = (mod & KMOD_SHIFT) != 0;
+  io.KeyAlt = (mod & KMOD_ALT) != 0;
+  io.KeySuper = (mod & KMOD_GUI) != 0;
+}
+
+void Inspector::ReleaseLateKeys() {
+  _keysPressed.clear();
+  std::vector<SDL_Event> ups;
+  ups.swap(_lateKeyUps);
+  for (const SDL_Event& up : ups) FeedKey(up);
 }
 
 bool Inspector::TakeMouseButton(const SDL_Event& event) {
@@ -82,7 +112,9 @@ bool Inspector::TakeMouseButton(const SDL_Event& event) {
       _gameButtons |= bit;
       return false;
     }
-    const bool onWindow = OverWindow(x, y) || ImGui::GetIO().WantCaptureMouse;
+    // ImGui's own capture flag dates from the last frame drawn, before the pointer's latest
+    // moves: where the press lands decides, or a widget still held (a drag, a field typed in).
+    const bool onWindow = OverWindow(x, y) || ImGui::IsAnyItemActive();
     Feed(event);
     if (!onWindow && event.button.button == SDL_BUTTON_LEFT && _sceneClick)
       _sceneClick(event.button.x, event.button.y);
@@ -142,7 +174,7 @@ bool Inspector::TakeEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEWHEEL: {
       if (!_open) return false;
-      const bool onWindow = OverWindow(_mouseX, _mouseY) || ImGui::GetIO().WantCaptureMouse;
+      const bool onWindow = OverWindow(_mouseX, _mouseY);
       Feed(event);
       return onWindow;
     }
@@ -184,6 +216,7 @@ void Inspector::Draw(Engine& engine, bool shown) {
   ImGui::Render();
   if (shown) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   RememberWindowRects();
+  ReleaseLateKeys();
 }
 
 void Inspector::RememberWindowRects() {

@@ -65,6 +65,8 @@ class Inspector {
 
  private:
   void Feed(const SDL_Event& event);
+  void FeedKey(const SDL_Event& event);
+  void ReleaseLateKeys();
   bool TakeMouseButton(const SDL_Event& event);
   bool TakeKey(const SDL_Event& event);
   bool TakeFinger(const SDL_Event& event);
@@ -81,6 +83,10 @@ class Inspector {
   uint32_t _buttonsHeld = 0;     // by SDL button bit
   uint32_t _buttonsPressed = 0;  // since the last frame drawn
   uint32_t _gameButtons = 0;     // presses the game saw, until released
+  // This version of ImGui reads keys as held or not once a frame: a key pressed and released
+  // between two frames (a quick tap, a shortcut sent by a tool) is let go after the next one.
+  std::set<SDL_Scancode> _keysPressed;  // since the last frame drawn
+  std::vector<SDL_Event> _lateKeyUps;
   std::set<SDL_FingerID> _gameFingers;
   std::set<SDL_Keycode> _gameKeys;
 };

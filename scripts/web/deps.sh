@@ -9,28 +9,9 @@ mkdir -p "$deps/src" "$deps/include" "$deps/lib"
 export NODE_PATH=/usr/share/nodejs
 jobs=$(nproc)
 
-# The source list is the machine's own binary list with its type changed, so the sources come
-# from wherever the packages already do.
-add_source_list() {
-  local list=/etc/apt/sources.list.d/kickback-src.sources
-  [ -f "$list" ] && return
-  local from=/etc/apt/sources.list.d/debian.sources
-  [ -f "$from" ] || { echo "web deps: $from is missing; cannot add the Debian source list" >&2; exit 1; }
-  if [ "$(id -u)" -eq 0 ]; then sudo_cmd=(); else sudo_cmd=(sudo); fi
-  sed 's/^Types: deb$/Types: deb-src/' "$from" | "${sudo_cmd[@]}" tee "$list" >/dev/null
-  "${sudo_cmd[@]}" apt-get update -q
-}
-
 # Unpacks Debian's source of $1 into build/web-deps/src and prints its folder.
 source_of() {
-  local found
-  found=$(find "$deps/src" -maxdepth 1 -type d -name "$1-[0-9]*" | head -n 1)
-  if [ -z "$found" ]; then
-    add_source_list
-    (cd "$deps/src" && apt-get source -q "$1" >&2)
-    found=$(find "$deps/src" -maxdepth 1 -type d -name "$1-[0-9]*" | head -n 1)
-  fi
-  echo "$found"
+  scripts/debian_source.sh "$1" "$deps/src"
 }
 
 build_bullet() {
