@@ -171,7 +171,7 @@ void ScenePanels::DrawReference(Engine& engine, Object& owner, const FieldRow& r
     Report(WriteReference(engine, owner, field, static_cast<GameObject*>(nullptr)));
   for (GameObject* candidate : ReferenceCandidates(engine, field)) {
     ImGui::PushID(candidate);
-    if (ImGui::Selectable(candidate->name().c_str(), candidate->name() == row.value.name))
+    if (ImGui::Selectable(ObjectPath(*candidate).c_str(), candidate->name() == row.value.name))
       Report(WriteReference(engine, owner, field, candidate));
     ImGui::PopID();
   }
