@@ -156,6 +156,10 @@ void WindowPresenter::Detach(Engine&) {
 // ---- the screenshot ----
 
 bool ScreenshotPresenter::Attach(Engine& engine) {
+  if (_inspector) {
+    _logLines = std::make_unique<devtools::LogLines>();
+    _eventLines = std::make_unique<devtools::EventLines>();
+  }
   _renderer = MakeRenderer(engine, _parts);
   if (!_renderer) return false;
   _renderer->SetViewport(SyncScreen(*_parts.window));
@@ -173,7 +177,8 @@ void ScreenshotPresenter::EndFrame(Engine& engine, uint64_t, bool last) {
   if (!last) return;
   const render::PixelSize size = _parts.window->drawableSize();
   if (_physicsView) devtools::DrawPhysicsView(engine, size.width, size.height);
-  if (_inspector) devtools::DrawInspector(engine, _parts.window->handle());
+  if (_inspector)
+    devtools::DrawInspector(engine, _parts.window->handle(), _logLines.get(), _eventLines.get());
   const render::PixelImage image = render::ReadFramebuffer(size.width, size.height);
   std::string error;
   const render::PngWrite wrote = render::WritePng(image, _out, &error);

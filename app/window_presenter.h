@@ -71,6 +71,9 @@ class ScreenshotPresenter final : public Presenter {
   std::filesystem::path _out;
   bool _physicsView = false;
   bool _inspector = false;
+  // What the inspector's log window lists: heard from the start of the run.
+  std::unique_ptr<devtools::LogLines> _logLines;
+  std::unique_ptr<devtools::EventLines> _eventLines;
   std::unique_ptr<render::Renderer> _renderer;
   int _exitCode = 1;  // until the picture is written
 };

@@ -1,5 +1,7 @@
 #include "devtools/asset_watcher.h"
 
+#include <sys/stat.h>
+
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -20,20 +22,19 @@ bool AssetWatcher::Walk(size_t entries) {
   }
   fs::recursive_directory_iterator& it = *_walk;
   for (const fs::recursive_directory_iterator end; it != end && entries > 0; --entries) {
-    std::error_code statError;
-    // The entry itself: a link is one entry, whatever it points at (the loader judges where).
-    const fs::file_status status = it->symlink_status(statError);
-    if (!statError && status.type() != fs::file_type::directory) {
-      Seen entry;
-      entry.type = static_cast<int>(status.type());
-      if (status.type() == fs::file_type::regular) {
-        entry.size = it->file_size(statError);
-        const auto written = it->last_write_time(statError);
-        entry.written = statError ? 0 : static_cast<int64_t>(written.time_since_epoch().count());
+    // The entry itself, in one look: a link is one entry, whatever it points at (the loader
+    // judges where).
+    struct stat entry {};
+    if (::lstat(it->path().c_str(), &entry) == 0 && !S_ISDIR(entry.st_mode)) {
+      Seen seen;
+      seen.type = static_cast<int>(entry.st_mode & S_IFMT);
+      if (S_ISREG(entry.st_mode)) {
+        seen.size = static_cast<uintmax_t>(entry.st_size);
+        seen.written = static_cast<int64_t>(entry.st_mtim.tv_sec) * 1000000000 + entry.st_mtim.tv_nsec;
       }
       // Lexically: the iterator's path is under the root already, and resolving it would cost a
       // look at every folder on the way.
-      _next.emplace(it->path().lexically_relative(_root).generic_string(), entry);
+      _next.emplace(it->path().lexically_relative(_root).generic_string(), seen);
     }
     it.increment(error);
     if (error) {

@@ -180,15 +180,19 @@ FieldValue ReadField(Engine& engine, const Object& owner, const FieldInfo& field
   return value;
 }
 
+std::vector<FieldRow> ReadFields(Engine& engine, Object& owner) {
+  std::vector<FieldRow> rows;
+  for (const FieldInfo& field : owner.Type().fields)
+    rows.push_back(
+        {&field, ReadField(engine, owner, field), TypedAsText(field.type) || IsObjectRef(field.type.kind)});
+  return rows;
+}
+
 std::vector<ComponentRows> ReadComponents(Engine& engine, GameObject& object) {
   std::vector<ComponentRows> rows;
   for (const auto& component : object.components()) {
     if (&component->Type() == &Transform::StaticType()) continue;
-    ComponentRows entry{component.get(), {}};
-    for (const FieldInfo& field : component->Type().fields)
-      entry.fields.push_back({&field, ReadField(engine, *component, field),
-                              TypedAsText(field.type) || IsObjectRef(field.type.kind)});
-    rows.push_back(std::move(entry));
+    rows.push_back({component.get(), ReadFields(engine, *component)});
   }
   return rows;
 }
@@ -218,16 +222,23 @@ std::string ValueJson(Engine& engine, const FieldInfo& field, const FieldValue& 
   }
 }
 
-std::string EditPlace(const Component& component) {
-  return component.gameObject().name() + " (" + component.Type().name + ")";
+std::string PrettyJson(const std::string& json) {
+  const Json parsed = Json::parse(json, nullptr, false);
+  return parsed.is_discarded() ? json : parsed.dump(1);
 }
 
-std::string WriteFieldJson(Engine& engine, Component& owner, const FieldInfo& field,
-                           const std::string& json) {
+std::string EditPlace(const Object& owner) {
+  if (const auto* component = dynamic_cast<const Component*>(&owner))
+    return component->gameObject().name() + " (" + owner.Type().name + ")";
+  if (const auto* asset = dynamic_cast<const DataAsset*>(&owner)) return asset->assetPath();
+  return owner.Type().name;
+}
+
+std::string WriteFieldJson(Engine& engine, Object& owner, const FieldInfo& field, const std::string& json) {
   return engine.assets().EditField(owner, field.name, json, EditPlace(owner));
 }
 
-std::string WriteField(Engine& engine, Component& owner, const FieldInfo& field, const FieldValue& value) {
+std::string WriteField(Engine& engine, Object& owner, const FieldInfo& field, const FieldValue& value) {
   if (IsObjectRef(field.type.kind)) return WriteReference(engine, owner, field, std::string_view(value.name));
   return WriteFieldJson(engine, owner, field, ValueJson(engine, field, value));
 }
@@ -243,11 +254,11 @@ std::vector<GameObject*> ReferenceCandidates(Engine& engine, const FieldInfo& fi
   return found;
 }
 
-std::string WriteReference(Engine& engine, Component& owner, const FieldInfo& field, GameObject* target) {
+std::string WriteReference(Engine& engine, Object& owner, const FieldInfo& field, GameObject* target) {
   return engine.assets().EditReference(owner, field.name, target, EditPlace(owner));
 }
 
-std::string WriteReference(Engine& engine, Component& owner, const FieldInfo& field,
+std::string WriteReference(Engine& engine, Object& owner, const FieldInfo& field,
                            std::string_view objectName) {
   if (objectName.empty()) return WriteReference(engine, owner, field, static_cast<GameObject*>(nullptr));
   GameObject* named = nullptr;

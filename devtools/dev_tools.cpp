@@ -6,6 +6,8 @@
 
 #include "devtools/inspector.h"
 #include "devtools/line_drawer.h"
+#include "devtools/log_panel.h"
+#include "devtools/prefs_panel.h"
 #include "devtools/scene_pick.h"
 #include "game/Prefs.h"
 #include "gun/GunController.h"
@@ -63,6 +65,8 @@ void DevTools::MakeInspector() {
     return;
   }
   AddScenePanels(*_inspector, _scene, _gate);
+  _inspector->AddPanel(MakePrefsPanel());
+  _inspector->AddPanel(MakeLogPanel(_logLines, _eventLines));
   _inspector->OnSceneClick([this](int x, int y) { PickAt(x, y); });
 }
 
@@ -80,11 +84,13 @@ void DevTools::PickAt(int windowX, int windowY) {
   _scene.Select(PickObject(*_engine, point));
 }
 
-void DrawInspector(Engine& engine, SDL_Window* window) {
+void DrawInspector(Engine& engine, SDL_Window* window, const LogLines* lines, const EventLines* events) {
   Inspector inspector(window);
   ScenePanels scene;
   FrameGate gate;
   AddScenePanels(inspector, scene, gate);
+  inspector.AddPanel(MakePrefsPanel());
+  if (lines && events) inspector.AddPanel(MakeLogPanel(*lines, *events));
   if (GunController* gun = GunController::instance.Get()) scene.Select(&gun->gameObject());
   inspector.SetOpen(true);
   inspector.Draw(engine, false);

@@ -43,8 +43,10 @@ struct DevToolsOptions {
 };
 
 // The inspector as F1 opens it, the gun selected, drawn once over the current framebuffer (a
-// screenshot); `window` holds the GL context.
-void DrawInspector(Engine& engine, SDL_Window* window);
+// screenshot); `window` holds the GL context. Its log window lists what `lines` and `events`
+// heard (none: no log window).
+void DrawInspector(Engine& engine, SDL_Window* window, const LogLines* lines = nullptr,
+                   const EventLines* events = nullptr);
 // The physics view of the running game drawn once into the current framebuffer (a screenshot).
 void DrawPhysicsView(Engine& engine, int width, int height);
 

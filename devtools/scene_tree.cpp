@@ -19,4 +19,10 @@ std::vector<SceneRow> SceneRows(Engine& engine) {
   return rows;
 }
 
+std::vector<SceneRow> TemplateRows(Engine& engine) {
+  std::vector<SceneRow> rows;
+  for (GameObject* root : engine.templateHolder().rootObjects()) AddTree(*root, 0, rows);
+  return rows;
+}
+
 }  // namespace kb::devtools

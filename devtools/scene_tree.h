@@ -21,5 +21,8 @@ struct SceneRow {
 };
 
 std::vector<SceneRow> SceneRows(Engine& engine);
+// The templates loaded so far, as the loader keeps them: an edit of one reaches the copies made
+// after it (a level's blocks as the next level is assembled), not those already in play.
+std::vector<SceneRow> TemplateRows(Engine& engine);
 
 }  // namespace kb::devtools

@@ -15,6 +15,7 @@
 #include "app/scratch_folder.h"
 #include "game/LevelManager.h"
 #include "platform/engine.h"
+#include "platform/engine/std_draws.h"
 #include "platform/engine/whole_file.h"
 #include "platform/prefs.h"
 
@@ -37,10 +38,6 @@ class QuietLog {
   Log::Sink _previous;
 };
 
-float Between(std::mt19937& random, float low, float high) {
-  return std::uniform_real_distribution<float>(low, high)(random);
-}
-
 }  // namespace
 
 BotStyle StyleFor(uint32_t seed, int levelNumber, int attempt) {
@@ -48,12 +45,12 @@ BotStyle StyleFor(uint32_t seed, int levelNumber, int attempt) {
   if (attempt == 0) return style;
   std::seed_seq mix{seed, static_cast<uint32_t>(levelNumber), static_cast<uint32_t>(attempt)};
   std::mt19937 random(mix);
-  style.forwardKick = Between(random, 0.1f, 0.7f);
-  style.cruiseHeight = Between(random, 1.5f, 5.5f);
-  style.framesBetweenShots = std::uniform_int_distribution<int>(4, 16)(random);
-  style.targetRange = Between(random, 15.0f, 45.0f);
-  style.reactionFrames = std::uniform_int_distribution<int>(10, 40)(random);
-  style.finishApproach = Between(random, 6.0f, 22.0f);
+  style.forwardKick = DrawBetween(random, 0.1f, 0.7f);
+  style.cruiseHeight = DrawBetween(random, 1.5f, 5.5f);
+  style.framesBetweenShots = DrawBetween(random, 4, 16);
+  style.targetRange = DrawBetween(random, 15.0f, 45.0f);
+  style.reactionFrames = DrawBetween(random, 10, 40);
+  style.finishApproach = DrawBetween(random, 6.0f, 22.0f);
   return style;
 }
 

@@ -10,6 +10,7 @@
 #include "app/scratch_folder.h"
 #include "platform/engine/engine_core.h"
 #include "platform/engine/loader/json_document.h"
+#include "platform/engine/whole_file.h"
 #include "platform/prefs.h"
 #include "platform/tasks/outside_answers.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kExitDiverged = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitUnwritten = 3;
 
 // The preference store as the recorded run found it.
 void RestoreLaunchPrefs(const Replay& replay, const std::filesystem::path& dataDir) {
@@ -87,7 +89,9 @@ int PlayReplay(const ReplayRun& run, std::FILE* out, std::FILE* err) {
   Comparison comparison;
   const std::string total = std::to_string(replay.frames);
   ProgressLine progress(out);
+  std::string trace;
   const Playback playback = PlayBack(replay, run.assetsRoot, [&](uint64_t frame, Engine& engine) {
+    if (!run.trace.empty() && frame <= run.traceFrames) TraceGameState(engine, frame, trace);
     if (frame % kHashEveryFrames == 0) {
       const uint64_t hash = HashGameState(engine);
       if (run.verbose) progress.Line("frame " + std::to_string(frame) + " " + HashText(hash));
@@ -103,6 +107,12 @@ int PlayReplay(const ReplayRun& run, std::FILE* out, std::FILE* err) {
     return kExitBadInput;
   }
   const uint64_t played = playback.played;
+  if (!run.trace.empty()) {
+    if (const std::string why = WriteWholeFile(run.trace, trace); !why.empty()) {
+      std::fprintf(err, "kickback: --trace: cannot write %s: %s\n", run.trace.string().c_str(), why.c_str());
+      return kExitUnwritten;
+    }
+  }
 
   std::fprintf(out, "Replayed %llu of %llu frames (recorded by %s, seed %u): ",
                static_cast<unsigned long long>(played), static_cast<unsigned long long>(replay.frames),

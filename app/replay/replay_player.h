@@ -20,6 +20,10 @@ struct ReplayRun {
   std::filesystem::path file;
   std::filesystem::path assetsRoot;
   bool verbose = false;  // every state hash as it is made, not only the result
+  // What the hash is made of after each of the first `traceFrames` frames, as text (see
+  // TraceGameState); empty: none.
+  std::filesystem::path trace;
+  uint64_t traceFrames = 120;
 };
 
 struct Playback {
@@ -33,7 +37,7 @@ Playback PlayBack(const Replay& replay, const std::filesystem::path& assetsRoot,
 
 // Exit codes: 0 the replay ran (and matched the recorded hashes, where there are any); 1 its
 // state parted from the recording; 2 the file is not a valid replay, or the game's data did not
-// load.
+// load; 3 the trace could not be written.
 int PlayReplay(const ReplayRun& run, std::FILE* out = stdout, std::FILE* err = stderr);
 
 }  // namespace kb::app

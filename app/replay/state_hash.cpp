@@ -2,6 +2,8 @@
 
 #include <xxhash.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -29,7 +31,7 @@ class Hasher {
   requires std::is_trivially_copyable_v<T>
   void Add(const T& value) { Bytes(&value, sizeof value); }
   void Add(const std::string& text) {
-    Add(text.size());
+    Add(static_cast<uint64_t>(text.size()));
     Bytes(text.data(), text.size());
   }
   void Add(Vector3 v) {
@@ -43,6 +45,7 @@ class Hasher {
     Add(q.z);
     Add(q.w);
   }
+  void Section(const char*) {}  // only the tracer marks them
   uint64_t Digest() {
     Flush();
     return XXH3_64bits_digest(_state);
@@ -70,7 +73,47 @@ class Hasher {
   size_t _used = 0;
 };
 
-void AddObject(Hasher& h, const GameObject& object) {
+// The same state as text, one line per object (its name first) and one per section: two runs'
+// traces part at the first value that differs. Floats are written with enough digits to tell
+// any two apart.
+class Tracer {
+ public:
+  explicit Tracer(std::string& out) : _out(out) {}
+  void Add(bool value) { Write(" %d", value ? 1 : 0); }
+  void Add(int value) { Write(" %d", value); }
+  void Add(uint64_t value) { Write(" %llu", static_cast<unsigned long long>(value)); }
+  void Add(float value) { Write(" %.9g", double{value}); }
+  void Add(double value) { Write(" %.17g", value); }
+  template <class Enum>
+  requires std::is_enum_v<Enum>
+  void Add(Enum value) { Add(static_cast<int>(value)); }
+  void Add(const std::string& text) {
+    _out += '\n';
+    _out += text;
+  }
+  void Add(Vector3 v) { Write(" (%.9g %.9g %.9g)", double{v.x}, double{v.y}, double{v.z}); }
+  void Add(Quaternion q) {
+    Write(" (%.9g %.9g %.9g %.9g)", double{q.x}, double{q.y}, double{q.z}, double{q.w});
+  }
+  void Section(const char* name) {
+    _out += "\n[";
+    _out += name;
+    _out += ']';
+  }
+
+ private:
+  template <class... Values>
+  void Write(const char* format, Values... values) {
+    char text[160];
+    const int n = std::snprintf(text, sizeof text, format, values...);
+    if (n > 0) _out.append(text, std::min(static_cast<size_t>(n), sizeof text - 1));
+  }
+
+  std::string& _out;
+};
+
+template <class Sink>
+void AddObject(Sink& h, const GameObject& object) {
   h.Add(object.name());
   h.Add(object.activeSelf());
   h.Add(object.layer());
@@ -86,17 +129,21 @@ void AddObject(Hasher& h, const GameObject& object) {
   for (const Transform* child : t.children()) AddObject(h, child->gameObject());
 }
 
-void AddScene(Hasher& h, const Scene& scene) {
-  h.Add(scene.rootObjects().size());
+// Counts go in as 64 bits in every build (size_t is 32 bits in the browser's), so the same state
+// hashes alike in both.
+template <class Sink>
+void AddScene(Sink& h, const Scene& scene) {
+  h.Add(static_cast<uint64_t>(scene.rootObjects().size()));
   for (const GameObject* root : scene.rootObjects()) AddObject(h, *root);
 }
 
-}  // namespace
-
-uint64_t HashGameState(Engine& engine) {
-  Hasher h;
+template <class Sink>
+void AddGameState(Sink& h, Engine& engine) {
+  h.Section("scene");
   AddScene(h, engine.activeScene());
+  h.Section("kept across loads");
   AddScene(h, engine.persistentScene());
+  h.Section("level, cash, clock");
   const bool hasLevel = static_cast<bool>(LevelManager::instance);
   h.Add(hasLevel);
   if (hasLevel) {
@@ -108,7 +155,21 @@ uint64_t HashGameState(Engine& engine) {
   h.Add(AddOns::Prefs::UserCash());
   h.Add(engine.clock().time);
   h.Add(engine.clock().timeScale);
+}
+
+}  // namespace
+
+uint64_t HashGameState(Engine& engine) {
+  Hasher h;
+  AddGameState(h, engine);
   return h.Digest();
+}
+
+void TraceGameState(Engine& engine, uint64_t frame, std::string& out) {
+  out += "frame " + std::to_string(frame);
+  Tracer tracer(out);
+  AddGameState(tracer, engine);
+  out += '\n';
 }
 
 }  // namespace kb::app

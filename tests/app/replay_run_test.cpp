@@ -45,6 +45,15 @@ class MemoryFile {
   std::FILE* _file;
 };
 
+Played Play(const ReplayRun& run) {
+  MemoryFile out, err;
+  Played played;
+  played.exitCode = PlayReplay(run, out.get(), err.get());
+  played.out = out.Close();
+  played.err = err.Close();
+  return played;
+}
+
 Played Play(const std::filesystem::path& file, bool verbose = false) {
   MemoryFile out, err;
   Played played;
@@ -54,7 +63,7 @@ Played Play(const std::filesystem::path& file, bool verbose = false) {
   return played;
 }
 
-class ReplayRun : public ::testing::Test {
+class ReplayRuns : public ::testing::Test {
  protected:
   // A headless run of the shipped scene on `data`, recorded into `file`.
   void Record(int frames, const std::filesystem::path& file, uint32_t seed = 11) {
@@ -76,7 +85,7 @@ class ReplayRun : public ::testing::Test {
   TempDir data, files;
 };
 
-TEST_F(ReplayRun, TheSameFileGivesTheSameHashesAsTheRecordedRun) {
+TEST_F(ReplayRuns, TheSameFileGivesTheSameHashesAsTheRecordedRun) {
   Record(150, files / "run.json");
   const Replay recorded = Load(files / "run.json");
   ASSERT_EQ(recorded.frames, 150u);
@@ -101,7 +110,36 @@ TEST_F(ReplayRun, TheSameFileGivesTheSameHashesAsTheRecordedRun) {
   EXPECT_NE(quiet.out.find(result), std::string::npos) << quiet.out;
 }
 
-TEST_F(ReplayRun, TheLaunchStateIsRecordedAndRestored) {
+// The trace is the hash's input as text, frame by frame: the same replay traces alike, and a
+// trace that cannot be written is exit 3 with the reason.
+TEST_F(ReplayRuns, ATraceShowsWhatTheHashIsMadeOfFrameByFrame) {
+  Record(10, files / "run.json");
+  ReplayRun run{files / "run.json", KB_ASSETS_DIR};
+  run.traceFrames = 3;
+  std::string traces[2];
+  for (std::string& trace : traces) {
+    run.trace = files / "trace.txt";
+    const Played played = Play(run);
+    ASSERT_EQ(played.exitCode, 0) << played.out << played.err;
+    trace = test::ReadFile(run.trace);
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  const std::string& trace = traces[0];
+  for (const char* wanted :
+       {"frame 1\n[scene] ", "\nframe 3\n", "\n[kept across loads] ", "\n[level, cash, clock] "})
+    EXPECT_NE(trace.find(wanted), std::string::npos) << wanted << " in\n" << trace.substr(0, 2000);
+  EXPECT_EQ(trace.find("frame 4"), std::string::npos) << "only the first three frames";
+  // An object's line: its name, active flag, layer, then placement.
+  EXPECT_NE(trace.find("\nGun 1 "), std::string::npos) << trace.substr(0, 2000);
+
+  run.trace = "/dev/full";
+  const Played full = Play(run);
+  EXPECT_EQ(full.exitCode, 3) << full.out;
+  EXPECT_NE(full.err.find("--trace: cannot write /dev/full: No space left on device"), std::string::npos)
+      << full.err;
+}
+
+TEST_F(ReplayRuns, TheLaunchStateIsRecordedAndRestored) {
   // A player on level 2: the replay must start there too, in a folder of its own.
   PrefsStore(data.path()).SetInt("UserLevel", 2);
   Record(70, files / "level2.json");
@@ -122,7 +160,7 @@ TEST_F(ReplayRun, TheLaunchStateIsRecordedAndRestored) {
 }
 
 // What the file says of itself is echoed cut to a short text.
-TEST_F(ReplayRun, ALongRecordedByIsEchoedCut) {
+TEST_F(ReplayRuns, ALongRecordedByIsEchoedCut) {
   Replay replay;
   replay.frames = 3;
   replay.recordedBy = std::string(1 << 20, 'x');
@@ -135,7 +173,7 @@ TEST_F(ReplayRun, ALongRecordedByIsEchoedCut) {
 }
 
 // A hash the replay would never compare is a bad file, not a pass.
-TEST_F(ReplayRun, AHashAtAFrameWhereNoneIsTakenExitsWith2AndItsPlace) {
+TEST_F(ReplayRuns, AHashAtAFrameWhereNoneIsTakenExitsWith2AndItsPlace) {
   Record(130, files / "run.json");
   Replay replay = Load(files / "run.json");
   ASSERT_EQ(replay.hashes.size(), 2u);
@@ -148,7 +186,7 @@ TEST_F(ReplayRun, AHashAtAFrameWhereNoneIsTakenExitsWith2AndItsPlace) {
   EXPECT_EQ(moved.out, "") << "no frame runs";
 }
 
-TEST_F(ReplayRun, AFileThatIsNotAReplayOrDataThatDoesNotLoadExitWith2) {
+TEST_F(ReplayRuns, AFileThatIsNotAReplayOrDataThatDoesNotLoadExitWith2) {
   WriteFile(files / "notes.json", "{\"format\": \"kickback-replay\", \"version\": 1, \"seed\": 1}");
   const Played bad = Play(files / "notes.json");
   EXPECT_EQ(bad.exitCode, 2);

@@ -200,8 +200,9 @@ bool Light(const unsigned char* px) {
 }  // namespace
 
 // The inspector over the shipped game in play: its dark windows with light text across the top
-// (the scene tree, the engine state) and along the bottom left (the gun selected), and the middle
-// of the picture, where the course and the gun are, left as the game drew it.
+// (the scene tree, the engine state, the preferences), along the bottom left (the gun selected)
+// and at the bottom right (the log), and the middle of the picture, where the course and the gun
+// are, left as the game drew it.
 TEST(Screenshot, TheInspectorDrawsItsWindowsOverThePictureAndLeavesTheCourseClear) {
   TempDir folder;
   const std::vector<std::string> run{"--frames",   "420", "--seed", "5",
@@ -222,7 +223,8 @@ TEST(Screenshot, TheInspectorDrawsItsWindowsOverThePictureAndLeavesTheCourseClea
   };
   for (const Region& r :
        {Region{"scene tree", 0.03, 0.05, 0.56, 0.29}, Region{"engine", 0.6, 0.04, 0.97, 0.17},
-        Region{"selected", 0.03, 0.64, 0.5, 0.97}}) {
+        Region{"selected", 0.03, 0.64, 0.5, 0.97}, Region{"preferences", 0.6, 0.2, 0.8, 0.29},
+        Region{"log", 0.56, 0.82, 0.97, 0.98}}) {
     EXPECT_GT(ShareOf(with, r.x0, r.y0, r.x1, r.y1, Dark), 0.35) << r.name << ": the window's background";
     EXPECT_LT(ShareOf(without, r.x0, r.y0, r.x1, r.y1, Dark), 0.2) << r.name << ": the game's own picture";
     EXPECT_GT(ShareOf(with, r.x0, r.y0, r.x1, r.y1, Light), 0.03) << r.name << ": its text";

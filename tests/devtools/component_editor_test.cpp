@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "app/headless_session.h"
 #include "app/play_start.h"
 #include "devtools/scene_pick.h"
+#include "devtools/scene_tree.h"
+#include "enemies/Breakable.h"
+#include "game/LevelsData_SO.h"
 #include "gun/BulletHandler.h"
 #include "gun/BulletSystem.h"
 #include "gun/GunController.h"
@@ -185,6 +189,48 @@ TEST_F(ComponentEditor, AComponentReferenceOffersAndTakesOnlyObjectsCarryingItsT
             devtools::EditPlace(*bullets) + ": /bulletPfb: object \"" + camera.name() +
                 "\" has no BulletHandler component");
   EXPECT_EQ(bullets->bulletPfb.Get(), before);
+}
+
+// A template's value edited in the inspector: the copies made from it afterwards have it.
+TEST_F(ComponentEditor, AnEditedTemplateGivesItsNewValueToTheCopiesMadeAfter) {
+  LoadResult loaded;
+  GameObject* crate = engine().assets().LoadTemplate("templates/props/Crate.json", &loaded);
+  ASSERT_NE(crate, nullptr) << loaded.error;
+  const std::vector<devtools::SceneRow> rows = devtools::TemplateRows(engine());
+  EXPECT_NE(std::find_if(rows.begin(), rows.end(),
+                         [crate](const devtools::SceneRow& row) { return row.object == crate; }),
+            rows.end());
+  Breakable* breakable = crate->GetComponent<Breakable>();
+  ASSERT_NE(breakable, nullptr);
+  const FieldInfo& power = Field(*breakable, "explosionPower");
+  FieldValue value = devtools::ReadField(engine(), *breakable, power);
+  const float wanted = value.numbers[0] + 4.5f;
+  value.numbers[0] = wanted;
+  ASSERT_EQ(devtools::WriteField(engine(), *breakable, power, value), "");
+  GameObject& copy = Instantiate(*crate);
+  EXPECT_EQ(copy.GetComponent<Breakable>()->explosionPower, wanted);
+}
+
+// A data asset (the level catalogue) is edited as its file: the whole value as JSON, placed by
+// the file's name when refused.
+TEST_F(ComponentEditor, TheLevelCatalogueIsEditedAsItsFileIsRead) {
+  const std::vector<DataAsset*> loaded = engine().assets().LoadedDataAssets();
+  auto found = std::find_if(loaded.begin(), loaded.end(),
+                            [](DataAsset* asset) { return asset->assetPath() == "data/levels.json"; });
+  ASSERT_NE(found, loaded.end());
+  auto& catalogue = static_cast<LevelsData_SO&>(**found);
+  const FieldInfo& levels = Field(catalogue, "levels");
+  nlohmann::json edited = nlohmann::json::parse(devtools::ReadField(engine(), catalogue, levels).json);
+  edited[0]["blockTypes"] = {"EB1_L2_H1", "CB1_L1_H1"};
+  ASSERT_EQ(devtools::WriteFieldJson(engine(), catalogue, levels, edited.dump()), "");
+  ASSERT_EQ(catalogue.levels[0].blockTypes.size(), 2u);
+  EXPECT_EQ(catalogue.levels[0].blockTypes[1], BlockType::CB1_L1_H1);
+
+  const std::string before = devtools::ReadField(engine(), catalogue, levels).json;
+  edited[0]["blockTypes"] = {"EB1_L2_H1", "Nope"};
+  EXPECT_EQ(devtools::WriteFieldJson(engine(), catalogue, levels, edited.dump()),
+            "data/levels.json: /levels/0/blockTypes/1: unknown BlockType value \"Nope\"");
+  EXPECT_EQ(devtools::ReadField(engine(), catalogue, levels).json, before);
 }
 
 TEST_F(ComponentEditor, AClickOnTheGunPicksTheGunAndTheSkyPicksNothing) {

@@ -3,13 +3,21 @@
 // and a press the game began before the inspector opened still ends in the game.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "app/replay/replay_file.h"
+#include "app/replay/replay_player.h"
 #include "app/window_presenter.h"
 #include "devtools/inspector.h"
+#include "game/Prefs.h"
 #include "gun/GunController.h"
 #include "platform/ads.h"
 #include "platform/engine.h"
@@ -69,6 +77,8 @@ class InspectorInput : public ::testing::Test {
       engine->Frame(presenter->BeginFrame(*engine, frames, false));
       presenter->EndFrame(*engine, frames, false);
       ++frames;
+      // As the run loop does: the game has the player's attention once its first frame is up.
+      if (frames == 1) engine->RaiseFocus(true);
     }
   }
 
@@ -242,6 +252,122 @@ TEST_F(InspectorInput, F5PausesAndF6StepsOneFrameAtATime) {
   EXPECT_TRUE(engine->quitRequested());
   EXPECT_EQ(engine->clock().frameCount, frame + 2);
   EXPECT_TRUE(tools().frameGate().paused());
+}
+
+// What the inspector did (picks, presses on its windows, a pause with single steps) leaves the
+// recording a replay of the game as it ran: every hash matches.
+// The ad network as the game sets it up from its settings, as a replay sets it up too.
+class InspectorRecording : public InspectorInput {
+ protected:
+  void SetUp() override {
+    AdService::Override(nullptr);
+    InspectorInput::SetUp();
+  }
+};
+
+TEST_F(InspectorRecording, ARunWithTheInspectorAtWorkStillReplays) {
+  ToggleInspector();
+  AddTypingPanel();
+  for (int i = 0; i < 4; ++i) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 60, 60);  // on a window
+    Mouse(SDL_MOUSEBUTTONUP, 60, 60);
+    Frames(10);
+    Mouse(SDL_MOUSEBUTTONDOWN, 170, 330);  // in the scene: a pick
+    Mouse(SDL_MOUSEBUTTONUP, 170, 330);
+    Frames(10);
+  }
+  Key(SDL_KEYDOWN, SDLK_F5);
+  Key(SDL_KEYUP, SDLK_F5);
+  for (int i = 0; i < 3; ++i) {
+    Key(SDL_KEYDOWN, SDLK_F6);
+    Key(SDL_KEYUP, SDLK_F6);
+  }
+  Frames(3);
+  Key(SDL_KEYDOWN, SDLK_F5);
+  Key(SDL_KEYUP, SDLK_F5);
+  ToggleInspector();
+  // The game's own presses with the inspector closed, so there is input in the recording.
+  for (int i = 0; i < 3; ++i) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 135, 360);
+    Frames(1);
+    Mouse(SDL_MOUSEBUTTONUP, 135, 360);
+    Frames(30);
+  }
+  Frames(150);
+  const app::Replay recorded = tools().recorder().Snapshot();
+  ASSERT_GE(recorded.hashes.size(), 3u);
+  ASSERT_FALSE(recorded.input.empty());
+  const std::filesystem::path file = data.path() / "inspected.json";
+  ASSERT_EQ(app::SaveReplay(recorded, file), "");
+  // One engine at a time: the window's run ends before the replay's begins.
+  engine->Shutdown();
+  presenter->Detach(*engine);
+  presenter.reset();
+  engine.reset();
+  char* buffer = nullptr;
+  size_t size = 0;
+  std::FILE* stream = open_memstream(&buffer, &size);
+  const int code = app::PlayReplay({file, KB_ASSETS_DIR, false}, stream, stream);
+  std::fclose(stream);
+  const std::string out = buffer ? std::string(buffer, size) : "";
+  std::free(buffer);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("every hash matches"), std::string::npos) << out;
+}
+
+// The preferences window: a key and a value typed into its last row, then Enter, are written
+// through the game's store, where the game reads them; a value that is no number writes nothing.
+// Neither reaches the game or the recorder.
+TEST_F(InspectorInput, AKeyAndValueTypedIntoThePreferencesAreWhatTheGameReads) {
+  ToggleInspector();
+  // Moved and made large enough for a test window this small (a level maker drags it so).
+  ASSERT_NE(ImGui::FindWindowByName("Preferences"), nullptr);
+  ImGui::SetWindowPos("Preferences", ImVec2(10, 10));
+  ImGui::SetWindowSize("Preferences", ImVec2(250, 220));
+  Frames(2);
+  const ImGuiWindow* prefs = ImGui::FindWindowByName("Preferences");
+  // The last row: the new key's box on the left half, the value's box next to it.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float left = prefs->Pos.x + style.WindowPadding.x;
+  const float width = prefs->Size.x - 2 * style.WindowPadding.x;
+  const int rowY =
+      static_cast<int>(prefs->Pos.y + prefs->Size.y - style.WindowPadding.y - ImGui::GetFrameHeight() / 2);
+  const int keyX = static_cast<int>(left + width * 0.25f);
+  const int valueX = static_cast<int>(left + width * 0.5f + style.ItemSpacing.x +
+                                      (width * 0.5f - style.ItemSpacing.x) * 0.25f);
+  const auto click = [&](int x, int y) {
+    Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+    Frames(1);
+    Mouse(SDL_MOUSEBUTTONUP, x, y);
+    Frames(2);
+  };
+  const auto type = [&](const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+    SDL_PushEvent(&e);
+    Frames(1);
+  };
+  const auto enter = [&] {
+    Key(SDL_KEYDOWN, SDLK_RETURN);
+    Frames(1);
+    Key(SDL_KEYUP, SDLK_RETURN);
+    Frames(2);
+  };
+  const size_t before = RecordedInput();
+  ASSERT_EQ(AddOns::Prefs::TutNode(), 0);
+  click(keyX, rowY);
+  type("TutorialNode");
+  click(valueX, rowY);
+  type("5");
+  enter();
+  EXPECT_EQ(AddOns::Prefs::TutNode(), 5);
+
+  click(valueX, rowY);
+  type("x");  // "5x"
+  enter();
+  EXPECT_EQ(AddOns::Prefs::TutNode(), 5) << "refused";
+  EXPECT_EQ(RecordedInput(), before);
 }
 
 }  // namespace

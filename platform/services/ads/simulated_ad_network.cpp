@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine_core.h"
 #include "platform/engine/log.h"
+#include "platform/engine/std_draws.h"
 #include "platform/tasks.h"
 #include "platform/tasks/task_runtime.h"
 
@@ -119,12 +120,12 @@ int SimulatedAdNetwork::shownCount(AdFormat format) const {
 bool SimulatedAdNetwork::Chance(float rate) {
   if (rate >= 1.0f) return true;
   if (rate <= 0.0f) return false;
-  return std::uniform_real_distribution<float>(0.0f, 1.0f)(_random) < rate;
+  return DrawBetween(_random, 0.0f, 1.0f) < rate;
 }
 
 int SimulatedAdNetwork::Pick(const std::vector<int>& codes) {
   if (codes.empty()) return 204;
-  return codes[std::uniform_int_distribution<size_t>(0, codes.size() - 1)(_random)];
+  return codes[DrawBetween<size_t>(_random, 0, codes.size() - 1)];
 }
 
 AdInfo SimulatedAdNetwork::Impression(AdFormat format, const std::string& adUnitId, double revenue) {
@@ -142,7 +143,7 @@ void SimulatedAdNetwork::FillImpression(AdInfo& info, AdFormat format, const std
   if (names.empty())
     info.networkName.clear();
   else
-    info.networkName = names[std::uniform_int_distribution<size_t>(0, names.size() - 1)(_random)];
+    info.networkName = names[DrawBetween<size_t>(_random, 0, names.size() - 1)];
   info.revenue = revenue;
 }
 
