@@ -243,10 +243,34 @@ std::string WriteField(Engine& engine, Object& owner, const FieldInfo& field, co
   return WriteFieldJson(engine, owner, field, ValueJson(engine, field, value));
 }
 
+namespace {
+
+GameObject* TargetObject(const Object* target) {
+  if (!target) return nullptr;
+  if (auto* object = dynamic_cast<const GameObject*>(target)) return const_cast<GameObject*>(object);
+  if (auto* component = dynamic_cast<const Component*>(target)) return &component->gameObject();
+  return nullptr;
+}
+
+void AddRows(GameObject& object, std::vector<SceneRow>& rows) {
+  rows.push_back({&object, 0, object.name(), object.tag(), object.layer(), object.activeSelf()});
+  for (Transform* child : object.transform().children()) AddRows(child->gameObject(), rows);
+}
+
+// What a reference may name: the live objects, then the templates (a field such as a bullet's
+// template names a template's root).
+std::vector<SceneRow> Referable(Engine& engine) {
+  std::vector<SceneRow> rows = SceneRows(engine);
+  for (SceneRow& row : TemplateRows(engine)) rows.push_back(std::move(row));
+  return rows;
+}
+
+}  // namespace
+
 std::vector<GameObject*> ReferenceCandidates(Engine& engine, const FieldInfo& field) {
   std::vector<GameObject*> found;
   if (!IsObjectRef(field.type.kind)) return found;
-  for (const SceneRow& row : SceneRows(engine)) {
+  for (const SceneRow& row : Referable(engine)) {
     const bool fits = field.type.kind == FieldKind::GameObjectRef ||
                       row.object->GetComponent(*field.type.refType) != nullptr;
     if (fits) found.push_back(row.object);
@@ -261,8 +285,19 @@ std::string WriteReference(Engine& engine, Object& owner, const FieldInfo& field
 std::string WriteReference(Engine& engine, Object& owner, const FieldInfo& field,
                            std::string_view objectName) {
   if (objectName.empty()) return WriteReference(engine, owner, field, static_cast<GameObject*>(nullptr));
+  // Names repeat (every thug has a Chest): the one named already stays; else the nearest of that
+  // name (below the owner's object, then below its parent, and so on up), then the first in the
+  // running scenes, then in the templates.
+  const Object* current = static_cast<const RefBase*>(field.address(&owner))->GetObject();
+  if (GameObject* now = TargetObject(current); now && now->name() == objectName)
+    return WriteReference(engine, owner, field, now);
+  std::vector<SceneRow> rows;
+  if (auto* component = dynamic_cast<Component*>(&owner))
+    for (Transform* around = &component->gameObject().transform(); around; around = around->parent())
+      AddRows(around->gameObject(), rows);
+  for (SceneRow& row : Referable(engine)) rows.push_back(std::move(row));
   GameObject* named = nullptr;
-  for (const SceneRow& row : SceneRows(engine))
+  for (const SceneRow& row : rows)
     if (row.name == objectName) {
       if (!named) named = row.object;
       // Of several with the name, the first that carries the wanted component.
@@ -273,8 +308,15 @@ std::string WriteReference(Engine& engine, Object& owner, const FieldInfo& field
     }
   if (!named)
     return EditPlace(owner) + ": /" + field.name + ": no object named \"" + std::string(objectName) +
-           "\" in the running scenes";
+           "\" in the running scenes or the templates";
   return WriteReference(engine, owner, field, named);
+}
+
+std::string ObjectPath(const GameObject& object) {
+  std::string path = object.name();
+  for (const Transform* up = object.transform().parent(); up; up = up->parent())
+    path = up->gameObject().name() + "/" + path;
+  return path;
 }
 
 TransformValue ReadTransform(const Transform& transform) {

@@ -66,14 +66,19 @@ std::string EditPlace(const Object& owner);
 // Each returns "" when the game now has the value, else the refusal (nothing changed).
 std::string WriteField(Engine& engine, Object& owner, const FieldInfo& field, const FieldValue& value);
 std::string WriteFieldJson(Engine& engine, Object& owner, const FieldInfo& field, const std::string& json);
-// By the object's name: the first live object of that name that qualifies ("" for none).
+// By the object's name ("" for none): the object named already, else the nearest of that name
+// that qualifies (below the owner's object, then below each parent up), then the first in the
+// running scenes, then in the templates.
 std::string WriteReference(Engine& engine, Object& owner, const FieldInfo& field,
                            std::string_view objectName);
 std::string WriteReference(Engine& engine, Object& owner, const FieldInfo& field, GameObject* target);
 
-// The live objects a reference field may name (for a component reference, those carrying one of
-// its type), in tree order.
+// The objects a reference field may name (for a component reference, those carrying one of its
+// type): the live ones in tree order, then the templates'.
 std::vector<GameObject*> ReferenceCandidates(Engine& engine, const FieldInfo& field);
+
+// "ThugSimple/Skins/SkinA/Pelvis": the names from the root down, to tell repeated names apart.
+std::string ObjectPath(const GameObject& object);
 
 // The transform as the loader reads it: local position, rotation as Euler degrees, scale.
 struct TransformValue {
