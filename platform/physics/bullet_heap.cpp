@@ -22,9 +22,16 @@
 namespace kb::physics_detail {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The browser's mmap hands out zeroed heap, not an address range backed on first touch, so a
+// reservation costs its whole size in memory and start-up time. Still far more than play cuts
+// (under 1 MiB over all the shipped levels); past it blocks come from the system allocator.
+constexpr size_t kReservedBytes = size_t{16} << 20;
+#else
 // Address range only: pages are backed as blocks are first cut from them. Far more than a level
 // uses (a few MiB), so that a course of tens of thousands of blocks still fits.
 constexpr size_t kReservedBytes = size_t{1} << 30;
+#endif
 constexpr size_t kAlignment = 16;  // Bullet asks for 16 (its SIMD types)
 constexpr size_t kHeader = 16;     // before each block: its size class; keeps blocks aligned
 // Sizes: multiples of 16 up to 256, then powers of two.
