@@ -234,11 +234,12 @@ int main(int argc, char** argv) {
   bool dev = false;
   app.add_flag("--dev", dev,
                "Open the window with the level makers' tools: F1 shows and hides the inspector (the "
-               "scene's objects with their fields editable, the engine's state with pause and single "
-               "step; a click in the scene selects); the flight recorder keeps the run since launch, F9 "
-               "writes it to <data>/recordings/ (play it with the replay command); a saved edit under the "
-               "assets folder (--assets) reloads the scene within a second, keeping the level and the "
-               "preferences. The game plays as without it, its game time stepping 1/60 s each frame");
+               "scene's objects with their fields editable, the engine's state; a click in the scene "
+               "selects), F5 pauses and resumes, F6 steps one frame; the flight recorder keeps the run "
+               "since launch, F9 writes it to <data>/recordings/ (play it with the replay command); a "
+               "saved edit under the assets folder (--assets) reloads the scene within a second, keeping "
+               "the level and the preferences. The game plays as without it, its game time stepping "
+               "1/60 s each frame");
 
   kb::app::HeadlessRun run;
   run.frames = kDemoFrames;

@@ -180,15 +180,19 @@ FieldValue ReadField(Engine& engine, const Object& owner, const FieldInfo& field
   return value;
 }
 
+std::vector<FieldRow> ReadFields(Engine& engine, Object& owner) {
+  std::vector<FieldRow> rows;
+  for (const FieldInfo& field : owner.Type().fields)
+    rows.push_back(
+        {&field, ReadField(engine, owner, field), TypedAsText(field.type) || IsObjectRef(field.type.kind)});
+  return rows;
+}
+
 std::vector<ComponentRows> ReadComponents(Engine& engine, GameObject& object) {
   std::vector<ComponentRows> rows;
   for (const auto& component : object.components()) {
     if (&component->Type() == &Transform::StaticType()) continue;
-    ComponentRows entry{component.get(), {}};
-    for (const FieldInfo& field : component->Type().fields)
-      entry.fields.push_back({&field, ReadField(engine, *component, field),
-                              TypedAsText(field.type) || IsObjectRef(field.type.kind)});
-    rows.push_back(std::move(entry));
+    rows.push_back({component.get(), ReadFields(engine, *component)});
   }
   return rows;
 }
@@ -218,24 +222,55 @@ std::string ValueJson(Engine& engine, const FieldInfo& field, const FieldValue& 
   }
 }
 
-std::string EditPlace(const Component& component) {
-  return component.gameObject().name() + " (" + component.Type().name + ")";
+std::string PrettyJson(const std::string& json) {
+  const Json parsed = Json::parse(json, nullptr, false);
+  return parsed.is_discarded() ? json : parsed.dump(1);
 }
 
-std::string WriteFieldJson(Engine& engine, Component& owner, const FieldInfo& field,
-                           const std::string& json) {
+std::string EditPlace(const Object& owner) {
+  if (const auto* component = dynamic_cast<const Component*>(&owner))
+    return component->gameObject().name() + " (" + owner.Type().name + ")";
+  if (const auto* asset = dynamic_cast<const DataAsset*>(&owner)) return asset->assetPath();
+  return owner.Type().name;
+}
+
+std::string WriteFieldJson(Engine& engine, Object& owner, const FieldInfo& field, const std::string& json) {
   return engine.assets().EditField(owner, field.name, json, EditPlace(owner));
 }
 
-std::string WriteField(Engine& engine, Component& owner, const FieldInfo& field, const FieldValue& value) {
+std::string WriteField(Engine& engine, Object& owner, const FieldInfo& field, const FieldValue& value) {
   if (IsObjectRef(field.type.kind)) return WriteReference(engine, owner, field, std::string_view(value.name));
   return WriteFieldJson(engine, owner, field, ValueJson(engine, field, value));
 }
 
+namespace {
+
+GameObject* TargetObject(const Object* target) {
+  if (!target) return nullptr;
+  if (auto* object = dynamic_cast<const GameObject*>(target)) return const_cast<GameObject*>(object);
+  if (auto* component = dynamic_cast<const Component*>(target)) return &component->gameObject();
+  return nullptr;
+}
+
+void AddRows(GameObject& object, std::vector<SceneRow>& rows) {
+  rows.push_back({&object, 0, object.name(), object.tag(), object.layer(), object.activeSelf()});
+  for (Transform* child : object.transform().children()) AddRows(child->gameObject(), rows);
+}
+
+// What a reference may name: the live objects, then the templates (a field such as a bullet's
+// template names a template's root).
+std::vector<SceneRow> Referable(Engine& engine) {
+  std::vector<SceneRow> rows = SceneRows(engine);
+  for (SceneRow& row : TemplateRows(engine)) rows.push_back(std::move(row));
+  return rows;
+}
+
+}  // namespace
+
 std::vector<GameObject*> ReferenceCandidates(Engine& engine, const FieldInfo& field) {
   std::vector<GameObject*> found;
   if (!IsObjectRef(field.type.kind)) return found;
-  for (const SceneRow& row : SceneRows(engine)) {
+  for (const SceneRow& row : Referable(engine)) {
     const bool fits = field.type.kind == FieldKind::GameObjectRef ||
                       row.object->GetComponent(*field.type.refType) != nullptr;
     if (fits) found.push_back(row.object);
@@ -243,15 +278,26 @@ std::vector<GameObject*> ReferenceCandidates(Engine& engine, const FieldInfo& fi
   return found;
 }
 
-std::string WriteReference(Engine& engine, Component& owner, const FieldInfo& field, GameObject* target) {
+std::string WriteReference(Engine& engine, Object& owner, const FieldInfo& field, GameObject* target) {
   return engine.assets().EditReference(owner, field.name, target, EditPlace(owner));
 }
 
-std::string WriteReference(Engine& engine, Component& owner, const FieldInfo& field,
+std::string WriteReference(Engine& engine, Object& owner, const FieldInfo& field,
                            std::string_view objectName) {
   if (objectName.empty()) return WriteReference(engine, owner, field, static_cast<GameObject*>(nullptr));
+  // Names repeat (every thug has a Chest): the one named already stays; else the nearest of that
+  // name (below the owner's object, then below its parent, and so on up), then the first in the
+  // running scenes, then in the templates.
+  const Object* current = static_cast<const RefBase*>(field.address(&owner))->GetObject();
+  if (GameObject* now = TargetObject(current); now && now->name() == objectName)
+    return WriteReference(engine, owner, field, now);
+  std::vector<SceneRow> rows;
+  if (auto* component = dynamic_cast<Component*>(&owner))
+    for (Transform* around = &component->gameObject().transform(); around; around = around->parent())
+      AddRows(around->gameObject(), rows);
+  for (SceneRow& row : Referable(engine)) rows.push_back(std::move(row));
   GameObject* named = nullptr;
-  for (const SceneRow& row : SceneRows(engine))
+  for (const SceneRow& row : rows)
     if (row.name == objectName) {
       if (!named) named = row.object;
       // Of several with the name, the first that carries the wanted component.
@@ -262,8 +308,15 @@ std::string WriteReference(Engine& engine, Component& owner, const FieldInfo& fi
     }
   if (!named)
     return EditPlace(owner) + ": /" + field.name + ": no object named \"" + std::string(objectName) +
-           "\" in the running scenes";
+           "\" in the running scenes or the templates";
   return WriteReference(engine, owner, field, named);
+}
+
+std::string ObjectPath(const GameObject& object) {
+  std::string path = object.name();
+  for (const Transform* up = object.transform().parent(); up; up = up->parent())
+    path = up->gameObject().name() + "/" + path;
+  return path;
 }
 
 TransformValue ReadTransform(const Transform& transform) {

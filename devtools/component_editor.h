@@ -47,26 +47,38 @@ struct ComponentRows {
 // The widgets' numbers for the components of `object` (the transform apart: it has no schema
 // fields; see ReadTransform).
 std::vector<ComponentRows> ReadComponents(Engine& engine, GameObject& object);
+// Those of one component or data asset.
+std::vector<FieldRow> ReadFields(Engine& engine, Object& owner);
 FieldValue ReadField(Engine& engine, const Object& owner, const FieldInfo& field);
 // How many of FieldValue::numbers the kind uses (0 for kinds without numbers).
 int NumberCount(FieldKind kind);
 // The value as a file would give it, for the kinds edited as numbers, names or masks.
 std::string ValueJson(Engine& engine, const FieldInfo& field, const FieldValue& value);
 
-// "Gun (GunController)": where an edit's message places it, as a file's name places a load's.
-std::string EditPlace(const Component& component);
+// The same JSON spread over lines, one entry of a list or record to a line (for reading long
+// values); text that is not JSON comes back as it is.
+std::string PrettyJson(const std::string& json);
+
+// Where an edit's message places it, as a file's name places a load's: "Gun (GunController)"
+// for a component, the file for a data asset ("data/levels_data.json").
+std::string EditPlace(const Object& owner);
 
 // Each returns "" when the game now has the value, else the refusal (nothing changed).
-std::string WriteField(Engine& engine, Component& owner, const FieldInfo& field, const FieldValue& value);
-std::string WriteFieldJson(Engine& engine, Component& owner, const FieldInfo& field, const std::string& json);
-// By the object's name: the first live object of that name that qualifies ("" for none).
-std::string WriteReference(Engine& engine, Component& owner, const FieldInfo& field,
+std::string WriteField(Engine& engine, Object& owner, const FieldInfo& field, const FieldValue& value);
+std::string WriteFieldJson(Engine& engine, Object& owner, const FieldInfo& field, const std::string& json);
+// By the object's name ("" for none): the object named already, else the nearest of that name
+// that qualifies (below the owner's object, then below each parent up), then the first in the
+// running scenes, then in the templates.
+std::string WriteReference(Engine& engine, Object& owner, const FieldInfo& field,
                            std::string_view objectName);
-std::string WriteReference(Engine& engine, Component& owner, const FieldInfo& field, GameObject* target);
+std::string WriteReference(Engine& engine, Object& owner, const FieldInfo& field, GameObject* target);
 
-// The live objects a reference field may name (for a component reference, those carrying one of
-// its type), in tree order.
+// The objects a reference field may name (for a component reference, those carrying one of its
+// type): the live ones in tree order, then the templates'.
 std::vector<GameObject*> ReferenceCandidates(Engine& engine, const FieldInfo& field);
+
+// "ThugSimple/Skins/SkinA/Pelvis": the names from the root down, to tell repeated names apart.
+std::string ObjectPath(const GameObject& object);
 
 // The transform as the loader reads it: local position, rotation as Euler degrees, scale.
 struct TransformValue {

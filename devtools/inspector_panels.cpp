@@ -38,6 +38,13 @@ std::string MaskPreview(Engine& engine, uint32_t mask) {
 
 void ScenePanels::Select(GameObject* object) {
   _selected = object;
+  _selectedAsset.Reset();
+  _typing.clear();
+}
+
+void ScenePanels::SelectAsset(DataAsset* asset) {
+  _selected = nullptr;
+  _selectedAsset.ResetTo(asset);
   _typing.clear();
 }
 
@@ -47,11 +54,18 @@ void ScenePanels::Report(const std::string& refusal) {
 }
 
 void ScenePanels::DrawTree(Engine& engine) {
-  ImGui::Checkbox("templates", &_templates);
+  ImGui::RadioButton("scene", &_list, 0);
+  ImGui::SameLine();
+  ImGui::RadioButton("templates", &_list, 1);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("An edit of a template reaches the copies made after it");
   ImGui::SameLine();
+  ImGui::RadioButton("data", &_list, 2);
   ImGui::SetNextItemWidth(-1);
   ImGui::InputTextWithHint("##filter", "filter by name", &_filter);
+  if (_list == 2) {
+    DrawAssetList(engine);
+    return;
+  }
   constexpr ImGuiTableFlags kTable = ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg |
                                      ImGuiTableFlags_Resizable | ImGuiTableFlags_SizingStretchProp;
   if (!ImGui::BeginTable("objects", 4, kTable)) return;
@@ -61,7 +75,7 @@ void ScenePanels::DrawTree(Engine& engine) {
   ImGui::TableSetupColumn("tag", ImGuiTableColumnFlags_WidthStretch, 1.4f);
   ImGui::TableSetupColumn("layer", ImGuiTableColumnFlags_WidthStretch, 1.4f);
   ImGui::TableHeadersRow();
-  for (const SceneRow& row : _templates ? TemplateRows(engine) : SceneRows(engine)) {
+  for (const SceneRow& row : _list == 1 ? TemplateRows(engine) : SceneRows(engine)) {
     if (!_filter.empty() && row.name.find(_filter) == std::string::npos) continue;
     ImGui::PushID(row.object);
     ImGui::TableNextRow();
@@ -82,6 +96,28 @@ void ScenePanels::DrawTree(Engine& engine) {
     ImGui::PopID();
   }
   ImGui::EndTable();
+}
+
+void ScenePanels::DrawAssetList(Engine& engine) {
+  if (!ImGui::BeginListBox("##assets", ImVec2(-1, -1))) return;
+  for (DataAsset* asset : engine.assets().LoadedDataAssets()) {
+    const std::string& path = asset->assetPath();
+    if (!_filter.empty() && path.find(_filter) == std::string::npos) continue;
+    if (ImGui::Selectable(path.c_str(), asset == _selectedAsset.GetObject())) SelectAsset(asset);
+  }
+  ImGui::EndListBox();
+}
+
+void ScenePanels::DrawAsset(Engine& engine, Object& asset) {
+  ImGui::TextUnformatted(EditPlace(asset).c_str());
+  ImGui::PushStyleColor(ImGuiCol_Text, kInactiveColour);
+  ImGui::TextWrapped("%s: the game reads an edit when it next uses it", asset.Type().name.c_str());
+  ImGui::PopStyleColor();
+  for (const FieldRow& row : ReadFields(engine, asset)) {
+    ImGui::PushID(row.field);
+    DrawField(engine, asset, row);
+    ImGui::PopID();
+  }
 }
 
 void ScenePanels::DrawObjectHeader(Engine& engine, GameObject& object) {
@@ -107,7 +143,18 @@ bool ScenePanels::DrawText(const void* owner, const FieldInfo& field, const std:
   const std::pair<const void*, const void*> key{owner, &field};
   auto it = _typing.find(key);
   std::string buffer = it != _typing.end() ? it->second : current;
-  const bool entered = ImGui::InputText(field.name.c_str(), &buffer, ImGuiInputTextFlags_EnterReturnsTrue);
+  bool entered = false;
+  const FieldKind kind = field.type.kind;
+  if (kind == FieldKind::Struct || kind == FieldKind::List) {
+    // A record or a list as the file has it, a few lines high; Enter applies it, Ctrl+Enter
+    // starts a new line.
+    ImGui::TextUnformatted(field.name.c_str());
+    entered = ImGui::InputTextMultiline(
+        "##json", &buffer, ImVec2(-1, ImGui::GetTextLineHeight() * 10),
+        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CtrlEnterForNewLine);
+  } else {
+    entered = ImGui::InputText(field.name.c_str(), &buffer, ImGuiInputTextFlags_EnterReturnsTrue);
+  }
   if (ImGui::IsItemActive() && !entered)
     _typing[key] = buffer;
   else
@@ -116,22 +163,22 @@ bool ScenePanels::DrawText(const void* owner, const FieldInfo& field, const std:
   return entered;
 }
 
-void ScenePanels::DrawReference(Engine& engine, Component& component, const FieldRow& row) {
+void ScenePanels::DrawReference(Engine& engine, Object& owner, const FieldRow& row) {
   const FieldInfo& field = *row.field;
   const std::string preview = row.value.name.empty() ? "None" : row.value.name;
   if (!ImGui::BeginCombo(field.name.c_str(), preview.c_str())) return;
   if (ImGui::Selectable("None", row.value.name.empty()))
-    Report(WriteReference(engine, component, field, static_cast<GameObject*>(nullptr)));
+    Report(WriteReference(engine, owner, field, static_cast<GameObject*>(nullptr)));
   for (GameObject* candidate : ReferenceCandidates(engine, field)) {
     ImGui::PushID(candidate);
-    if (ImGui::Selectable(candidate->name().c_str(), candidate->name() == row.value.name))
-      Report(WriteReference(engine, component, field, candidate));
+    if (ImGui::Selectable(ObjectPath(*candidate).c_str(), candidate->name() == row.value.name))
+      Report(WriteReference(engine, owner, field, candidate));
     ImGui::PopID();
   }
   ImGui::EndCombo();
 }
 
-void ScenePanels::DrawMask(Engine& engine, Component& component, const FieldRow& row) {
+void ScenePanels::DrawMask(Engine& engine, Object& owner, const FieldRow& row) {
   const FieldInfo& field = *row.field;
   if (!ImGui::BeginCombo(field.name.c_str(), MaskPreview(engine, row.value.mask).c_str())) return;
   const std::vector<std::string>& names = engine.settings().layerNames;
@@ -143,14 +190,37 @@ void ScenePanels::DrawMask(Engine& engine, Component& component, const FieldRow&
     if (ImGui::Checkbox(LayerName(engine, static_cast<int>(layer)).c_str(), &on)) {
       FieldValue value = row.value;
       value.mask = on ? value.mask | bit : value.mask & ~bit;
-      Report(WriteField(engine, component, field, value));
+      Report(WriteField(engine, owner, field, value));
     }
     ImGui::PopID();
   }
   ImGui::EndCombo();
 }
 
-void ScenePanels::DrawField(Engine& engine, Component& component, const FieldRow& row) {
+// Strings, asset paths, records and lists: typed as a file has them, applied on Enter.
+void ScenePanels::DrawTextField(Engine& engine, Object& owner, const FieldRow& row) {
+  const FieldInfo& field = *row.field;
+  FieldValue value = row.value;
+  const FieldKind kind = field.type.kind;
+  if (!row.editable) {
+    ImGui::LabelText(field.name.c_str(), "%s",
+                     kind == FieldKind::EventList ? value.name.c_str() : value.json.c_str());
+    return;
+  }
+  const bool lines = kind == FieldKind::Struct || kind == FieldKind::List;
+  const std::string shown =
+      kind == FieldKind::AssetRef ? value.name : (lines ? PrettyJson(value.json) : value.json);
+  std::string typed;
+  if (!DrawText(&owner, field, shown, typed)) return;
+  if (kind == FieldKind::AssetRef) {
+    value.name = typed;
+    Report(WriteField(engine, owner, field, value));
+  } else {
+    Report(WriteFieldJson(engine, owner, field, typed));
+  }
+}
+
+void ScenePanels::DrawField(Engine& engine, Object& owner, const FieldRow& row) {
   const FieldInfo& field = *row.field;
   FieldValue value = row.value;
   const char* label = field.name.c_str();
@@ -189,32 +259,17 @@ void ScenePanels::DrawField(Engine& engine, Component& component, const FieldRow
       }
       break;
     case FieldKind::LayerMask:
-      DrawMask(engine, component, row);
+      DrawMask(engine, owner, row);
       return;
     case FieldKind::GameObjectRef:
     case FieldKind::ComponentRef:
-      DrawReference(engine, component, row);
+      DrawReference(engine, owner, row);
       return;
-    default: {
-      if (!row.editable) {
-        ImGui::LabelText(label, "%s",
-                         field.type.kind == FieldKind::EventList ? value.name.c_str() : value.json.c_str());
-        return;
-      }
-      std::string typed;
-      if (DrawText(&component, field, field.type.kind == FieldKind::AssetRef ? value.name : value.json,
-                   typed)) {
-        if (field.type.kind == FieldKind::AssetRef) {
-          value.name = typed;
-          Report(WriteField(engine, component, field, value));
-        } else {
-          Report(WriteFieldJson(engine, component, field, typed));
-        }
-      }
+    default:
+      DrawTextField(engine, owner, row);
       return;
-    }
   }
-  if (changed) Report(WriteField(engine, component, field, value));
+  if (changed) Report(WriteField(engine, owner, field, value));
 }
 
 void ScenePanels::DrawSelected(Engine& engine) {
@@ -224,12 +279,18 @@ void ScenePanels::DrawSelected(Engine& engine) {
     ImGui::TextWrapped("%s", _message.c_str());
     ImGui::PopStyleColor();
   }
-  if (!object) {
-    ImGui::TextWrapped("Select an object in the scene tree, or click it in the scene.");
-    return;
-  }
   // Room for the longest field names beside the widgets.
   ImGui::PushItemWidth(-ImGui::GetFontSize() * 8.5f);
+  if (Object* asset = _selectedAsset.GetObject()) {
+    DrawAsset(engine, *asset);
+    ImGui::PopItemWidth();
+    return;
+  }
+  if (!object) {
+    ImGui::TextWrapped("Select an object in the scene tree, or click it in the scene.");
+    ImGui::PopItemWidth();
+    return;
+  }
   DrawObjectHeader(engine, *object);
   DrawTransform(*object);
   for (const ComponentRows& entry : ReadComponents(engine, *object)) {

@@ -12,6 +12,7 @@ namespace kb {
 class Engine;
 class GameObject;
 class Component;
+class DataAsset;
 struct FieldInfo;
 }  // namespace kb
 
@@ -27,22 +28,30 @@ class ScenePanels {
 
   void Select(GameObject* object);
   GameObject* selected() const { return _selected.Get(); }
+  // A data asset (a catalogue, a settings record) instead of an object.
+  void SelectAsset(DataAsset* asset);
+  Object* selectedAsset() const { return _selectedAsset.GetObject(); }
   // The last refusal of an edit (empty after a good one).
   const std::string& message() const { return _message; }
 
  private:
   void DrawObjectHeader(Engine& engine, GameObject& object);
   void DrawTransform(GameObject& object);
-  void DrawField(Engine& engine, Component& component, const FieldRow& row);
-  void DrawReference(Engine& engine, Component& component, const FieldRow& row);
-  void DrawMask(Engine& engine, Component& component, const FieldRow& row);
+  void DrawField(Engine& engine, Object& owner, const FieldRow& row);
+  void DrawTextField(Engine& engine, Object& owner, const FieldRow& row);
+  void DrawReference(Engine& engine, Object& owner, const FieldRow& row);
+  void DrawMask(Engine& engine, Object& owner, const FieldRow& row);
+  void DrawAsset(Engine& engine, Object& asset);
+  void DrawAssetList(Engine& engine);
   bool DrawText(const void* owner, const FieldInfo& field, const std::string& current, std::string& typed);
   void Report(const std::string& refusal);
 
   Ref<GameObject> _selected;
+  RefBase _selectedAsset;
   std::string _message;
   std::string _filter;
-  bool _templates = false;  // the tree lists the loaded templates instead of the scene
+  // What the tree lists: the running scene, the loaded templates or the loaded data assets.
+  int _list = 0;
   // Text being typed into a field, by owner and field, kept until Enter applies it.
   std::map<std::pair<const void*, const void*>, std::string> _typing;
 };

@@ -310,6 +310,8 @@ class AssetDatabase {
   // EditField is.
   std::string EditReference(Object& owner, std::string_view fieldName, GameObject* target,
                             const std::string& where);
+  // The data assets loaded so far, by path (the level makers' inspector lists them).
+  std::vector<DataAsset*> LoadedDataAssets() const;
   // Resolves a path relative to assets/; nullopt if it leaves assets/.
   std::optional<std::filesystem::path> Resolve(const std::string& assetPath) const;
   // Reads a whole file under assets/ (fonts, settings sections); nullopt if missing/outside.

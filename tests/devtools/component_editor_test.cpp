@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "devtools/scene_pick.h"
 #include "devtools/scene_tree.h"
 #include "enemies/Breakable.h"
+#include "game/LevelsData_SO.h"
 #include "gun/BulletHandler.h"
 #include "gun/BulletSystem.h"
 #include "gun/GunController.h"
@@ -169,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"UnknownEnumName", "fireType", 0, "Sideways", false,
                  "/fireType: unknown FireType value \"Sideways\""},
         BadValue{"ReferenceToNothing", "gunTr", 0, "NoSuchObject", false,
-                 "/gunTr: no object named \"NoSuchObject\" in the running scenes"},
+                 "/gunTr: no object named \"NoSuchObject\" in the running scenes or the templates"},
         BadValue{"UnknownLayerName", "pushSupportLayer", 0, "[\"NoSuchLayer\"]", true,
                  "/pushSupportLayer/0: unknown layer \"NoSuchLayer\""},
         BadValue{"WrongShape", "camPosOffset", 0, "[1, 2]", true, "/camPosOffset: expected [x, y, z]"}),
@@ -207,6 +210,97 @@ TEST_F(ComponentEditor, AnEditedTemplateGivesItsNewValueToTheCopiesMadeAfter) {
   ASSERT_EQ(devtools::WriteField(engine(), *breakable, power, value), "");
   GameObject& copy = Instantiate(*crate);
   EXPECT_EQ(copy.GetComponent<Breakable>()->explosionPower, wanted);
+}
+
+// A data asset (the level catalogue) is edited as its file: the whole value as JSON, placed by
+// the file's name when refused.
+TEST_F(ComponentEditor, TheLevelCatalogueIsEditedAsItsFileIsRead) {
+  const std::vector<DataAsset*> loaded = engine().assets().LoadedDataAssets();
+  auto found = std::find_if(loaded.begin(), loaded.end(),
+                            [](DataAsset* asset) { return asset->assetPath() == "data/levels.json"; });
+  ASSERT_NE(found, loaded.end());
+  auto& catalogue = static_cast<LevelsData_SO&>(**found);
+  const FieldInfo& levels = Field(catalogue, "levels");
+  nlohmann::json edited = nlohmann::json::parse(devtools::ReadField(engine(), catalogue, levels).json);
+  edited[0]["blockTypes"] = {"EB1_L2_H1", "CB1_L1_H1"};
+  ASSERT_EQ(devtools::WriteFieldJson(engine(), catalogue, levels, edited.dump()), "");
+  ASSERT_EQ(catalogue.levels[0].blockTypes.size(), 2u);
+  EXPECT_EQ(catalogue.levels[0].blockTypes[1], BlockType::CB1_L1_H1);
+
+  const std::string before = devtools::ReadField(engine(), catalogue, levels).json;
+  edited[0]["blockTypes"] = {"EB1_L2_H1", "Nope"};
+  EXPECT_EQ(devtools::WriteFieldJson(engine(), catalogue, levels, edited.dump()),
+            "data/levels.json: /levels/0/blockTypes/1: unknown BlockType value \"Nope\"");
+  EXPECT_EQ(devtools::ReadField(engine(), catalogue, levels).json, before);
+}
+
+// Same JSON, numbers within float noise (a rotation goes through Euler angles and back).
+bool SameValue(const nlohmann::json& a, const nlohmann::json& b) {
+  if (a.is_number() && b.is_number()) {
+    const double x = a.get<double>(), y = b.get<double>();
+    return std::abs(x - y) <= 1e-4 * std::max({1.0, std::abs(x), std::abs(y)});
+  }
+  if (a.type() != b.type() || a.size() != b.size()) return false;
+  if (a.is_array()) {
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!SameValue(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_object()) {
+    for (auto it = a.begin(); it != a.end(); ++it)
+      if (!b.contains(it.key()) || !SameValue(it.value(), b[it.key()])) return false;
+    return true;
+  }
+  return a == b;
+}
+
+// Every field of every live component, read as the widgets show it and written straight back,
+// is taken by the loader's reader and reads the same afterwards: what the inspector shows is
+// what a file would hold.
+TEST_F(ComponentEditor, EveryFieldOfTheShippedGameWrittenBackAsShownIsUnchanged) {
+  int written = 0;
+  for (const devtools::SceneRow& row : devtools::SceneRows(engine()))
+    for (const devtools::ComponentRows& entry : devtools::ReadComponents(engine(), *row.object))
+      for (const devtools::FieldRow& field : entry.fields) {
+        if (!field.editable) continue;
+        const std::string place = devtools::EditPlace(*entry.component) + " " + field.field->name;
+        const FieldKind kind = field.field->type.kind;
+        const bool reference = kind == FieldKind::GameObjectRef || kind == FieldKind::ComponentRef;
+        auto target = [&] {
+          return static_cast<RefBase*>(field.field->address(entry.component))->GetObject();
+        };
+        const Object* before = reference ? target() : nullptr;
+        EXPECT_EQ(devtools::WriteField(engine(), *entry.component, *field.field, field.value), "") << place;
+        if (reference) {
+          EXPECT_EQ(target(), before) << place << ": another object of the same name";
+        }
+        const std::string after = devtools::ReadField(engine(), *entry.component, *field.field).json;
+        EXPECT_TRUE(SameValue(nlohmann::json::parse(after), nlohmann::json::parse(field.value.json)))
+            << place << "\n"
+            << field.value.json << "\n"
+            << after;
+        ++written;
+      }
+  EXPECT_GT(written, 500);
+}
+
+// Every thug's limbs have the same names: a joint set by a name takes the limb of its own thug.
+TEST_F(ComponentEditor, AReferenceByARepeatedNameTakesTheOneInTheOwnersOwnTree) {
+  std::vector<Joint*> joints;
+  for (const devtools::SceneRow& row : devtools::SceneRows(engine()))
+    for (Joint* joint : row.object->GetComponents<Joint>()) joints.push_back(joint);
+  ASSERT_GE(joints.size(), 2u);
+  Joint& last = *joints.back();  // of the last thug, not the first
+  Rigidbody* limb = last.connectedBody.Get();
+  ASSERT_NE(limb, nullptr);
+  int named = 0;
+  for (Joint* joint : joints)
+    named += joint->connectedBody && joint->connectedBody->gameObject().name() == limb->gameObject().name();
+  ASSERT_GE(named, 2) << "the name is not repeated";
+  const FieldInfo& field = Field(last, "connectedBody");
+  ASSERT_EQ(devtools::WriteReference(engine(), last, field, std::string_view()), "");
+  ASSERT_EQ(devtools::WriteReference(engine(), last, field, std::string_view(limb->gameObject().name())), "");
+  EXPECT_EQ(last.connectedBody.Get(), limb);
 }
 
 TEST_F(ComponentEditor, AClickOnTheGunPicksTheGunAndTheSkyPicksNothing) {

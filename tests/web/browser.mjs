@@ -55,6 +55,8 @@ export function useBrowser() {
 // scripts, at every load (a stand-in for something the browser would do, given `arg`).
 export async function openPage(env, context, {beforeLoad, arg, console: lines} = {}) {
   const page = await context.newPage();
+  // The tab in front, as a player's is (a tab left behind by another test would not draw).
+  await page.bringToFront();
   page.on('console', (m) => {
     if (lines) lines.push({type: m.type(), text: m.text()});
     if (m.type() === 'error') env.problems.push(`console: ${m.text()}`);

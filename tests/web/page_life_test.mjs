@@ -120,92 +120,6 @@ test('the keys do what they do in the window: F3 the overlays, Escape backs out,
   }
 });
 
-// The page in the background: another tab brought to the front hides it, as the phone's home
-// button does.
-async function hidden(context, page, seconds, during = async () => {}) {
-  const other = await context.newPage();
-  await other.bringToFront();
-  await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 20000});
-  const frames = await web.frames(page);
-  await during();
-  await web.pause(seconds * 1000);
-  assert.equal(await web.frames(page), frames, 'no frame runs while the page is hidden');
-  await page.bringToFront();
-  await other.close();
-  await page.waitForFunction(() => document.visibilityState === 'visible', {timeout: 20000});
-  await web.untilFrame(page, frames + 30);
-}
-
-test('hidden and shown again: paused and resumed as an app in the background, with the app-open ad', async () => {
-  const context = await env.browser.createBrowserContext();
-  try {
-    const lines = [];
-    // The wall clock moved on while the page was away, without the test waiting for it.
-    const movableClock = () => {
-      const now = Date.now;
-      let ahead = 0;
-      Date.now = () => now.call(Date) + ahead;
-      window.__clockAhead = (seconds) => { ahead += seconds * 1000; };
-    };
-    const page = await web.openPage(env, context, {beforeLoad: movableClock, console: lines});
-    await web.load(env, page, `seed=${web.kSeed}`);
-    await web.startPoint(page);  // the splash has gone: a resume may offer an app-open ad
-    await page.keyboard.press('F3');
-    await page.waitForFunction(() => Module.kickback.label('Play Time') !== null, {timeout: 10000, polling: 50});
-    const settings = JSON.parse(readFileSync(join(web.root, 'assets/settings/ads.json'), 'utf8'));
-    const loadAppOpen = `LoadAppOpenAd ${settings.app.AppOpenAdUnitId}`;
-    const appOpenLoads = () => page.evaluate((call) => Module.kickback.adCalls(call), loadAppOpen);
-    const sessions = () => lines.filter((l) => /"session_(start|end)"/.test(l.text)).map((l) => /session_\w+/.exec(l.text)[0]);
-    const sessionsBefore = sessions().length;
-
-    // Away 3 s: the game's frames stop, and the time away is not played (the longest frame).
-    const a = await web.sample(page);
-    await hidden(context, page, 3);
-    const b = await web.sample(page);
-    const lost = (b.ms - a.ms) / 1000 - (b.game - a.game);
-    assert.ok(lost > 2.5, `${lost.toFixed(2)} s of the 3 s away were not played`);
-    const playTime = /Play Time: (\d+):(\d+)/.exec(await page.evaluate(() => Module.kickback.label('Play Time')));
-    assert.ok(Number(playTime[1]) * 60 + Number(playTime[2]) <= Math.ceil(b.game), `${playTime[0]} after ${b.game} s of play`);
-    assert.match(await page.evaluate(() => Module.kickback.label('FPS')), /^FPS: \d+ \(\d+ ms\)/);
-    assert.equal(await appOpenLoads(), 0, 'under the gap no app-open ad is offered');
-    assert.deepEqual(sessions().slice(sessionsBefore), ['session_end', 'session_start']);
-
-    // Away longer than the gap the game waits for: the first app-open ad is asked for.
-    await hidden(context, page, 1, () => page.evaluate(() => __clockAhead(40)));
-    await page.waitForFunction((call) => Module.kickback.adCalls(call) > 0, {timeout: 20000, polling: 50}, loadAppOpen);
-    assert.equal(await appOpenLoads(), 1);
-  } finally {
-    await context.close();
-  }
-});
-
-test('sound waits for the first touch, and stops while the page is hidden', async () => {
-  const context = await env.browser.createBrowserContext();
-  try {
-    const page = await web.openPage(env, context);
-    // Read without puppeteer's evaluate, which the browser counts as the player's gesture.
-    const cdp = await page.createCDPSession();
-    const read = async (expression) =>
-      (await cdp.send('Runtime.evaluate', {expression, returnByValue: true})).result.value;
-    const state = () => read('Module.kbAudio ? Module.kbAudio.context.state : null');
-    await page.goto(`${env.address}?seed=${web.kSeed}&fixedStep=1`);
-    for (let tries = 0; !(await read('!!(window.Module && Module.kickback.started)')); tries++) {
-      assert.ok(tries < 600, 'the page started');
-      await web.pause(100);
-    }
-    assert.equal(await read('navigator.userActivation.hasBeenActive'), false, 'nothing has touched the page yet');
-    assert.equal(await state(), 'suspended', 'a phone\'s browser plays no sound before the player touches the page');
-    await page.touchscreen.tap(web.kPhone.width / 2, web.kPhone.height / 2);
-    await page.waitForFunction(() => Module.kbAudio.context.state === 'running', {timeout: 20000});
-    await hidden(context, page, 0.5, async () => {
-      await page.waitForFunction(() => Module.kbAudio.context.state === 'suspended', {timeout: 20000});
-    });
-    await page.waitForFunction(() => Module.kbAudio.context.state === 'running', {timeout: 20000});
-  } finally {
-    await context.close();
-  }
-});
-
 test('without WebGL 2 the page says so and starts nothing', async () => {
   const context = await env.browser.createBrowserContext();
   try {
@@ -235,7 +149,8 @@ test('without WebGL 2 the page says so and starts nothing', async () => {
 
 // Saved progress when IndexedDB will not keep it. The settings toggles are committed the moment
 // they are touched, so they stand for everything the game saves.
-describe('saved progress without IndexedDB', () => {
+// Each in a browser profile of its own, at the same time: they mostly wait for the page.
+describe('saved progress without IndexedDB', {concurrency: true}, () => {
   const pref = (page, key) => page.evaluate((k) => Module.kickback.pref(k), key);
   const savedToDisk = (page) =>
     page.waitForFunction(() => !Module.kickback.saving && !Module.kickback.dirty, {timeout: 20000, polling: 50});
@@ -331,6 +246,94 @@ describe('saved progress without IndexedDB', () => {
       await context.close();
     }
   });
+});
+
+// The page in the background: another tab brought to the front hides it, as the phone's home
+// button does.
+async function hidden(context, page, seconds, during = async () => {}) {
+  const other = await context.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 20000});
+  const frames = await web.frames(page);
+  await during();
+  await web.pause(seconds * 1000);
+  assert.equal(await web.frames(page), frames, 'no frame runs while the page is hidden');
+  await other.close();
+  await page.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'visible', {timeout: 20000});
+  await web.untilFrame(page, frames + 30);
+}
+
+test('hidden and shown again: paused and resumed as an app in the background, with the app-open ad', async () => {
+  const context = await env.browser.createBrowserContext();
+  try {
+    const lines = [];
+    // The wall clock moved on while the page was away, without the test waiting for it.
+    const movableClock = () => {
+      const now = Date.now;
+      let ahead = 0;
+      Date.now = () => now.call(Date) + ahead;
+      window.__clockAhead = (seconds) => { ahead += seconds * 1000; };
+    };
+    const page = await web.openPage(env, context, {beforeLoad: movableClock, console: lines});
+    await web.load(env, page, `seed=${web.kSeed}`);
+    await web.startPoint(page);  // the splash has gone: a resume may offer an app-open ad
+    await page.keyboard.press('F3');
+    await page.waitForFunction(() => Module.kickback.label('Play Time') !== null, {timeout: 10000, polling: 50});
+    const settings = JSON.parse(readFileSync(join(web.root, 'assets/settings/ads.json'), 'utf8'));
+    const loadAppOpen = `LoadAppOpenAd ${settings.app.AppOpenAdUnitId}`;
+    const appOpenLoads = () => page.evaluate((call) => Module.kickback.adCalls(call), loadAppOpen);
+    const sessions = () => lines.filter((l) => /"session_(start|end)"/.test(l.text)).map((l) => /session_\w+/.exec(l.text)[0]);
+    const sessionsBefore = sessions().length;
+
+    // Away 3 s: the game's frames stop, and the time away is not played (the longest frame).
+    const a = await web.sample(page);
+    await hidden(context, page, 3);
+    const b = await web.sample(page);
+    const lost = (b.ms - a.ms) / 1000 - (b.game - a.game);
+    assert.ok(lost > 2.5, `${lost.toFixed(2)} s of the 3 s away were not played`);
+    const playTime = /Play Time: (\d+):(\d+)/.exec(await page.evaluate(() => Module.kickback.label('Play Time')));
+    assert.ok(Number(playTime[1]) * 60 + Number(playTime[2]) <= Math.ceil(b.game), `${playTime[0]} after ${b.game} s of play`);
+    assert.match(await page.evaluate(() => Module.kickback.label('FPS')), /^FPS: \d+ \(\d+ ms\)/);
+    assert.equal(await appOpenLoads(), 0, 'under the gap no app-open ad is offered');
+    assert.deepEqual(sessions().slice(sessionsBefore), ['session_end', 'session_start']);
+
+    // Away longer than the gap the game waits for: the first app-open ad is asked for.
+    await hidden(context, page, 1, () => page.evaluate(() => __clockAhead(40)));
+    await page.waitForFunction((call) => Module.kickback.adCalls(call) > 0, {timeout: 20000, polling: 50}, loadAppOpen);
+    assert.equal(await appOpenLoads(), 1);
+  } finally {
+    await context.close();
+  }
+});
+
+test('sound waits for the first touch, and stops while the page is hidden', async () => {
+  const context = await env.browser.createBrowserContext();
+  try {
+    const page = await web.openPage(env, context);
+    // Read without puppeteer's evaluate, which the browser counts as the player's gesture.
+    const cdp = await page.createCDPSession();
+    const read = async (expression) =>
+      (await cdp.send('Runtime.evaluate', {expression, returnByValue: true})).result.value;
+    const state = () => read('Module.kbAudio ? Module.kbAudio.context.state : null');
+    await page.goto(`${env.address}?seed=${web.kSeed}&fixedStep=1`);
+    for (let tries = 0; !(await read('!!(window.Module && Module.kickback.started)')); tries++) {
+      assert.ok(tries < 600, 'the page started');
+      await web.pause(100);
+    }
+    assert.equal(await read('navigator.userActivation.hasBeenActive'), false, 'nothing has touched the page yet');
+    assert.equal(await state(), 'suspended', 'a phone\'s browser plays no sound before the player touches the page');
+    await page.touchscreen.tap(web.kPhone.width / 2, web.kPhone.height / 2);
+    await page.waitForFunction(() => Module.kbAudio.context.state === 'running', {timeout: 20000});
+    await hidden(context, page, 0.5, async () => {
+      await page.waitForFunction(() => Module.kbAudio.context.state === 'suspended', {timeout: 20000});
+    });
+    await page.waitForFunction(() => Module.kbAudio.context.state === 'running', {timeout: 20000});
+    // Closed here: a tab closed with its sound running holds the next one up for seconds.
+    await page.evaluate(() => Module.kbAudio.context.close());
+  } finally {
+    await context.close();
+  }
 });
 
 test('no page wrote an error to the console', () => {

@@ -51,6 +51,12 @@ std::string AssetDatabase::EditField(Object& owner, std::string_view fieldName, 
   }
 }
 
+std::vector<DataAsset*> AssetDatabase::LoadedDataAssets() const {
+  std::vector<DataAsset*> loaded;
+  for (const auto& [path, asset] : _impl->assets) loaded.push_back(asset.get());
+  return loaded;
+}
+
 std::string AssetDatabase::EditReference(Object& owner, std::string_view fieldName, GameObject* target,
                                          const std::string& where) {
   const TypeInfo& type = owner.Type();
