@@ -1,6 +1,9 @@
 #include "devtools/asset_watcher.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +17,7 @@ namespace {
 // Deep enough for the assets folder's own nesting; a deeper one only costs a reallocation.
 constexpr size_t kFolderDepth = 16;
 constexpr size_t kPathRoom = 512;
+constexpr size_t kListingBytes = 8192;
 
 bool Same(unsigned type, uintmax_t size, int64_t written, const auto& seen) {
   return seen.type == type && seen.size == size && seen.written == written;
@@ -34,8 +38,37 @@ AssetWatcher::~AssetWatcher() {
 }
 
 void AssetWatcher::CloseFolders() {
-  for (const OpenFolder& folder : _open) closedir(folder.dir);
+  for (const OpenFolder& folder : _open) ::close(folder.fd);
   _open.clear();
+}
+
+// Listed with getdents64 into a kept buffer rather than through opendir, whose buffer is made
+// anew for every folder at every look.
+bool AssetWatcher::Open(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (_buffers.size() <= _open.size()) _buffers.push_back(std::make_unique<char[]>(kListingBytes));
+  _open.push_back({fd, _path.size(), 0, 0});
+  return true;
+}
+
+const char* AssetWatcher::NextName(bool& failed) {
+  OpenFolder& folder = _open.back();
+  char* buffer = _buffers[_open.size() - 1].get();
+  for (;;) {
+    if (folder.at >= folder.filled) {
+      const ssize_t got = getdents64(folder.fd, buffer, kListingBytes);
+      if (got <= 0) {
+        failed = got < 0;
+        return nullptr;
+      }
+      folder.filled = static_cast<size_t>(got);
+      folder.at = 0;
+    }
+    const auto* entry = reinterpret_cast<const dirent64*>(buffer + folder.at);
+    folder.at += entry->d_reclen;
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) return entry->d_name;
+  }
 }
 
 void AssetWatcher::Note(std::string_view name, unsigned type, uintmax_t size, int64_t written) {
@@ -54,38 +87,33 @@ bool AssetWatcher::Walk(size_t entries) {
     _walking = true;
     ++_look;
     _path = _root;
-    DIR* root = opendir(_root.c_str());
-    if (!root) return true;  // no folder (gone for a moment): everything in it has gone
-    _open.push_back({root, _path.size()});
+    if (!Open(_root.c_str())) return true;  // no folder (gone for a moment): everything in it has gone
   }
   while (entries > 0 && !_open.empty()) {
-    const OpenFolder folder = _open.back();
-    errno = 0;
-    const dirent* entry = readdir(folder.dir);
-    if (!entry) {
-      if (errno != 0) {
+    bool failed = false;
+    const char* name = NextName(failed);
+    if (!name) {
+      if (failed) {
         // The folder broke off in the middle of the walk: this look starts again rather than
         // report what it did not get to as removed.
         CloseFolders();
         _walking = false;
         return false;
       }
-      closedir(folder.dir);
+      ::close(_open.back().fd);
       _open.pop_back();
       continue;
     }
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     --entries;
-    _path.resize(folder.pathLength);
-    _path += entry->d_name;
+    _path.resize(_open.back().pathLength);
+    _path += name;
     // The entry itself: a link is one entry, whatever it points at (the loader judges where).
     struct stat status {};
     if (lstat(_path.c_str(), &status) != 0) continue;  // gone since the listing: removed
     if (S_ISDIR(status.st_mode)) {
-      if (DIR* sub = opendir(_path.c_str())) {
-        _path += '/';
-        _open.push_back({sub, _path.size()});
-      }
+      const size_t length = _path.size();
+      _path += '/';
+      if (!Open(_path.c_str())) _path.resize(length);
       continue;
     }
     const bool regular = S_ISREG(status.st_mode);

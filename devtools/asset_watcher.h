@@ -4,13 +4,13 @@
 //
 // A look may be taken a few entries at a time, one step each frame, so no frame pays for the
 // whole folder; and once the folder has been seen, a look allocates nothing unless something
-// changed: the window's frames with the tools closed stay as they were.
-#include <dirent.h>
-
+// changed (or the folder is deeper than ever before): the window's frames with the tools closed
+// stay as they were.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,8 +43,9 @@ class AssetWatcher {
     uint32_t look = 0;  // the last look that found it
   };
   struct OpenFolder {
-    DIR* dir;
+    int fd;
     size_t pathLength;  // of _path up to and with this folder's '/'
+    size_t at, filled;  // in its listing buffer (the one of its depth)
   };
   struct NameHash {
     using is_transparent = void;
@@ -53,6 +54,9 @@ class AssetWatcher {
 
   // Looks at up to `entries` more entries; true at the end of the look.
   bool Walk(size_t entries);
+  bool Open(const char* path);
+  // The next name in the innermost open folder: nullptr at its end, or with `failed` set.
+  const char* NextName(bool& failed);
   void Note(std::string_view name, unsigned type, uintmax_t size, int64_t written);
   void Finish(std::vector<std::string>& changed);
   void CloseFolders();
@@ -60,6 +64,8 @@ class AssetWatcher {
   std::string _root;  // ends with '/'
   std::string _path;  // the entry being looked at (its room kept from one to the next)
   std::vector<OpenFolder> _open;
+  // A listing buffer per depth, kept: listing a folder again allocates nothing.
+  std::vector<std::unique_ptr<char[]>> _buffers;
   std::unordered_map<std::string, Seen, NameHash, std::equal_to<>> _seen;
   std::vector<std::string> _changes;  // of the look under way
   uint32_t _look = 0;

@@ -65,7 +65,7 @@ const std::vector<Figure>& ProjectFigures() {
        Goal::AtMost, 0},
       {"heap allocations (malloc) per steady play frame, --dev's recorder, lists and live reload",
        "bench_flight_recorder", "RecorderListsAndLiveReloadInPlay/iterations:3", "allocs_per_play_frame",
-       Goal::Shown},
+       Goal::AtMost, 0},
       {"heap allocations (malloc) per steady frame, worst of the 24 levels", "bench_level_heap",
        "SteadyFrameAllocations/iterations:1", "allocs_per_steady_frame_worst", Goal::AtMost, 0},
       {"heap allocations (malloc) per steady frame, the worst level", "bench_level_heap",
