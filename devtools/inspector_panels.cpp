@@ -197,6 +197,29 @@ void ScenePanels::DrawMask(Engine& engine, Object& owner, const FieldRow& row) {
   ImGui::EndCombo();
 }
 
+// Strings, asset paths, records and lists: typed as a file has them, applied on Enter.
+void ScenePanels::DrawTextField(Engine& engine, Object& owner, const FieldRow& row) {
+  const FieldInfo& field = *row.field;
+  FieldValue value = row.value;
+  const FieldKind kind = field.type.kind;
+  if (!row.editable) {
+    ImGui::LabelText(field.name.c_str(), "%s",
+                     kind == FieldKind::EventList ? value.name.c_str() : value.json.c_str());
+    return;
+  }
+  const bool lines = kind == FieldKind::Struct || kind == FieldKind::List;
+  const std::string shown =
+      kind == FieldKind::AssetRef ? value.name : (lines ? PrettyJson(value.json) : value.json);
+  std::string typed;
+  if (!DrawText(&owner, field, shown, typed)) return;
+  if (kind == FieldKind::AssetRef) {
+    value.name = typed;
+    Report(WriteField(engine, owner, field, value));
+  } else {
+    Report(WriteFieldJson(engine, owner, field, typed));
+  }
+}
+
 void ScenePanels::DrawField(Engine& engine, Object& owner, const FieldRow& row) {
   const FieldInfo& field = *row.field;
   FieldValue value = row.value;
@@ -242,26 +265,9 @@ void ScenePanels::DrawField(Engine& engine, Object& owner, const FieldRow& row) 
     case FieldKind::ComponentRef:
       DrawReference(engine, owner, row);
       return;
-    default: {
-      if (!row.editable) {
-        ImGui::LabelText(label, "%s",
-                         field.type.kind == FieldKind::EventList ? value.name.c_str() : value.json.c_str());
-        return;
-      }
-      std::string typed;
-      const bool lines = field.type.kind == FieldKind::Struct || field.type.kind == FieldKind::List;
-      const std::string shown =
-          field.type.kind == FieldKind::AssetRef ? value.name : (lines ? PrettyJson(value.json) : value.json);
-      if (DrawText(&owner, field, shown, typed)) {
-        if (field.type.kind == FieldKind::AssetRef) {
-          value.name = typed;
-          Report(WriteField(engine, owner, field, value));
-        } else {
-          Report(WriteFieldJson(engine, owner, field, typed));
-        }
-      }
+    default:
+      DrawTextField(engine, owner, row);
       return;
-    }
   }
   if (changed) Report(WriteField(engine, owner, field, value));
 }

@@ -38,6 +38,7 @@ class ScenePanels {
   void DrawObjectHeader(Engine& engine, GameObject& object);
   void DrawTransform(GameObject& object);
   void DrawField(Engine& engine, Object& owner, const FieldRow& row);
+  void DrawTextField(Engine& engine, Object& owner, const FieldRow& row);
   void DrawReference(Engine& engine, Object& owner, const FieldRow& row);
   void DrawMask(Engine& engine, Object& owner, const FieldRow& row);
   void DrawAsset(Engine& engine, Object& asset);

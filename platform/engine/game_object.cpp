@@ -28,7 +28,10 @@ void GameObject::SetLayer(int layer) {
     Log::Error("SetLayer: layer " + std::to_string(layer) + " of '" + _name + "' is outside 0..31");
     return;
   }
+  if (_layer == layer) return;
   _layer = layer;
+  // Physics sees a layer change as it sees a move.
+  if (_transform->_watchers) MoveWatch::NoteAll(_transform->_watchers);
 }
 
 void GameObject::SetActive(bool active) {

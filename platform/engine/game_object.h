@@ -8,6 +8,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/move_watch.h"
 #include "platform/engine/object.h"
 
 namespace kb {
@@ -92,6 +93,8 @@ class Transform final : public Component {
   Transform* Find(std::string_view childName) const;
   bool IsChildOf(const Transform& ancestor) const;
 
+  ~Transform() override;
+
   // Bumped on every change of placement here or above; physics uses it to see moved objects.
   uint64_t changeStamp() const {
     if (_stampUnread) NoteStampRead();
@@ -101,6 +104,7 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class MoveWatch;
   friend struct internal::Core;
   void Touch();
   // The cached world values, derived first when stale.
@@ -139,6 +143,7 @@ class Transform final : public Component {
   mutable Matrix4x4 _worldToLocal;
   mutable Quaternion _worldRotation;
   mutable Vector3 _worldScale;
+  MoveWatcher* _watchers = nullptr;  // told of each move here or above (see MoveWatch)
 };
 
 class GameObject final : public Object {

@@ -24,9 +24,20 @@ float SafeDivide(float a, float b) {
 // subtree once, not once per write).
 void Transform::Touch() {
   _changeStamp = ++lastStamp;
+  if (_watchers) MoveWatch::NoteAll(_watchers);
   for (Transform* child : _children)
     if (!child->_stampUnread) child->Touch();
   _stampUnread = true;
+}
+
+Transform::~Transform() {
+  for (MoveWatcher* w = _watchers; w;) {
+    MoveWatcher* next = w->next;
+    MoveWatch::Drop(*w);
+    w->transform = nullptr;
+    w->next = nullptr;
+    w = next;
+  }
 }
 
 void Transform::NoteStampRead() const {

@@ -149,17 +149,25 @@ void WorldImpl::AddEntry(ColliderSlot* a, ColliderSlot* b, const btPersistentMan
   entries.push_back(e);
 }
 
+void WorldImpl::NoteCarriers(PairRecord& pair, const ContactEntry& found) {
+  const btCollisionObject* first = found.manifold->getBody0();
+  const btCollisionObject* second = found.manifold->getBody1();
+  pair.loCarrier = found.loIsBody0 ? first : second;
+  pair.hiCarrier = found.loIsBody0 ? second : first;
+}
+
 void WorldImpl::MarkChanged(const btCollisionObject* object) {
   if (auto* tag = static_cast<ProxyTag*>(object->getUserPointer())) tag->changedAt = steps;
 }
 
 bool WorldImpl::Frozen(const btCollisionObject* object) const {
+  if (object->isActive()) return false;  // Bullet's own record first: the step has just read it
   const ProxyTag* tag = TagOf(object);
   // Changes since the last step's contacts carry this step's count less one (it counts up
   // just before the contacts are gathered).
-  if (!tag || tag->changedAt + 1 >= steps || object->isActive()) return false;
-  if (tag->body) return tag->body->inWorld && tag->body->asleepBeforeStep;
-  return tag->collider->inWorld && !tag->collider->owner;  // a static collider
+  if (!tag || tag->changedAt + 1 >= steps) return false;
+  if (tag->body) return tag->body->inWorld && tag->awakeAt != steps;  // asleep as the step began
+  return tag->collider->inWorld && !tag->collider->owner;             // a static collider
 }
 
 // The Bullet object that carries the collider's shape: its own, or its body's.
@@ -169,12 +177,6 @@ const btCollisionObject* WorldImpl::CarrierOf(const Ref<Collider>& collider) {
   if (!slot) return nullptr;
   if (slot->object) return slot->object.get();
   return slot->owner ? slot->owner->body.get() : nullptr;
-}
-
-bool WorldImpl::Frozen(const PairRecord& pair) const {
-  const btCollisionObject* lo = CarrierOf(pair.lo.collider);
-  const btCollisionObject* hi = CarrierOf(pair.hi.collider);
-  return lo && hi && Frozen(lo) && Frozen(hi);
 }
 
 void WorldImpl::CollectContacts() {
@@ -212,13 +214,27 @@ void WorldImpl::CollectContacts() {
   for (const ContactEntry& en : entries) {
     auto it = std::lower_bound(pairs.begin(), pairs.end(), en.key,
                                [](const PairRecord& p, const PairKey& key) { return p.key < key; });
-    if (it != pairs.end() && it->key == en.key)
+    if (it != pairs.end() && it->key == en.key) {
       pairSeen[static_cast<size_t>(it - pairs.begin())] = 1;
-    else
+      NoteCarriers(*it, en);
+    } else {
       freshEntries.push_back(en);
+    }
   }
-  for (size_t k = 0; k < pairs.size(); ++k)
-    if (!pairSeen[k] && Frozen(pairs[k])) pairSeen[k] = 1;
+  // A pair not found this step is kept if it is frozen. Its carriers as last noted say so while
+  // no Bullet object has gone since (a carrier that changed since was changed itself, and the
+  // pair then was either found again, noting the new one, or ended); else they are looked up.
+  const bool carriersKnown = objectsGoneAtContacts == objectsGone;
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    if (pairSeen[k]) continue;
+    PairRecord& p = pairs[k];
+    if (!carriersKnown) {
+      p.loCarrier = CarrierOf(p.lo.collider);
+      p.hiCarrier = CarrierOf(p.hi.collider);
+    }
+    if (p.loCarrier && p.hiCarrier && Frozen(p.loCarrier) && Frozen(p.hiCarrier)) pairSeen[k] = 1;
+  }
+  objectsGoneAtContacts = objectsGone;
   eventCount = 0;
   eventOrder.clear();
   // Most steps nothing begins or ends: the pairs stay as they are (each holds eight references).
@@ -255,6 +271,7 @@ PendingEvent& WorldImpl::BeginEvent(size_t first, size_t end) {
   e.pair.key = head.key;
   e.pair.lo = SideOf(*head.lo);
   e.pair.hi = SideOf(*head.hi);
+  NoteCarriers(e.pair, head);
   e.enter = true;
   e.relativeVelocity = FromBt(VelocityOf(*head.hi) - VelocityOf(*head.lo));
   if (head.key.trigger) return e;

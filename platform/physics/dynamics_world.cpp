@@ -31,13 +31,12 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar step) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (body->isStaticOrKinematicObject()) continue;
-    const auto* tag = static_cast<const ProxyTag*>(body->getUserPointer());
-    BodySlot* slot = tag ? tag->body : nullptr;
-    if (slot && AsleepAtRest(*body)) {
-      slot->predictionSkipped = true;
+    const bool ours = body->getUserPointer() != nullptr;
+    if (ours && AsleepAtRest(*body)) {
+      if (!PredictionSkipped(*body)) SetPredictionSkipped(*body, true);
       continue;
     }
-    if (slot) slot->predictionSkipped = false;
+    if (ours && PredictionSkipped(*body)) SetPredictionSkipped(*body, false);
     body->applyDamping(step);
     body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
   }
@@ -52,7 +51,7 @@ void DynamicsWorld::createPredictiveContacts(btScalar step) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (body->getCcdSquareMotionThreshold() != 0.0f)
       _swept.push_back(body);
-    else
+    else if (body->getHitFraction() != 1.0f)  // written only when it changes: a sleeping pile stays clean
       body->setHitFraction(1.0f);
   }
   if (!_swept.empty()) createPredictiveContactsInternal(_swept.data(), static_cast<int>(_swept.size()), step);

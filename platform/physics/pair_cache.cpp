@@ -7,7 +7,8 @@ namespace kb::physics_detail {
 btAlignedObjectArray<int>* PairCache::ListOf(const btBroadphaseProxy* proxy) {
   const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   auto* tag = object ? static_cast<ProxyTag*>(object->getUserPointer()) : nullptr;
-  return tag ? &tag->pairs : nullptr;
+  if (!tag) return nullptr;
+  return tag->body ? &tag->body->pairs : &tag->collider->pairs;
 }
 
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {

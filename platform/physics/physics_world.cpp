@@ -184,10 +184,12 @@ WorldImpl::~WorldImpl() {
   }
   for (auto& b : bodies) {
     RemoveFromWorld(*b);
+    moves.Unwatch(b->watcher);
     b->component->_slot = nullptr;
   }
   for (auto& c : colliders) {
     RemoveFromWorld(*c);
+    moves.Unwatch(c->watcher);
     c->component->_slot = nullptr;
   }
   for (auto& b : parkedBodies) b->component->_parked = nullptr;
@@ -276,6 +278,15 @@ void WorldImpl::ReserveListRoom() {
   Room(colliders, colliderCount);
   Room(parkedColliders, colliderCount);
   Room(spareColliders, colliderCount);
+  moves.Reserve(bodyCount + colliderCount);
+  Room(movedScratch, bodyCount + colliderCount);
+  Room(pollList, colliderCount);
+  Room(poseList, 2 * bodyCount);  // the moved and those asking for attention
+  Room(attention, bodyCount);
+  Room(awakeBefore, bodyCount);
+  Room(writeQueue, bodyCount);
+  Room(writtenList, bodyCount);
+  Room(carried, bodyCount);
 }
 
 WorldImpl::KeptRoom* WorldImpl::KeptRoomOf(const GameObject& object) {
@@ -326,6 +337,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     slot->body->setAngularVelocity(ToBt(rb._angularVelocity));
     slot->body->clearForces();
     slot->dirty = true;
+    Watch(slot->watcher, slot->tag, rb.transform());
     bodies.push_back(std::move(slot));
     ownershipDirty = bodiesUnsorted = anyDirty = true;
     ++bodyEpoch;
@@ -338,6 +350,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
   slot->id = rb.instanceId();
   slot->index = bodies.size();
   rb._slot = slot.get();
+  Watch(slot->watcher, slot->tag, rb.transform());
   bodies.push_back(std::move(slot));
   ownershipDirty = bodiesUnsorted = anyDirty = true;
   ++bodyEpoch;
@@ -352,6 +365,11 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     rb._angularVelocity = FromBt(slot->body->getAngularVelocity());
   }
   RemoveFromWorld(*slot);
+  moves.Unwatch(slot->watcher);
+  if (slot->attended) {
+    attention.erase(std::find(attention.begin(), attention.end(), slot));
+    slot->attended = false;
+  }
   // Its colliders stand alone or join a body further up at the next sync.
   while (!slot->owned.empty()) {
     ColliderSlot& c = *slot->owned.back();
@@ -363,6 +381,7 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
   std::unique_ptr<BodySlot> owned = TakeOut(bodies, slot->index);
   ownershipDirty = bodiesUnsorted = true;
   if (!owned->body) {  // never built: its record serves the next body
+    ++objectsGone;
     std::vector<ColliderSlot*> solids = std::move(owned->solids), ownedList = std::move(owned->owned);
     solids.clear();
     *owned = BodySlot();
@@ -383,6 +402,7 @@ void WorldImpl::ForgetBody(Rigidbody& rb) {
   RemoveBody(rb);
   if (BodySlot* parked = rb._parked) {
     rb._parked = nullptr;
+    ++objectsGone;
     TakeOut(parkedBodies, parked->index);
   }
 }
@@ -398,6 +418,7 @@ void WorldImpl::AddCollider(Collider& c) {
     if (!slot->owner || slot->trigger) slot->dirty = true;
     if (slot->owner) MarkBodyDirty(*slot->owner);
     c._slot = slot.get();
+    Watch(slot->watcher, slot->tag, c.transform());
     colliders.push_back(std::move(slot));
     anyDirty = true;
     return;
@@ -411,6 +432,7 @@ void WorldImpl::AddCollider(Collider& c) {
   SetOwner(*slot, FindOwner(c));
   if (slot->owner) MarkBodyDirty(*slot->owner);
   c._slot = slot.get();
+  Watch(slot->watcher, slot->tag, c.transform());
   colliders.push_back(std::move(slot));
   anyDirty = true;
 }
@@ -419,6 +441,7 @@ void WorldImpl::RemoveCollider(Collider& c) {
   ColliderSlot* slot = c._slot;
   if (!slot) return;
   RemoveFromWorld(*slot);
+  moves.Unwatch(slot->watcher);
   // The body's compound still points at this shape: out of the world until it is rebuilt.
   if (BodySlot* owner = slot->owner) {
     RemoveFromWorld(*owner);
@@ -429,6 +452,7 @@ void WorldImpl::RemoveCollider(Collider& c) {
   std::unique_ptr<ColliderSlot> owned = TakeOut(colliders, slot->index);
   SetOwner(*owned, nullptr);
   if (!owned->built.shape) {  // never built (enabled and disabled in one go): the next one's record
+    ++objectsGone;
     *owned = ColliderSlot();
     spareColliders.push_back(std::move(owned));
     return;
@@ -442,6 +466,7 @@ void WorldImpl::ForgetCollider(Collider& c) {
   RemoveCollider(c);
   if (ColliderSlot* parked = c._parked) {
     c._parked = nullptr;
+    ++objectsGone;
     TakeOut(parkedColliders, parked->index);
   }
 }
@@ -475,13 +500,50 @@ void WorldImpl::RefilterAll() {
   for (auto& b : bodies) MarkBodyDirty(*b);
 }
 
+void WorldImpl::Watch(SlotWatcher& watcher, ProxyTag& tag, Transform& t) {
+  watcher.tag = &tag;
+  moves.Watch(watcher, t);
+}
+
+void WorldImpl::Attend(BodySlot& slot) {
+  if (slot.attended) return;
+  slot.attended = true;
+  attention.push_back(&slot);
+}
+
+// Every body when the step's length changes (its damping is worked out for the length), else
+// those that asked: the others have nothing waiting.
+void WorldImpl::ApplyAllPending(float step) {
+  for (BodySlot* b : attention) b->attended = false;
+  if (step != attendedStep) {
+    attendedStep = step;
+    for (auto& b : bodies) ApplyPending(*b, step);
+  } else {
+    for (BodySlot* b : attention) ApplyPending(*b, step);
+  }
+  attention.clear();
+}
+
+// Which bodies are awake as the step starts, from Bullet's own list (a sleeping body's record is
+// not looked at): the others, asleep before it, are what WriteBack and Frozen skip.
+void WorldImpl::NoteAwakeBefore() {
+  awakeBefore.clear();
+  const auto& moving = world.movingBodies();
+  for (int i = 0; i < moving.size(); ++i) {
+    const btRigidBody* body = moving[i];
+    if (!body->isActive()) continue;
+    auto* tag = static_cast<ProxyTag*>(body->getUserPointer());
+    if (!tag || !tag->body) continue;
+    tag->awakeAt = steps + 1;
+    awakeBefore.push_back(tag->body);
+  }
+}
+
 void WorldImpl::Step(float step) {
   Sync();
   SyncJoints();
-  for (auto& b : bodies) {
-    ApplyPending(*b, step);
-    b->asleepBeforeStep = b->inWorld && !b->body->isActive();
-  }
+  ApplyAllPending(step);
+  NoteAwakeBefore();
   world.stepSimulation(step, 0, step);
   ++steps;
   boundsStale = true;

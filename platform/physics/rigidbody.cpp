@@ -22,7 +22,7 @@ bool Built(const BodySlot* slot) {
 }
 
 btTransform ObjectPose(const BodySlot& slot) {
-  return slot.body->getWorldTransform() * slot.CentreFrame().inverse();
+  return slot.body->getWorldTransform() * slot.CentreInverse();
 }
 
 // Lists for the constraints of bodies made in reserved copies (bullets), with room for a few flags.
@@ -65,12 +65,18 @@ void Rigidbody::SetMass(float mass) {
 
 void Rigidbody::SetDrag(float drag) {
   _drag = std::max(0.0f, drag);
-  if (_slot) _slot->dampingDirty = true;
+  if (_slot) {
+    _slot->dampingDirty = true;
+    _slot->world->Attend(*_slot);
+  }
 }
 
 void Rigidbody::SetAngularDrag(float angularDrag) {
   _angularDrag = std::max(0.0f, angularDrag);
-  if (_slot) _slot->dampingDirty = true;
+  if (_slot) {
+    _slot->dampingDirty = true;
+    _slot->world->Attend(*_slot);
+  }
 }
 
 void Rigidbody::SetUseGravity(bool useGravity) {
@@ -152,6 +158,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
       break;
   }
   _hasPending = true;
+  if (_slot) _slot->world->Attend(*_slot);
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
@@ -170,6 +177,7 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
       break;
   }
   _hasPending = true;
+  if (_slot) _slot->world->Attend(*_slot);
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode) {
@@ -200,12 +208,14 @@ void Rigidbody::MovePosition(Vector3 position) {
   if (!_hasMoveTarget) _moveRotation = rotation();
   _movePosition = position;
   _hasMoveTarget = true;
+  if (_slot) _slot->world->Attend(*_slot);
 }
 
 void Rigidbody::MoveRotation(Quaternion rotation) {
   if (!_hasMoveTarget) _movePosition = position();
   _moveRotation = rotation;
   _hasMoveTarget = true;
+  if (_slot) _slot->world->Attend(*_slot);
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {

@@ -105,8 +105,8 @@ void WorldImpl::WakeAround(const btCollisionObject& object) {
 // The pose Bullet would have predicted in the steps the body slept through: from where it lies,
 // at rest, worked out by Bullet itself (game code may have given the body a speed since).
 void WorldImpl::CatchUpPrediction(BodySlot& b) {
-  b.predictionSkipped = false;
   btRigidBody& body = *b.body;
+  SetPredictionSkipped(body, false);
   const btVector3 linear = body.getLinearVelocity(), angular = body.getAngularVelocity();
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));

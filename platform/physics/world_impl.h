@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/engine_core.h"
+#include "platform/engine/move_watch.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/pair_cache.h"
@@ -31,6 +32,17 @@ inline Quaternion FromBt(const btQuaternion& q) {
   return {q.x(), q.y(), q.z(), q.w()};
 }
 
+// Asleep at rest through the last step, so Bullet's predicted pose was not worked out again (see
+// DynamicsWorld::predictUnconstraintMotion); WorldImpl::CatchUpPrediction does it when it is
+// read. Kept on Bullet's body beside the activation state its step reads anyway, so that a
+// sleeping pile's own records are not touched at every step.
+inline bool PredictionSkipped(const btCollisionObject& body) {
+  return body.getUserIndex2() == 1;
+}
+inline void SetPredictionSkipped(btCollisionObject& body, bool skipped) {
+  body.setUserIndex2(skipped ? 1 : 0);
+}
+
 struct BodySlot;
 struct ColliderSlot;
 struct SolidPart;
@@ -46,7 +58,12 @@ struct ProxyTag {
   // released with it. Contacts of objects untouched since the last step's contacts and asleep
   // (or static) on both sides are those of the last step (see WorldImpl::CollectContacts).
   uint64_t changedAt = 0;
-  btAlignedObjectArray<int> pairs;  // its object's overlapping pairs, by place (see PairCache)
+  uint64_t awakeAt = 0;  // a body's: the last step it was awake at the start of
+};
+
+// A record's watch on its component's transform (see WorldImpl::Sync).
+struct SlotWatcher : MoveWatcher {
+  ProxyTag* tag = nullptr;
 };
 
 // A built collision shape, centred on its own centre of mass.
@@ -57,60 +74,73 @@ struct BuiltShape {
   float innerRadius = 0.0f;  // radius of a sphere that fits inside (for swept collision)
 };
 
+// What the step reads of every record comes first, in one cache line: at ten thousand sleeping
+// bodies their records no longer fit in the caches, and each line more is a miss more.
 struct ColliderSlot {
   ProxyTag tag;
-  WorldImpl* world = nullptr;
-  Collider* component = nullptr;
-  uint64_t id = 0;   // the component's instance id: orders contact pairs
-  size_t index = 0;  // in WorldImpl::colliders
-  BodySlot* owner = nullptr;
-  BuiltShape built;
-  std::unique_ptr<btCollisionObject> object;           // own Bullet object (static or trigger)
-  btTransform placement = btTransform::getIdentity();  // in its body's frame, when part of one
-  bool inWorld = false;                                // own object added
-  bool dirty = true;                                   // shape or own object to be rebuilt
+  bool inWorld = false;  // own object added
+  bool dirty = true;     // shape or own object to be rebuilt
   bool trigger = false;
   int layer = 0;
-  uint64_t stamp = ~0ull;  // transform change stamp when last synced
-  Vector3 scale;           // lossy scale the shape was built for
-  size_t ownedIndex = 0;   // in owner->owned
+  BodySlot* owner = nullptr;
+  BuiltShape built;
+  std::unique_ptr<btCollisionObject> object;  // own Bullet object (static or trigger)
+  WorldImpl* world = nullptr;
+  Collider* component = nullptr;
+  uint64_t id = 0;                                     // the component's instance id: orders contact pairs
+  size_t index = 0;                                    // in WorldImpl::colliders
+  btTransform placement = btTransform::getIdentity();  // in its body's frame, when part of one
+  uint64_t stamp = ~0ull;                              // transform change stamp when last synced
+  Vector3 scale;                                       // lossy scale the shape was built for
+  size_t ownedIndex = 0;                               // in owner->owned
+  SlotWatcher watcher;                                 // on its transform, while registered
+  btAlignedObjectArray<int> pairs;  // its object's overlapping pairs, by place (see PairCache)
 };
 
 struct BodySlot {
   ProxyTag tag;
+  bool inWorld = false;
+  bool kinematic = false;  // as last built (flags and pair rules follow it)
+  bool dirty = true;       // shape, mass properties and flags to be rebuilt
+  bool dampingDirty = true;
+  bool attended = false;  // in WorldImpl::attention
+  int depth = 0;          // hierarchy depth: parents are written back before children
+  std::unique_ptr<btRigidBody> body;
+  size_t index = 0;  // in WorldImpl::bodies
   WorldImpl* world = nullptr;
   Rigidbody* component = nullptr;
   uint64_t id = 0;
-  size_t index = 0;  // in WorldImpl::bodies
-  std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   std::vector<ColliderSlot*> solids;  // child i of the compound (or the one shape) is solids[i]
   btVector3 com{0, 0, 0};             // centre of mass in the object's frame
   // Axes of the inertia in the object's frame (the body's inertiaTensorRotation).
   btQuaternion principal = btQuaternion::getIdentity();
-  // Bullet's body frame (centre of mass, inertia axes) in the object's frame.
-  btTransform CentreFrame() const { return btTransform(principal, com); }
+  // Bullet's body frame (centre of mass, inertia axes) in the object's frame, and its inverse:
+  // every pose going to or coming from Bullet passes through them, so they are kept.
+  const btTransform& CentreFrame() const { return centre; }
+  const btTransform& CentreInverse() const { return centreInverse; }
+  void SetCentre(const btVector3& centreOfMass, const btQuaternion& axes) {
+    com = centreOfMass;
+    principal = axes;
+    centre = btTransform(principal, com);
+    centreInverse = centre.inverse();
+  }
+  btTransform centre = btTransform::getIdentity(), centreInverse = btTransform::getIdentity();
   btVector3 unitInertia{1, 1, 1};  // diagonal inertia for a mass of 1
-  bool inWorld = false;
-  bool kinematic = false;  // as last built (flags and pair rules follow it)
-  bool dirty = true;       // shape, mass properties and flags to be rebuilt
-  bool dampingDirty = true;
-  float dampingStep = 0.0f;  // the step the damping factors were worked out for
+  float dampingStep = 0.0f;        // the step the damping factors were worked out for
   uint64_t stamp = ~0ull;
-  int depth = 0;  // hierarchy depth: parents are written back before children
-  bool asleepBeforeStep = false;
-  bool written = false;  // by the last WriteBack
-  // Asleep at rest through the last step, so Bullet's predicted pose was not worked out again
-  // (see DynamicsWorld::predictUnconstraintMotion); CatchUpPrediction does it when it is read.
-  bool predictionSkipped = false;
   int nonStaticIndex = -1;  // its place in Bullet's list of moving bodies, while in the world
   // Bullet works out a kinematic body's velocity from its last two poses at every step; here the
   // working-out waits until something reads the velocity (see DynamicsWorld::saveKinematicState).
   bool velocityDue = false;
   float dueStep = 0.0f;
-  btTransform dueFrom, dueTo;  // the poses it goes from and to
+  // The poses it goes from and to (set, so that a record made afresh copies no unset values).
+  btTransform dueFrom = btTransform::getIdentity(), dueTo = btTransform::getIdentity();
   // Every collider whose owner this is (solids and triggers), each knowing its place here.
   std::vector<ColliderSlot*> owned;
+  SlotWatcher watcher;              // as ColliderSlot::watcher
+  btAlignedObjectArray<int> pairs;  // as ColliderSlot::pairs
+  uint64_t offeredAt = 0;           // the last walk over bodies that took it (WalkBodies)
 };
 
 struct JointSlot {
@@ -159,6 +189,11 @@ struct PairSide {
 struct PairRecord {
   PairKey key;
   PairSide lo, hi;
+  // The Bullet objects carrying each side when the pair was last found touching: while no
+  // object has gone since (WorldImpl::objectsGone), they tell whether the pair is frozen
+  // without a look through the sides' components.
+  const btCollisionObject* loCarrier = nullptr;
+  const btCollisionObject* hiCarrier = nullptr;
 };
 
 // A contact found in this step's manifolds, before the diff.
@@ -209,6 +244,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     return m_predictiveManifolds;
   }
   void synchronizeMotionStates() override;
+  // Every body in the world (this game's bodies all move or are kinematic).
+  const btAlignedObjectArray<btRigidBody*>& movingBodies() const { return m_nonStaticRigidBodies; }
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
 
@@ -253,7 +290,15 @@ struct WorldImpl {
   // Brings Bullet up to date with the scene (also before every query).
   void Sync();
   void ApplyPending(BodySlot& slot, float step);
+  void ApplyAllPending(float step);
+  // The body has forces, a move or damping waiting for the next step.
+  void Attend(BodySlot& slot);
+  void NoteAwakeBefore();
   void WriteBack();
+  void NoteWrites();
+  template <class Visit>
+  void WalkBodies(std::vector<BodySlot*>& list, uint64_t walk, Visit visit);
+  void Watch(SlotWatcher& watcher, ProxyTag& tag, Transform& t);
 
   // ---- contacts (contacts.cpp) ----
   void CollectContacts();
@@ -261,7 +306,7 @@ struct WorldImpl {
   // Untouched since the last step's contacts, and asleep through this step (or static): Bullet
   // left its contact manifolds as they were.
   bool Frozen(const btCollisionObject* object) const;
-  bool Frozen(const PairRecord& pair) const;
+  static void NoteCarriers(PairRecord& pair, const ContactEntry& found);
   static const btCollisionObject* CarrierOf(const Ref<Collider>& collider);
   void AddEntry(ColliderSlot* a, ColliderSlot* b, const btPersistentManifold* m, int order, int point);
   PendingEvent& BeginEvent(size_t first, size_t end);  // a new pair's run of freshEntries
@@ -365,6 +410,24 @@ struct WorldImpl {
   // ray casts go by the bounds, so they are refreshed before the next one.
   bool boundsStale = false;
   uint64_t steps = 0;
+
+  // Only what moved or was asked for since the last step is looked at (Sync, ApplyAllPending,
+  // WriteBack): a sleeping body nothing touches costs the step no look at its own records.
+  MoveWatch moves;  // of every registered body's and collider's transform
+  std::vector<MoveWatcher*> movedScratch;
+  std::vector<ColliderSlot*> pollList;  // Sync's, in the order of `colliders`
+  std::vector<BodySlot*> poseList;      // Sync's, in the order of `bodies`
+  std::vector<BodySlot*> attention;     // see Attend
+  float attendedStep = -1.0f;           // every body's damping is worked out for this step
+  std::vector<BodySlot*> awakeBefore;   // this step's bodies awake at its start
+  std::vector<BodySlot*> writeQueue;    // WriteBack's
+  std::vector<BodySlot*> writtenList;   // WriteBack's
+  std::vector<BodySlot*> carried;       // WalkBodies': a heap by place in `bodies`
+  uint64_t walks = 0;                   // WalkBodies' so far
+  // Bullet objects (and records) taken apart so far: while none has gone since the pairs'
+  // carriers were noted, those tell whether a pair is frozen (see Frozen).
+  uint64_t objectsGone = 0;
+  uint64_t objectsGoneAtContacts = ~0ull;
 
   // Contacts: the pairs touching after the last step, sorted by key, and scratch space. Events
   // are kept from step to step and only the first eventCount are this step's, so steady contact

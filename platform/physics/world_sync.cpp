@@ -112,6 +112,7 @@ void WorldImpl::AddToWorld(BodySlot& b) {
   b.inWorld = true;
   b.tag.changedAt = steps;
   ++bodyEpoch;
+  Attend(b);  // what waited while it was out (damping, forces, a move) is for the next step
 }
 
 void WorldImpl::RemoveFromWorld(ColliderSlot& c) {
@@ -132,11 +133,43 @@ void WorldImpl::RemoveFromWorld(BodySlot& b) {
   ++bodyEpoch;
 }
 
+// Only the colliders and bodies whose transforms moved (or whose objects changed layer) since
+// the last sync are looked at, and the bodies that asked for attention, each in its list's
+// order as a walk over all of them would meet it; the rest are as they were.
 void WorldImpl::Sync() {
   if (ownershipDirty) SyncOwnership();
-  for (auto& c : colliders) PollCollider(*c);
+  moves.Take(movedScratch);
+  // Where most things moved (an animated rig, a level in play) one walk over all is cheaper
+  // than sorting out which.
+  if (4 * (movedScratch.size() + attention.size()) > colliders.size() + bodies.size()) {
+    for (auto& c : colliders) PollCollider(*c);
+    if (anyDirty) SyncShapes();
+    for (auto& b : bodies) SyncBodyPose(*b);
+    if (bodiesUnsorted) SortBodies();
+    return;
+  }
+  pollList.clear();
+  poseList.clear();
+  for (MoveWatcher* w : movedScratch) {
+    ProxyTag* tag = static_cast<SlotWatcher*>(w)->tag;
+    if (tag->collider)
+      pollList.push_back(tag->collider);
+    else
+      poseList.push_back(tag->body);
+  }
+  std::sort(pollList.begin(), pollList.end(), [](auto* x, auto* y) { return x->index < y->index; });
+  for (ColliderSlot* c : pollList) PollCollider(*c);
   if (anyDirty) SyncShapes();
-  for (auto& b : bodies) SyncBodyPose(*b);
+  poseList.insert(poseList.end(), attention.begin(), attention.end());
+  const uint64_t walk = ++walks;
+  size_t kept = 0;
+  for (BodySlot* b : poseList)
+    if (b->offeredAt != walk) {
+      b->offeredAt = walk;
+      poseList[kept++] = b;
+    }
+  poseList.resize(kept);
+  WalkBodies(poseList, walk, [&](BodySlot& b) { SyncBodyPose(b); });
   if (bodiesUnsorted) SortBodies();
 }
 
@@ -242,6 +275,7 @@ void WorldImpl::RebuildCollider(ColliderSlot& c) {
   c.built.shape->setUserIndex(c.layer);
   c.dirty = false;
   if (c.owner && !c.trigger) {
+    if (c.object) ++objectsGone;
     c.object.reset();
     return;
   }
@@ -272,8 +306,7 @@ void WorldImpl::RebuildBody(BodySlot& b) {
     parts.push_back({&s->built, s->placement});
   }
   MassProperties mp = ComputeMassProperties(parts);
-  b.com = mp.centerOfMass;
-  b.principal = ToBt(rb.inertiaTensorRotation());
+  b.SetCentre(mp.centerOfMass, ToBt(rb.inertiaTensorRotation()));
   // The moments about the authored axes: the tensor turned into them, its off-axis terms left out.
   const btMatrix3x3 axes(b.principal);
   const btMatrix3x3 turned = axes.transpose() * mp.unitTensor * axes;
@@ -284,11 +317,11 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   b.compound.reset();
   if (b.solids.size() == 1 && !turnedAxes && IsIdentity(b.solids[0]->placement.getBasis())) {
     shape = b.solids[0]->built.shape.get();
-    b.com = b.solids[0]->placement.getOrigin();
+    b.SetCentre(b.solids[0]->placement.getOrigin(), b.principal);
   } else if (!b.solids.empty()) {
     b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
     for (ColliderSlot* s : b.solids)
-      b.compound->addChildShape(b.CentreFrame().inverse() * s->placement, s->built.shape.get());
+      b.compound->addChildShape(b.CentreInverse() * s->placement, s->built.shape.get());
     shape = b.compound.get();
   }
 
@@ -308,7 +341,7 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   btTransform pose = frame * b.CentreFrame();
   body.setWorldTransform(pose);
   body.setInterpolationWorldTransform(pose);
-  b.predictionSkipped = false;
+  SetPredictionSkipped(body, false);
   ApplySettings(b);
   b.stamp = t.changeStamp();
   b.depth = DepthOf(t);
@@ -356,6 +389,7 @@ void WorldImpl::ApplySettings(BodySlot& b) {
   body.setCcdMotionThreshold(radius);
   body.setCcdSweptSphereRadius(radius);
   b.dampingDirty = true;
+  Attend(b);
   body.activate();
 }
 
@@ -378,13 +412,46 @@ void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
   b.tag.changedAt = steps;
   if (!b.kinematic || teleport) {
     b.body->setInterpolationWorldTransform(pose);
-    b.predictionSkipped = false;
+    SetPredictionSkipped(*b.body, false);
   }
   boundsStale = true;
   int depth = DepthOf(t);
   if (depth != b.depth) {
     b.depth = depth;
     bodiesUnsorted = true;
+  }
+}
+
+// Visits `list` in the order of `bodies`, and with it every body a visit moves along (its
+// transform listed on `moves` meanwhile) that lies beyond the walk, as one walk over all bodies
+// would meet them: what a body's move carries along lies deeper, later in `bodies`. Each body
+// once in walk `walk` (those in `list` are marked already).
+template <class Visit>
+void WorldImpl::WalkBodies(std::vector<BodySlot*>& list, uint64_t walk, Visit visit) {
+  const auto byPlace = [](const BodySlot* x, const BodySlot* y) { return x->index < y->index; };
+  const auto later = [](const BodySlot* x, const BodySlot* y) { return x->index > y->index; };
+  std::sort(list.begin(), list.end(), byPlace);
+  carried.clear();
+  size_t scanned = moves.listedCount(), next = 0, at = 0;
+  while (next < list.size() || !carried.empty()) {
+    BodySlot* b;
+    if (carried.empty() || (next < list.size() && list[next]->index < carried.front()->index)) {
+      b = list[next++];
+    } else {
+      std::pop_heap(carried.begin(), carried.end(), later);
+      b = carried.back();
+      carried.pop_back();
+    }
+    at = b->index;
+    visit(*b);
+    for (; scanned < moves.listedCount(); ++scanned) {
+      MoveWatcher* w = moves.listed(scanned);
+      BodySlot* moved = w ? static_cast<SlotWatcher*>(w)->tag->body : nullptr;
+      if (!moved || moved->index <= at || moved->offeredAt == walk) continue;
+      moved->offeredAt = walk;
+      carried.push_back(moved);
+      std::push_heap(carried.begin(), carried.end(), later);
+    }
   }
 }
 
@@ -401,7 +468,7 @@ void WorldImpl::RefreshBounds() {
   for (auto& b : bodies) {
     if (!b->inWorld) continue;
     // A dynamic body's bounds reach over its predicted pose too.
-    if (b->predictionSkipped) CatchUpPrediction(*b);
+    if (PredictionSkipped(*b->body)) CatchUpPrediction(*b);
     world.updateSingleAabb(b->body.get());
   }
   boundsStale = false;
@@ -437,21 +504,65 @@ void WorldImpl::ApplyPending(BodySlot& b, float step) {
 }
 
 // Parents first (bodies are sorted by depth). A body that slept through the step did not move,
-// and its object is where Bullet has it unless a parent's write just moved it along.
+// and its object is where Bullet has it unless a parent's write just moved it along. So only
+// the bodies awake before or after the step are looked at, and those a write moves along (a
+// write lists the transforms it moves, and what it moves lies deeper, later in `bodies`), in
+// the order of `bodies`; every other one would not be written.
 void WorldImpl::WriteBack() {
-  for (auto& b : bodies) {
-    // Woken in the step after its prediction was skipped: the step worked out its pose anew.
-    if (b->predictionSkipped && b->inWorld && b->body->isActive()) b->predictionSkipped = false;
-    b->written =
-        b->inWorld && !b->kinematic &&
-        !(b->asleepBeforeStep && !b->body->isActive() && b->component->transform().changeStamp() == b->stamp);
-    if (!b->written) continue;
-    btTransform pose = b->body->getWorldTransform() * b->CentreFrame().inverse();
-    b->component->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+  writtenList.clear();
+  const auto visit = [&](BodySlot& b) {
+    if (b.kinematic) return;
+    const bool asleepBefore = b.inWorld && b.tag.awakeAt != steps;
+    const bool written = b.inWorld && !(asleepBefore && !b.body->isActive() &&
+                                        b.component->transform().changeStamp() == b.stamp);
+    if (!written) return;
+    writtenList.push_back(&b);
+    btTransform pose = b.body->getWorldTransform() * b.CentreInverse();
+    b.component->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+  };
+  if (4 * awakeBefore.size() > bodies.size()) {  // most are awake (a level in play): one walk
+    for (auto& b : bodies) {
+      // Woken in the step after its prediction was skipped: the step worked out its pose anew.
+      if (b->inWorld && b->body->isActive() && PredictionSkipped(*b->body))
+        SetPredictionSkipped(*b->body, false);
+      visit(*b);
+    }
+    NoteWrites();
+    return;
   }
-  // Stamps after every write: a parent's write moves its children too.
-  for (auto& b : bodies) {
-    if (!b->written) continue;
+  // Kinematic bodies are never written: only the dynamic ones awake before or after the step.
+  writeQueue.clear();
+  const uint64_t walk = ++walks;
+  for (BodySlot* b : awakeBefore)
+    if (!b->kinematic && b->offeredAt != walk) {
+      b->offeredAt = walk;
+      writeQueue.push_back(b);
+    }
+  const auto& moving = world.movingBodies();
+  for (int i = 0; i < moving.size(); ++i) {
+    btRigidBody* body = moving[i];
+    if (!body->isActive()) continue;
+    // Woken in the step after its prediction was skipped: the step worked out its pose anew
+    // (a body made kinematic since keeps no skipped prediction either).
+    if (PredictionSkipped(*body)) SetPredictionSkipped(*body, false);
+    auto* tag = static_cast<ProxyTag*>(body->getUserPointer());
+    BodySlot* b = tag ? tag->body : nullptr;
+    if (b && !b->kinematic && b->offeredAt != walk) {
+      b->offeredAt = walk;
+      writeQueue.push_back(b);
+    }
+  }
+  if (4 * writeQueue.size() > bodies.size()) {  // most are awake: one walk over all is cheaper
+    for (auto& b : bodies) visit(*b);
+  } else {
+    WalkBodies(writeQueue, walk, visit);
+  }
+  NoteWrites();
+}
+
+// Stamps after every write: a parent's write moves its children too.
+void WorldImpl::NoteWrites() {
+  for (BodySlot* b : writtenList) {
     b->stamp = b->component->transform().changeStamp();
     for (ColliderSlot* s : b->solids) s->stamp = s->component->transform().changeStamp();
   }

@@ -17,16 +17,17 @@ namespace {
 struct Objects {
   explicit Objects(int n) {
     for (int i = 0; i < n; ++i) {
-      tags.push_back(std::make_unique<ProxyTag>());
+      slots.push_back(std::make_unique<ColliderSlot>());
+      slots.back()->tag.collider = slots.back().get();
       objects.push_back(std::make_unique<btCollisionObject>());
-      objects.back()->setUserPointer(tags.back().get());
+      objects.back()->setUserPointer(&slots.back()->tag);
       proxies.push_back(std::make_unique<btBroadphaseProxy>(btVector3(0, 0, 0), btVector3(1, 1, 1),
                                                             objects.back().get(), -1, -1));
       proxies.back()->m_uniqueId = 100 + (i * 37) % n;  // not in the order they were made
     }
   }
   btBroadphaseProxy* operator[](size_t i) const { return proxies[i].get(); }
-  std::vector<std::unique_ptr<ProxyTag>> tags;
+  std::vector<std::unique_ptr<ColliderSlot>> slots;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   std::vector<std::unique_ptr<btBroadphaseProxy>> proxies;
 };
@@ -76,7 +77,7 @@ TEST(PairCache, KeepsEveryPairInBulletsPlaceThroughAddsAndRemovals) {
   }
   // Every object's list holds just its pairs.
   int listed = 0;
-  for (const auto& tag : objects.tags) listed += tag->pairs.size();
+  for (const auto& slot : objects.slots) listed += slot->pairs.size();
   EXPECT_EQ(listed, 2 * ours.getNumOverlappingPairs());
 }
 

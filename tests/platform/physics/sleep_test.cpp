@@ -105,8 +105,31 @@ INSTANTIATE_TEST_SUITE_P(Pokes, Waking,
                                            WakeCase{"GravityFlipped",
                                                     [](Rigidbody&) {
                                                       Physics::SetGravity({0, 9.81f, 0});
+                                                    }},
+                                           WakeCase{"MovedTowards",
+                                                    [](Rigidbody& b) {
+                                                      b.MovePosition(b.position() + Vector3{0, 1, 0});
+                                                    }},
+                                           // Moves no setter of the body reports: the step still sees them.
+                                           WakeCase{"ParentMoved",
+                                                    [](Rigidbody& b) {
+                                                      GameObject& holder = GameObject::Create("Holder");
+                                                      b.transform().SetParent(&holder.transform(), true);
+                                                      (void)Physics::Raycast({0, 10, 0}, {0, -1, 0});  // seen
+                                                      holder.transform().Translate({0, 1, 0});
                                                     }}),
                          ByName());
+
+// A layer change is no move, and no setter of the body reports it: the step still sees it.
+TEST_F(Sleep, ASleepingBodyMovedToALayerThatMissesTheGroundFallsThrough) {
+  Ground();
+  Physics::IgnoreLayerCollision(0, 3);
+  Rigidbody& box = RestingBox();
+  ASSERT_TRUE(box.IsSleeping());
+  box.gameObject().SetLayer(3);
+  Steps(30);
+  EXPECT_LT(box.position().y, 0.3f) << "it lay at 0.5 and falls through";
+}
 
 TEST_F(Sleep, TakingAwayWhatABodyRestsOnWakesIt) {
   Ground();
