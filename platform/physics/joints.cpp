@@ -157,8 +157,8 @@ bool WorldImpl::BuildJoint(JointSlot& slot) {
   // Between two kinematic bodies there is nothing to solve: the joint waits.
   if (a->kinematic && (!b || b->kinematic)) return false;
   // Bullet's frames are in each body's centre-of-mass frame.
-  const btTransform inA = a->CentreFrame().inverse() * slot.restA;
-  const btTransform inB = b ? b->CentreFrame().inverse() * slot.restB : slot.restB;
+  const btTransform inA = a->CentreInverse() * slot.restA;
+  const btTransform inB = b ? b->CentreInverse() * slot.restB : slot.restB;
 
   // The world side is Bullet's fixed body, whose frame is the world's.
   btRigidBody& other = b ? *b->body : btTypedConstraint::getFixedBody();

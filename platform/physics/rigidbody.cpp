@@ -22,7 +22,7 @@ bool Built(const BodySlot* slot) {
 }
 
 btTransform ObjectPose(const BodySlot& slot) {
-  return slot.body->getWorldTransform() * slot.CentreFrame().inverse();
+  return slot.body->getWorldTransform() * slot.CentreInverse();
 }
 
 // Lists for the constraints of bodies made in reserved copies (bullets), with room for a few flags.

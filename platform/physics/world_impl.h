@@ -115,8 +115,17 @@ struct BodySlot {
   btVector3 com{0, 0, 0};             // centre of mass in the object's frame
   // Axes of the inertia in the object's frame (the body's inertiaTensorRotation).
   btQuaternion principal = btQuaternion::getIdentity();
-  // Bullet's body frame (centre of mass, inertia axes) in the object's frame.
-  btTransform CentreFrame() const { return btTransform(principal, com); }
+  // Bullet's body frame (centre of mass, inertia axes) in the object's frame, and its inverse:
+  // every pose going to or coming from Bullet passes through them, so they are kept.
+  const btTransform& CentreFrame() const { return centre; }
+  const btTransform& CentreInverse() const { return centreInverse; }
+  void SetCentre(const btVector3& centreOfMass, const btQuaternion& axes) {
+    com = centreOfMass;
+    principal = axes;
+    centre = btTransform(principal, com);
+    centreInverse = centre.inverse();
+  }
+  btTransform centre = btTransform::getIdentity(), centreInverse = btTransform::getIdentity();
   btVector3 unitInertia{1, 1, 1};  // diagonal inertia for a mass of 1
   float dampingStep = 0.0f;        // the step the damping factors were worked out for
   uint64_t stamp = ~0ull;

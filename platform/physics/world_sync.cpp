@@ -306,8 +306,7 @@ void WorldImpl::RebuildBody(BodySlot& b) {
     parts.push_back({&s->built, s->placement});
   }
   MassProperties mp = ComputeMassProperties(parts);
-  b.com = mp.centerOfMass;
-  b.principal = ToBt(rb.inertiaTensorRotation());
+  b.SetCentre(mp.centerOfMass, ToBt(rb.inertiaTensorRotation()));
   // The moments about the authored axes: the tensor turned into them, its off-axis terms left out.
   const btMatrix3x3 axes(b.principal);
   const btMatrix3x3 turned = axes.transpose() * mp.unitTensor * axes;
@@ -318,11 +317,11 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   b.compound.reset();
   if (b.solids.size() == 1 && !turnedAxes && IsIdentity(b.solids[0]->placement.getBasis())) {
     shape = b.solids[0]->built.shape.get();
-    b.com = b.solids[0]->placement.getOrigin();
+    b.SetCentre(b.solids[0]->placement.getOrigin(), b.principal);
   } else if (!b.solids.empty()) {
     b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
     for (ColliderSlot* s : b.solids)
-      b.compound->addChildShape(b.CentreFrame().inverse() * s->placement, s->built.shape.get());
+      b.compound->addChildShape(b.CentreInverse() * s->placement, s->built.shape.get());
     shape = b.compound.get();
   }
 
@@ -518,7 +517,7 @@ void WorldImpl::WriteBack() {
                                         b.component->transform().changeStamp() == b.stamp);
     if (!written) return;
     writtenList.push_back(&b);
-    btTransform pose = b.body->getWorldTransform() * b.CentreFrame().inverse();
+    btTransform pose = b.body->getWorldTransform() * b.CentreInverse();
     b.component->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
   };
   if (4 * awakeBefore.size() > bodies.size()) {  // most are awake (a level in play): one walk
