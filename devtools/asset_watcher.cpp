@@ -1,83 +1,160 @@
 #include "devtools/asset_watcher.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
-#include <system_error>
-#include <utility>
 
 namespace kb::devtools {
 
-namespace fs = std::filesystem;
+namespace {
 
-AssetWatcher::AssetWatcher(fs::path root) : _root(std::move(root)) {
+// Deep enough for the assets folder's own nesting; a deeper one only costs a reallocation.
+constexpr size_t kFolderDepth = 16;
+constexpr size_t kPathRoom = 512;
+constexpr size_t kListingBytes = 8192;
+
+bool Same(unsigned type, uintmax_t size, int64_t written, const auto& seen) {
+  return seen.type == type && seen.size == size && seen.written == written;
+}
+
+}  // namespace
+
+AssetWatcher::AssetWatcher(const std::filesystem::path& root) : _root(root.string()) {
+  if (_root.empty() || _root.back() != '/') _root += '/';
+  _open.reserve(kFolderDepth);
+  _path.reserve(kPathRoom);
   Changes();
+  _first = false;
+}
+
+AssetWatcher::~AssetWatcher() {
+  CloseFolders();
+}
+
+void AssetWatcher::CloseFolders() {
+  for (const OpenFolder& folder : _open) ::close(folder.fd);
+  _open.clear();
+}
+
+// Listed with getdents64 into a kept buffer rather than through opendir, whose buffer is made
+// anew for every folder at every look.
+bool AssetWatcher::Open(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (_buffers.size() <= _open.size()) _buffers.push_back(std::make_unique<char[]>(kListingBytes));
+  _open.push_back({fd, _path.size(), 0, 0});
+  return true;
+}
+
+const char* AssetWatcher::NextName(bool& failed) {
+  OpenFolder& folder = _open.back();
+  char* buffer = _buffers[_open.size() - 1].get();
+  for (;;) {
+    if (folder.at >= folder.filled) {
+      const ssize_t got = getdents64(folder.fd, buffer, kListingBytes);
+      if (got <= 0) {
+        failed = got < 0;
+        return nullptr;
+      }
+      folder.filled = static_cast<size_t>(got);
+      folder.at = 0;
+    }
+    const auto* entry = reinterpret_cast<const dirent64*>(buffer + folder.at);
+    folder.at += entry->d_reclen;
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) return entry->d_name;
+  }
+}
+
+void AssetWatcher::Note(std::string_view name, unsigned type, uintmax_t size, int64_t written) {
+  const auto found = _seen.find(name);
+  if (found == _seen.end()) {
+    _seen.emplace(std::string(name), Seen{written, size, type, _look});
+    if (!_first) _changes.emplace_back(name);
+    return;
+  }
+  if (!Same(type, size, written, found->second)) _changes.emplace_back(name);
+  found->second = Seen{written, size, type, _look};
 }
 
 bool AssetWatcher::Walk(size_t entries) {
-  std::error_code error;
-  if (!_walk) {
-    _walk.emplace(_root, fs::directory_options::skip_permission_denied, error);
-    if (error) return true;  // no folder (gone for a moment): everything in it has gone
+  if (!_walking) {
+    _walking = true;
+    ++_look;
+    _path = _root;
+    if (!Open(_root.c_str())) return true;  // no folder (gone for a moment): everything in it has gone
   }
-  fs::recursive_directory_iterator& it = *_walk;
-  for (const fs::recursive_directory_iterator end; it != end && entries > 0; --entries) {
-    // The entry itself, in one look: a link is one entry, whatever it points at (the loader
-    // judges where).
-    struct stat entry {};
-    if (::lstat(it->path().c_str(), &entry) == 0 && !S_ISDIR(entry.st_mode)) {
-      Seen seen;
-      seen.type = static_cast<int>(entry.st_mode & S_IFMT);
-      if (S_ISREG(entry.st_mode)) {
-        seen.size = static_cast<uintmax_t>(entry.st_size);
-        seen.written = static_cast<int64_t>(entry.st_mtim.tv_sec) * 1000000000 + entry.st_mtim.tv_nsec;
+  while (entries > 0 && !_open.empty()) {
+    bool failed = false;
+    const char* name = NextName(failed);
+    if (!name) {
+      if (failed) {
+        // The folder broke off in the middle of the walk: this look starts again rather than
+        // report what it did not get to as removed.
+        CloseFolders();
+        _walking = false;
+        return false;
       }
-      // Lexically: the iterator's path is under the root already, and resolving it would cost a
-      // look at every folder on the way.
-      _next.emplace(it->path().lexically_relative(_root).generic_string(), seen);
+      ::close(_open.back().fd);
+      _open.pop_back();
+      continue;
     }
-    it.increment(error);
-    if (error) {
-      // A folder went in the middle of the walk: this look starts again rather than report what
-      // it did not get to as removed.
-      _walk.reset();
-      _next.clear();
-      return false;
+    --entries;
+    _path.resize(_open.back().pathLength);
+    _path += name;
+    // The entry itself: a link is one entry, whatever it points at (the loader judges where).
+    struct stat status {};
+    if (lstat(_path.c_str(), &status) != 0) continue;  // gone since the listing: removed
+    if (S_ISDIR(status.st_mode)) {
+      const size_t length = _path.size();
+      _path += '/';
+      if (!Open(_path.c_str())) _path.resize(length);
+      continue;
     }
+    const bool regular = S_ISREG(status.st_mode);
+    Note(std::string_view(_path).substr(_root.size()), status.st_mode & S_IFMT,
+         regular ? static_cast<uintmax_t>(status.st_size) : 0,
+         regular ? static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec : 0);
   }
-  return it == fs::recursive_directory_iterator();
+  return _open.empty();
 }
 
-std::vector<std::string> AssetWatcher::Finish() {
-  std::vector<std::string> changed;
-  auto before = _seen.begin();
-  auto after = _next.begin();
-  while (before != _seen.end() || after != _next.end()) {
-    if (after == _next.end() || (before != _seen.end() && before->first < after->first)) {
-      changed.push_back((before++)->first);
-    } else if (before == _seen.end() || after->first < before->first) {
-      changed.push_back((after++)->first);
-    } else {
-      if (!(before->second == after->second)) changed.push_back(after->first);
-      ++before;
-      ++after;
+void AssetWatcher::Finish(std::vector<std::string>& changed) {
+  for (auto it = _seen.begin(); it != _seen.end();) {
+    if (it->second.look == _look) {
+      ++it;
+      continue;
     }
+    if (!_first) _changes.push_back(it->first);
+    it = _seen.erase(it);
   }
-  _seen = std::exchange(_next, {});
-  _walk.reset();
-  return changed;
+  std::sort(_changes.begin(), _changes.end());
+  changed.clear();
+  changed.swap(_changes);
+  _walking = false;
 }
 
 bool AssetWatcher::Step(size_t entries, std::vector<std::string>& changed) {
   if (!Walk(entries)) return false;
-  changed = Finish();
+  Finish(changed);
   return true;
 }
 
 std::vector<std::string> AssetWatcher::Changes() {
-  while (!Walk(std::numeric_limits<size_t>::max())) {
-  }
-  return Finish();
+  // A folder that keeps breaking off is left for a later look.
+  constexpr int kTries = 3;
+  std::vector<std::string> changed;
+  for (int tries = 0; tries < kTries; ++tries)
+    if (Walk(std::numeric_limits<size_t>::max())) {
+      Finish(changed);
+      break;
+    }
+  return changed;
 }
 
 }  // namespace kb::devtools

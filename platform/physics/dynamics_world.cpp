@@ -1,11 +1,19 @@
 // Bullet's step, trimmed to this game's bodies. Every rigid body here has a mass or is kinematic,
 // so all of them are in Bullet's list of non-static bodies; none has a motion state; and only
 // bullets sweep. What is left out changes no result of the step.
+#include <cstring>
+
 #include "platform/physics/world_impl.h"
 
 namespace kb::physics_detail {
 
 namespace {
+
+// All four lanes +0.0, as btVector3's (0, 0, 0) has them.
+bool ClearedToZero(const btVector3& v) {
+  static const btVector3 zero(0, 0, 0);
+  return std::memcmp(&v, &zero, sizeof v) == 0;
+}
 
 bool AsleepAtRest(const btRigidBody& body) {
   const btVector3 still(0, 0, 0);
@@ -142,6 +150,38 @@ void DynamicsWorld::removeRigidBody(btRigidBody* body) {
     if (moved && moved->body) moved->body->nonStaticIndex = at;
   }
   btCollisionWorld::removeCollisionObject(body);
+}
+
+// Bullet sets the force totals of every moving body to zero after each step, and the speeds of
+// every sleeping one, asleep or not: here only what is not zero already is written, so that a
+// sleeping pile's bodies are read but not written at every step (same values; only Bullet's
+// revision count of a body, which nothing here reads, no longer counts those writes).
+void DynamicsWorld::clearForces() {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (!ClearedToZero(body->getTotalForce()) || !ClearedToZero(body->getTotalTorque())) body->clearForces();
+  }
+}
+
+void DynamicsWorld::updateActivationState(btScalar step) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (!body) continue;
+    body->updateDeactivation(step);
+    if (!body->wantsSleeping()) {
+      if (body->getActivationState() != DISABLE_DEACTIVATION) body->setActivationState(ACTIVE_TAG);
+      continue;
+    }
+    if (body->isStaticOrKinematicObject()) {
+      body->setActivationState(ISLAND_SLEEPING);
+      continue;
+    }
+    if (body->getActivationState() == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
+    if (body->getActivationState() == ISLAND_SLEEPING) {
+      if (!ClearedToZero(body->getAngularVelocity())) body->setAngularVelocity(btVector3(0, 0, 0));
+      if (!ClearedToZero(body->getLinearVelocity())) body->setLinearVelocity(btVector3(0, 0, 0));
+    }
+  }
 }
 
 // Poses are written back by WorldImpl::WriteBack, not through motion states.

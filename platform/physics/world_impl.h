@@ -248,11 +248,13 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   const btAlignedObjectArray<btRigidBody*>& movingBodies() const { return m_nonStaticRigidBodies; }
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
+  void clearForces() override;
 
  protected:
   void predictUnconstraintMotion(btScalar step) override;
   void createPredictiveContacts(btScalar step) override;
   void saveKinematicState(btScalar step) override;
+  void updateActivationState(btScalar step) override;
 
  private:
   std::vector<btRigidBody*> _swept;  // this step's bodies with swept collision

@@ -145,10 +145,13 @@ TEST(EventLines, HoldWhatTheRunningGameSentAndTheLast200OfThem) {
     EXPECT_NE(e.name, "initialize") << "only events are kept";
 
   for (int i = 0; i < 250; ++i) EventAnalyticsService::Get().CustomEvent("probe_" + std::to_string(i));
-  const std::vector<devtools::EventEntry> last = events.Matching("");
-  ASSERT_EQ(last.size(), 200u);
-  EXPECT_EQ(last.front().name, "probe_50");
-  EXPECT_EQ(last.back().name, "probe_249");
+  EXPECT_EQ(events.size(), 200u);
+  // The mobile service's dependency check answers from a worker: its events may come among the
+  // probes, which are otherwise the last ones, in order.
+  const std::vector<devtools::EventEntry> probes = events.Matching("probe_");
+  ASSERT_GE(probes.size(), 190u);
+  for (size_t i = 0; i < probes.size(); ++i)
+    EXPECT_EQ(probes[i].name, "probe_" + std::to_string(250 - probes.size() + i));
   EXPECT_EQ(events.Matching("PROBE_24").size(), 10u) << "probe_240 to probe_249: probe_24 went long since";
 }
 
