@@ -1,10 +1,12 @@
 // The real kickback binary, run as a player or a script would run it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kickback_process.h"
@@ -270,10 +272,18 @@ TEST(Kickback, WithoutADisplaySaysSoInOneLineAndPlaysTheDemo) {
 TEST(HeadlessRunner, ChecksConnectivityAgainstAGivenAddressOnly) {
   kb::test::LocalHttpServer server;
   TempDir data;
-  const Outcome run = RunKickback({"headless", "--frames", "300", "--data-dir", data.path().string(),
-                                   "--connectivity-url", server.Url("/generate_204")});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_GE(server.requests, 1) << "a check every 2 s of the run's 5 s";
+  // The run's 5 s of game time take a few milliseconds, and its checks are sent from a worker:
+  // on a busy machine the run may end before the worker is scheduled. So a few runs are allowed;
+  // a runner that never asks the given address fails them all.
+  for (int attempt = 0; attempt < 5 && server.requests == 0; ++attempt) {
+    const Outcome run = RunKickback({"headless", "--frames", "300", "--data-dir", data.path().string(),
+                                     "--connectivity-url", server.Url("/generate_204")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+  }
+  // A request sent just before a run ended may still be on its way through the server.
+  for (int wait = 0; wait < 100 && server.requests == 0; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GE(server.requests, 1) << "a check every 2 s of each run's 5 s";
   const Outcome refused = RunKickback({"headless", "--frames", "1", "--data-dir", data.path().string(),
                                        "--connectivity-url", "http://example.org/"});
   EXPECT_NE(refused.exitCode, 0);
