@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/headless_session.h"
-#include "app/play_start.h"
 #include "devtools/scene_pick.h"
 #include "devtools/scene_tree.h"
 #include "enemies/Breakable.h"
@@ -24,6 +23,7 @@
 #include "platform/engine/engine_core.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "started_play.h"
 #include "support/temp_dir.h"
 
 namespace kb::test {
@@ -43,13 +43,7 @@ class ComponentEditor : public ::testing::Test {
   void SetUp() override {
     session.emplace(app::SessionOptions{KB_ASSETS_DIR, data.path(), 5, ""});
     ASSERT_TRUE(session->ok()) << session->error();
-    app::PlayStarter starter(1);
-    for (uint64_t frame = 1; frame <= 420; ++frame) {
-      starter.BeforeFrame(frame);
-      ASSERT_TRUE(session->Step(1.0f / 60.0f));
-      starter.AfterFrame(frame);
-    }
-    ASSERT_TRUE(starter.startFrame()) << "play did not start";
+    ASSERT_TRUE(test::StepIntoPlay(*session, 420)) << "play did not start";
     gun = GunController::instance.Get();
     ASSERT_NE(gun, nullptr);
   }

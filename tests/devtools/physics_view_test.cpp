@@ -10,10 +10,10 @@
 #include <set>
 
 #include "app/headless_session.h"
-#include "app/play_start.h"
 #include "platform/engine/engine_core.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "started_play.h"
 #include "support/temp_dir.h"
 
 namespace kb::devtools {
@@ -42,12 +42,7 @@ class PhysicsView : public ::testing::Test {
   void SetUp() override {
     session.emplace(app::SessionOptions{KB_ASSETS_DIR, data.path(), 5, ""});
     ASSERT_TRUE(session->ok()) << session->error();
-    app::PlayStarter starter(1);
-    for (uint64_t frame = 1; frame <= 420; ++frame) {
-      starter.BeforeFrame(frame);
-      ASSERT_TRUE(session->Step(1.0f / 60.0f));
-      starter.AfterFrame(frame);
-    }
+    ASSERT_TRUE(test::StepIntoPlay(*session, 420)) << "play did not start";
     BuildPhysicsView(session->engine(), list);
   }
   test::TempDir data;
