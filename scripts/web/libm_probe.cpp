@@ -3,6 +3,8 @@
 // (scripts/web/cross_replay.sh --libm compares the desktop's glibc with the browser build's).
 //   libm_probe OUT [COUNT]      COUNT arguments per function (default 200,000)
 //   libm_probe --compare A B    per function: how many results differ between two such files
+//   libm_probe --every NAME     a hash of NAME's results for every float that is not a NaN (a
+//                               NaN result counts as one value): minutes, for one function each
 // The file: per function a line "name size count" and then count results of size bytes each.
 // The arguments cover the ranges the game and Bullet call them with (half angles, whole turns,
 // unit values near the ends of their range, the camera's field of view, powers of a kept share).
@@ -49,10 +51,18 @@ float (*volatile pow_f)(float, float) = powf;
 double (*volatile sin_d)(double) = sin;
 double (*volatile atan2_d)(double, double) = atan2;
 
-float Angle(long i) { return FromRanges(i, {{-0.5, 0.5}, {-7.0, 7.0}, {-200.0, 200.0}, {-0.01, 0.01}}); }
-float Unit(long i) { return FromRanges(i, {{-1.0, 1.0}, {0.999, 1.0}, {-1.0, -0.999}, {-0.1, 0.1}}); }
-float Slope(long i) { return FromRanges(i, {{-5.0, 5.0}, {-1000.0, 1000.0}, {-0.05, 0.05}}); }
-float Side(long i) { return FromRanges(i, {{-5.0, 5.0}, {-0.01, 0.01}, {-200.0, 200.0}}); }
+float Angle(long i) {
+  return FromRanges(i, {{-0.5, 0.5}, {-7.0, 7.0}, {-200.0, 200.0}, {-0.01, 0.01}});
+}
+float Unit(long i) {
+  return FromRanges(i, {{-1.0, 1.0}, {0.999, 1.0}, {-1.0, -0.999}, {-0.1, 0.1}});
+}
+float Slope(long i) {
+  return FromRanges(i, {{-5.0, 5.0}, {-1000.0, 1000.0}, {-0.05, 0.05}});
+}
+float Side(long i) {
+  return FromRanges(i, {{-5.0, 5.0}, {-0.01, 0.01}, {-200.0, 200.0}});
+}
 
 struct Function {
   const char* name;
@@ -75,7 +85,10 @@ const Function kFunctions[] = {
        Put(o, s);
        Put(o + 4, c);
      }},
-    {"tanf", 4, [](long i, unsigned char* o) { Put(o, tan_f(FromRanges(i, {{-1.5, 1.5}, {-7.0, 7.0}}))); }},
+    {"tanf", 4,
+     [](long i, unsigned char* o) {
+       Put(o, tan_f(FromRanges(i, {{-1.5, 1.5}, {-7.0, 7.0}})));
+     }},
     {"asinf", 4, [](long i, unsigned char* o) { Put(o, asin_f(Unit(i))); }},
     {"acosf", 4, [](long i, unsigned char* o) { Put(o, acos_f(Unit(i))); }},
     {"atanf", 4, [](long i, unsigned char* o) { Put(o, atan_f(Slope(i))); }},
@@ -84,9 +97,18 @@ const Function kFunctions[] = {
        const float y = Side(i);
        Put(o, atan2_f(y, Side(i / 3 + 1)));
      }},
-    {"expf", 4, [](long i, unsigned char* o) { Put(o, exp_f(FromRanges(i, {{-20.0, 20.0}, {-1.0, 1.0}}))); }},
-    {"exp2f", 4, [](long i, unsigned char* o) { Put(o, exp2_f(FromRanges(i, {{-20.0, 20.0}, {-1.0, 1.0}}))); }},
-    {"log2f", 4, [](long i, unsigned char* o) { Put(o, log2_f(FromRanges(i, {{0.0, 100.0}, {0.5, 2.0}}))); }},
+    {"expf", 4,
+     [](long i, unsigned char* o) {
+       Put(o, exp_f(FromRanges(i, {{-20.0, 20.0}, {-1.0, 1.0}})));
+     }},
+    {"exp2f", 4,
+     [](long i, unsigned char* o) {
+       Put(o, exp2_f(FromRanges(i, {{-20.0, 20.0}, {-1.0, 1.0}})));
+     }},
+    {"log2f", 4,
+     [](long i, unsigned char* o) {
+       Put(o, log2_f(FromRanges(i, {{0.0, 100.0}, {0.5, 2.0}})));
+     }},
     {"powf", 4,
      [](long i, unsigned char* o) {
        const float base = FromRanges(i, {{0.0, 1.0}, {0.0, 10.0}});
@@ -143,9 +165,10 @@ int Compare(const char* first, const char* second) {
   std::vector<unsigned char> ra(16), rb(16);
   bool first_entry = true;
   while (std::fscanf(a, "%63s %zu %ld", name, &size, &count) == 3) {
-    if (std::fscanf(b, "%63s %zu %ld", other, &other_size, &other_count) != 3 || std::strcmp(name, other) != 0 ||
-        size != other_size || count != other_count || size > ra.size()) {
-      std::fprintf(stderr, "libm_probe: %s and %s do not hold the same functions (at %s)\n", first, second, name);
+    if (std::fscanf(b, "%63s %zu %ld", other, &other_size, &other_count) != 3 ||
+        std::strcmp(name, other) != 0 || size != other_size || count != other_count || size > ra.size()) {
+      std::fprintf(stderr, "libm_probe: %s and %s do not hold the same functions (at %s)\n", first, second,
+                   name);
       return 1;
     }
     std::fgetc(a);
@@ -165,14 +188,54 @@ int Compare(const char* first, const char* second) {
   return 0;
 }
 
+// Every float but the NaNs, both signs: 2^32 - 2^24 arguments.
+int Every(const char* name) {
+  struct Whole {
+    const char* name;
+    void (*results)(float x, float* out);
+  };
+  static const Whole kWhole[] = {
+      {"sinf", [](float x, float* out) { out[0] = out[1] = sin_f(x); }},
+      {"cosf", [](float x, float* out) { out[0] = out[1] = cos_f(x); }},
+      {"sincosf", [](float x, float* out) { sincos_f(x, &out[0], &out[1]); }},
+      {"tanf", [](float x, float* out) { out[0] = out[1] = tan_f(x); }},
+      {"asinf", [](float x, float* out) { out[0] = out[1] = asin_f(x); }},
+      {"acosf", [](float x, float* out) { out[0] = out[1] = acos_f(x); }},
+      {"atanf", [](float x, float* out) { out[0] = out[1] = atan_f(x); }},
+  };
+  for (const Whole& whole : kWhole) {
+    if (std::strcmp(whole.name, name) != 0) continue;
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (uint64_t bits = 0; bits <= 0xffffffffull; ++bits) {
+      if ((bits & 0x7f800000u) == 0x7f800000u && (bits & 0x7fffffu) != 0) continue;
+      float x, out[2];
+      const uint32_t word = static_cast<uint32_t>(bits);
+      std::memcpy(&x, &word, 4);
+      whole.results(x, out);
+      for (float result : out) {
+        uint32_t r;
+        std::memcpy(&r, &result, 4);
+        if ((r & 0x7f800000u) == 0x7f800000u && (r & 0x7fffffu) != 0) r = 0x7fc00000u;
+        hash = (hash ^ r) * 0x100000001b3ull;
+      }
+    }
+    std::printf("%s %016llx\n", name, static_cast<unsigned long long>(hash));
+    return 0;
+  }
+  std::fprintf(stderr, "libm_probe: --every knows no %s\n", name);
+  return 64;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--compare") == 0) return Compare(argv[2], argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "--every") == 0) return Every(argv[2]);
   if (argc == 2 || argc == 3) {
     const long count = argc == 3 ? std::atol(argv[2]) : kDefaultCount;
     if (count > 0) return Write(argv[1], count);
   }
-  std::fprintf(stderr, "usage: libm_probe OUT [COUNT] | libm_probe --compare A B\n");
+  std::fprintf(stderr,
+               "usage: libm_probe OUT [COUNT] | libm_probe --compare A B | libm_probe --every NAME\n");
   return 64;
 }

@@ -10,18 +10,18 @@ typedef union {
   uint32_t word;
 } ieee_float_shape_type;
 
-#define GET_FLOAT_WORD(i, d) \
-  do {                       \
+#define GET_FLOAT_WORD(i, d)    \
+  do {                          \
     ieee_float_shape_type gf_u; \
-    gf_u.value = (d);        \
-    (i) = gf_u.word;         \
+    gf_u.value = (d);           \
+    (i) = gf_u.word;            \
   } while (0)
 
-#define SET_FLOAT_WORD(d, i) \
-  do {                       \
+#define SET_FLOAT_WORD(d, i)    \
+  do {                          \
     ieee_float_shape_type sf_u; \
-    sf_u.word = (i);         \
-    (d) = sf_u.value;        \
+    sf_u.word = (i);            \
+    (d) = sf_u.value;           \
   } while (0)
 
 float __ieee754_asinf(float);
