@@ -202,6 +202,9 @@ int Every(const char* name) {
       {"asinf", [](float x, float* out) { out[0] = out[1] = asin_f(x); }},
       {"acosf", [](float x, float* out) { out[0] = out[1] = acos_f(x); }},
       {"atanf", [](float x, float* out) { out[0] = out[1] = atan_f(x); }},
+      {"expf", [](float x, float* out) { out[0] = out[1] = exp_f(x); }},
+      {"exp2f", [](float x, float* out) { out[0] = out[1] = exp2_f(x); }},
+      {"log2f", [](float x, float* out) { out[0] = out[1] = log2_f(x); }},
   };
   for (const Whole& whole : kWhole) {
     if (std::strcmp(whole.name, name) != 0) continue;
