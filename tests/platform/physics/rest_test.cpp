@@ -174,7 +174,8 @@ class AtRest : public PhysicsFixture {
     std::vector<uint64_t> heard;
     for (const Ref<ContactRecorder>& r : c.listeners)
       if (const ContactRecorder* listener = r.Get())
-        for (const HookRecord& h : listener->records) heard.push_back(h.step * 4 + static_cast<uint64_t>(h.kind));
+        for (const HookRecord& h : listener->records)
+          heard.push_back(h.step * 4 + static_cast<uint64_t>(h.kind));
     return heard;
   }
 };
@@ -232,8 +233,14 @@ INSTANTIATE_TEST_SUITE_P(
                       b.transform().SetPosition({0.2f, 5, 0});
                       b.gameObject().AddComponent<BoxCollider>();
                     }},
-        Disturbance{"AnImpulse", [](Course& c) { c.boxes[2]->AddForce({0, 3, 1}, ForceMode::Impulse); }},
-        Disturbance{"AVelocity", [](Course& c) { c.boxes[3]->SetVelocity({1, 2, 0}); }},
+        Disturbance{"AnImpulse",
+                    [](Course& c) {
+                      c.boxes[2]->AddForce({0, 3, 1}, ForceMode::Impulse);
+                    }},
+        Disturbance{"AVelocity",
+                    [](Course& c) {
+                      c.boxes[3]->SetVelocity({1, 2, 0});
+                    }},
         Disturbance{"AWakeUpAlone", [](Course& c) { c.boxes[0]->WakeUp(); }},
         Disturbance{"TheStackDestroyedFromBelow",
                     [](Course& c) {
@@ -244,19 +251,34 @@ INSTANTIATE_TEST_SUITE_P(
                           return;
                         }
                     }},
-        Disturbance{"TheStepMovedAside", [](Course& c) { c.step->transform().Translate({0.4f, 0, 0}); }},
+        Disturbance{"TheStepMovedAside",
+                    [](Course& c) {
+                      c.step->transform().Translate({0.4f, 0, 0});
+                    }},
         // The box on it sleeps on in the air: the broad phase drops their pair in a later step.
-        Disturbance{"TheStepMovedFarAway", [](Course& c) { c.step->transform().Translate({0, 0, 30}); }},
-        Disturbance{"TheStepTakenAway", [](Course& c) { c.step->GetComponent<BoxCollider>()->SetEnabled(false); }},
-        Disturbance{"ARayCast", [](Course&) { (void)Physics::Raycast({0, 10, 0}, {0, -1, 0}); }},
-        Disturbance{"GravityTurned", [](Course&) { Physics::SetGravity({1, -9.81f, 0}); }},
+        Disturbance{"TheStepMovedFarAway",
+                    [](Course& c) {
+                      c.step->transform().Translate({0, 0, 30});
+                    }},
+        Disturbance{"TheStepTakenAway",
+                    [](Course& c) { c.step->GetComponent<BoxCollider>()->SetEnabled(false); }},
+        Disturbance{"ARayCast",
+                    [](Course&) {
+                      (void)Physics::Raycast({0, 10, 0}, {0, -1, 0});
+                    }},
+        Disturbance{"GravityTurned",
+                    [](Course&) {
+                      Physics::SetGravity({1, -9.81f, 0});
+                    }},
         Disturbance{"ABoxSwitchedOffAndOn",
                     [](Course& c) {
                       c.boxes[4]->gameObject().SetActive(false);
                       c.boxes[4]->gameObject().SetActive(true);
                     }},
-        Disturbance{"ABoxMadeKinematic", [](Course& c) { c.boxes[3]->SetIsKinematic(!c.boxes[3]->isKinematic()); }},
-        Disturbance{"AHingeBroken", [](Course& c) { Object::DestroyImmediate(*c.boxes[7]->GetComponent<HingeJoint>()); }},
+        Disturbance{"ABoxMadeKinematic",
+                    [](Course& c) { c.boxes[3]->SetIsKinematic(!c.boxes[3]->isKinematic()); }},
+        Disturbance{"AHingeBroken",
+                    [](Course& c) { Object::DestroyImmediate(*c.boxes[7]->GetComponent<HingeJoint>()); }},
         Disturbance{"ALayerThatMissesTheGround",
                     [](Course& c) {
                       Physics::IgnoreLayerCollision(0, 5);
