@@ -225,66 +225,73 @@ TEST_P(Disturbed, AWorldThatSkippedItsRestingStepsGoesOnAsOneThatWalkedThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pokes, Disturbed,
-    ::testing::Values(
-        Disturbance{"Nothing", [](Course&) {}},
-        Disturbance{"ABoxDroppedOnTheStack",
-                    [](Course&) {
-                      Rigidbody& b = GameObject::Create("Dropped").AddComponent<Rigidbody>();
-                      b.transform().SetPosition({0.2f, 5, 0});
-                      b.gameObject().AddComponent<BoxCollider>();
-                    }},
-        Disturbance{"AnImpulse",
-                    [](Course& c) {
-                      c.boxes[2]->AddForce({0, 3, 1}, ForceMode::Impulse);
-                    }},
-        Disturbance{"AVelocity",
-                    [](Course& c) {
-                      c.boxes[3]->SetVelocity({1, 2, 0});
-                    }},
-        Disturbance{"AWakeUpAlone", [](Course& c) { c.boxes[0]->WakeUp(); }},
-        Disturbance{"TheStackDestroyedFromBelow",
-                    [](Course& c) {
-                      for (Rigidbody* b : c.boxes)
-                        if (b && b->gameObject().name() == "Stacked") {
-                          Object::DestroyImmediate(b->gameObject());
-                          std::erase(c.boxes, b);
-                          return;
-                        }
-                    }},
-        Disturbance{"TheStepMovedAside",
-                    [](Course& c) {
-                      c.step->transform().Translate({0.4f, 0, 0});
-                    }},
-        // The box on it sleeps on in the air: the broad phase drops their pair in a later step.
-        Disturbance{"TheStepMovedFarAway",
-                    [](Course& c) {
-                      c.step->transform().Translate({0, 0, 30});
-                    }},
-        Disturbance{"TheStepTakenAway",
-                    [](Course& c) { c.step->GetComponent<BoxCollider>()->SetEnabled(false); }},
-        Disturbance{"ARayCast",
-                    [](Course&) {
-                      (void)Physics::Raycast({0, 10, 0}, {0, -1, 0});
-                    }},
-        Disturbance{"GravityTurned",
-                    [](Course&) {
-                      Physics::SetGravity({1, -9.81f, 0});
-                    }},
-        Disturbance{"ABoxSwitchedOffAndOn",
-                    [](Course& c) {
-                      c.boxes[4]->gameObject().SetActive(false);
-                      c.boxes[4]->gameObject().SetActive(true);
-                    }},
-        Disturbance{"ABoxMadeKinematic",
-                    [](Course& c) { c.boxes[3]->SetIsKinematic(!c.boxes[3]->isKinematic()); }},
-        Disturbance{"AHingeBroken",
-                    [](Course& c) { Object::DestroyImmediate(*c.boxes[7]->GetComponent<HingeJoint>()); }},
-        Disturbance{"ALayerThatMissesTheGround",
-                    [](Course& c) {
-                      Physics::IgnoreLayerCollision(0, 5);
-                      c.boxes[5]->gameObject().SetLayer(5);
-                    }},
-        Disturbance{"AShortStep", [](Course&) { PhysicsWorld::Current().PhysicsStep(0.005f); }}),
+    ::testing::Values(Disturbance{"Nothing", [](Course&) {}},
+                      Disturbance{"ABoxDroppedOnTheStack",
+                                  [](Course&) {
+                                    Rigidbody& b = GameObject::Create("Dropped").AddComponent<Rigidbody>();
+                                    b.transform().SetPosition({0.2f, 5, 0});
+                                    b.gameObject().AddComponent<BoxCollider>();
+                                  }},
+                      Disturbance{"AnImpulse",
+                                  [](Course& c) {
+                                    c.boxes[2]->AddForce({0, 3, 1}, ForceMode::Impulse);
+                                  }},
+                      Disturbance{"AVelocity",
+                                  [](Course& c) {
+                                    c.boxes[3]->SetVelocity({1, 2, 0});
+                                  }},
+                      Disturbance{"AWakeUpAlone", [](Course& c) { c.boxes[0]->WakeUp(); }},
+                      Disturbance{"TheStackDestroyedFromBelow",
+                                  [](Course& c) {
+                                    for (Rigidbody* b : c.boxes)
+                                      if (b && b->gameObject().name() == "Stacked") {
+                                        Object::DestroyImmediate(b->gameObject());
+                                        std::erase(c.boxes, b);
+                                        return;
+                                      }
+                                  }},
+                      Disturbance{"TheStepMovedAside",
+                                  [](Course& c) {
+                                    c.step->transform().Translate({0.4f, 0, 0});
+                                  }},
+                      // The box on it sleeps on in the air: the broad phase drops their pair in a later step.
+                      Disturbance{"TheStepMovedFarAway",
+                                  [](Course& c) {
+                                    c.step->transform().Translate({0, 0, 30});
+                                  }},
+                      Disturbance{"TheStepTakenAway",
+                                  [](Course& c) { c.step->GetComponent<BoxCollider>()->SetEnabled(false); }},
+                      Disturbance{"ARayCast",
+                                  [](Course&) {
+                                    (void)Physics::Raycast({0, 10, 0}, {0, -1, 0});
+                                  }},
+                      Disturbance{"GravityTurned",
+                                  [](Course&) {
+                                    Physics::SetGravity({1, -9.81f, 0});
+                                  }},
+                      Disturbance{"ABoxSwitchedOffAndOn",
+                                  [](Course& c) {
+                                    c.boxes[4]->gameObject().SetActive(false);
+                                    c.boxes[4]->gameObject().SetActive(true);
+                                  }},
+                      Disturbance{"ABoxMadeKinematic",
+                                  [](Course& c) { c.boxes[3]->SetIsKinematic(!c.boxes[3]->isKinematic()); }},
+                      // Broken the first time, made again the second.
+                      Disturbance{"AHingeBrokenAndMadeAgain",
+                                  [](Course& c) {
+                                    GameObject& b = c.boxes[7]->gameObject();
+                                    if (auto* hinge = b.GetComponent<HingeJoint>())
+                                      Object::DestroyImmediate(*hinge);
+                                    else
+                                      b.AddComponent<HingeJoint>().connectedBody = *c.boxes[6];
+                                  }},
+                      Disturbance{"ALayerThatMissesTheGround",
+                                  [](Course& c) {
+                                    Physics::IgnoreLayerCollision(0, 5);
+                                    c.boxes[5]->gameObject().SetLayer(5);
+                                  }},
+                      Disturbance{"AShortStep",
+                                  [](Course&) { PhysicsWorld::Current().PhysicsStep(0.005f); }}),
     ByName());
 
 }  // namespace
