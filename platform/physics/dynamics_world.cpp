@@ -36,10 +36,11 @@ DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* br
 // lies at rest, its prediction skipped already), sweep none, refresh no bounds (none is awake),
 // test no pair (both sides asleep), make the islands it made last time (the same objects, pairs
 // and joints) and find each of them asleep again, move nothing and set no speed, force or hit
-// fraction that is not what it is. Only the broad phase's upkeep runs as in any step: it
-// re-sorts its tree of settled objects a little at each step, which changes no pair.
+// fraction that is not what it is. Its broad phase would only re-sort its tree of settled
+// objects a little (no pair changes): that is owed (see CatchUpBroadphase).
 void DynamicsWorld::internalSingleStepSimulation(btScalar step) {
   if (!_atRest) {
+    CatchUpBroadphase();
     btDiscreteDynamicsWorld::internalSingleStepSimulation(step);
     return;
   }
@@ -48,10 +49,43 @@ void DynamicsWorld::internalSingleStepSimulation(btScalar step) {
   info.m_timeStep = step;
   info.m_stepCount = 0;
   info.m_debugDraw = getDebugDrawer();
-  computeOverlappingPairs();
+  ++_broadphaseOwed;
   getSolverInfo().m_timeStep = step;
   updateActions(step);
   if (m_internalTickCallback) (*m_internalTickCallback)(this, step);
+}
+
+namespace {
+
+// The broad phase's step with nothing to do: no object in its moving tree or lists, its settled
+// tree re-sorted to the end, no clean-up due, no updates left to count down.
+bool Idle(const btDbvtBroadphase& b) {
+  for (int stage = 0; stage < btDbvtBroadphase::STAGECOUNT; ++stage)  // the last list is the settled tree's
+    if (b.m_stageRoots[stage]) return false;
+  return !b.m_sets[0].m_root && b.m_fixedleft == 0 && !b.m_needcleanup && !b.m_deferedcollide &&
+         b.m_updates_call == 0 && b.m_updates_done == 0;
+}
+
+}  // namespace
+
+// Each step owed is the broad phase's own step, taken now. Once it is idle, what each further
+// step changes is only its stage (in turn) and its step count, and they are set as that many
+// steps would set them.
+void DynamicsWorld::CatchUpBroadphase() {
+  auto& b = *static_cast<btDbvtBroadphase*>(getBroadphase());
+  while (_broadphaseOwed > 0) {
+    if (Idle(b)) {
+      b.m_stageCurrent =
+          static_cast<int>((b.m_stageCurrent + _broadphaseOwed) % btDbvtBroadphase::STAGECOUNT);
+      b.m_pid += static_cast<int>(_broadphaseOwed);
+      b.m_newpairs = 1;
+      b.m_updates_ratio = 0;
+      _broadphaseOwed = 0;
+      return;
+    }
+    computeOverlappingPairs();
+    --_broadphaseOwed;
+  }
 }
 
 // Nothing is awake to be pulled at rest.
@@ -60,11 +94,13 @@ void DynamicsWorld::applyGravity() {
 }
 
 void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+  CatchUpBroadphase();
   ++_changes;
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
 }
 
 void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
+  CatchUpBroadphase();
   ++_changes;
   btDiscreteDynamicsWorld::removeCollisionObject(object);
 }
@@ -180,6 +216,7 @@ btScalar Solver::solveGroup(btCollisionObject** bodies, int numBodies, btPersist
 // knows its place instead; the list changes just as Bullet's own removal changes it (the last
 // body takes the place of the one removed).
 void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  CatchUpBroadphase();
   ++_changes;
   const int before = m_nonStaticRigidBodies.size();
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
@@ -188,6 +225,7 @@ void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 }
 
 void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+  CatchUpBroadphase();
   ++_changes;
   const auto* tag = static_cast<const ProxyTag*>(body->getUserPointer());
   BodySlot* slot = tag ? tag->body : nullptr;

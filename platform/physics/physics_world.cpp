@@ -582,6 +582,8 @@ void WorldImpl::Step(float step) {
 bool WorldImpl::AtRest() const {
   if (!skipAtRest || restingAt != changes || awakeLoose != 0 || world.predictiveManifolds().size() != 0)
     return false;
+  // Steps owed by the broad phase (after a step at rest) leave these as they were: both its
+  // lists of moving objects empty and no clean-up due.
   const int nextStage = (broadphase.m_stageCurrent + 1) % btDbvtBroadphase::STAGECOUNT;
   return !broadphase.m_needcleanup && !broadphase.m_deferedcollide && !broadphase.m_stageRoots[nextStage];
 }

@@ -93,6 +93,7 @@ void WorldImpl::WakeAround(const btCollisionObject& object) {
   hi += margin;
   const btVector3 slack(0.05f, 0.05f, 0.05f);  // more than enough: the bounds hold the body's
   nearby.clear();
+  world.CatchUpBroadphase();
   NearbyProxies search(nearby);
   broadphase.aabbTest(lo - slack, hi + slack, search);
   for (int i = 0; i < nearby.size(); ++i) {

@@ -256,9 +256,19 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   void clearForces() override;
   void applyGravity() override;
 
-  // The next step is one of a world at rest (see WorldImpl::AtRest): only the broad phase's own
-  // upkeep runs.
+  // The next step is one of a world at rest (see WorldImpl::AtRest): nothing runs but what the
+  // broad phase owes (see CatchUpBroadphase).
   void StepAtRest(bool atRest) { _atRest = atRest; }
+  // A step at rest leaves the broad phase's step (which only re-sorts its trees then) owed, and
+  // whatever comes to the broad phase next takes the steps owed first: an object added, removed
+  // or given new bounds, a query, a step not at rest. Each of them, and nothing else, reads or
+  // changes the trees, so each finds them as Bullet's own steps would have left them.
+  void CatchUpBroadphase();
+  uint64_t broadphaseStepsOwed() const { return _broadphaseOwed; }
+  void UpdateBounds(btCollisionObject* object) {
+    CatchUpBroadphase();
+    updateSingleAabb(object);
+  }
   // Bodies awake at the end of the last step.
   int awakeAfterStep() const { return _awakeAfter; }
 
@@ -274,6 +284,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   uint64_t& _changes;                // WorldImpl::changes
   bool _atRest = false;
   int _awakeAfter = 0;
+  uint64_t _broadphaseOwed = 0;
 };
 
 class PairFilter final : public btOverlapFilterCallback {

@@ -215,7 +215,7 @@ void WorldImpl::PollCollider(ColliderSlot& c) {
   c.object->setWorldTransform(FrameOf(t) * Offset(c.built.center));
   c.tag.changedAt = steps;
   Disturb();
-  if (c.inWorld) world.updateSingleAabb(c.object.get());
+  if (c.inWorld) world.UpdateBounds(c.object.get());
 }
 
 void WorldImpl::SyncShapes() {
@@ -479,7 +479,7 @@ void WorldImpl::RefreshBounds() {
     if (!b->inWorld) continue;
     // A dynamic body's bounds reach over its predicted pose too.
     if (PredictionSkipped(*b->body)) CatchUpPrediction(*b);
-    world.updateSingleAabb(b->body.get());
+    world.UpdateBounds(b->body.get());
   }
   boundsStale = false;
 }

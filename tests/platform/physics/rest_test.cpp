@@ -51,7 +51,8 @@ void HashTree(StateHash& h, const btDbvtNode* node) {
   HashTree(h, node->childs[1]);
 }
 
-// Everything of Bullet's that a step reads or writes, and the scene's poses.
+// Everything of Bullet's that a step reads or writes but the broad phase's trees, and the
+// scene's poses.
 uint64_t WorldState(physics_detail::WorldImpl& w) {
   StateHash h;
   const btCollisionObjectArray& objects = w.world.getCollisionObjectArray();
@@ -103,22 +104,33 @@ uint64_t WorldState(physics_detail::WorldImpl& w) {
       h.Add(pt.m_lifeTime);
     }
   }
-  const btDbvtBroadphase& bp = w.broadphase;
-  h.Add(bp.m_stageCurrent);
-  h.Add(bp.m_fixedleft);
-  h.Add(bp.m_cid);
-  h.Add(bp.m_pid);
-  h.Add(bp.m_needcleanup);
-  for (const btDbvt& set : bp.m_sets) {
-    h.Add(set.m_leaves);
-    h.Add(set.m_opath);
-    HashTree(h, set.m_root);
-  }
   for (const auto& b : w.bodies) {
     const Transform& t = b->component->transform();
     h.Add(t.position());
     h.Add(t.rotation());
   }
+  return h.value();
+}
+
+// The broad phase's trees and counts: what its steps owed by steps at rest leave as they were.
+uint64_t BroadphaseState(const btDbvtBroadphase& bp) {
+  StateHash h;
+  h.Add(bp.m_stageCurrent);
+  h.Add(bp.m_fixedleft);
+  h.Add(bp.m_cid);
+  h.Add(bp.m_pid);
+  h.Add(bp.m_newpairs);
+  h.Add(bp.m_needcleanup);
+  h.Add(bp.m_updates_call);
+  h.Add(bp.m_updates_done);
+  h.Add(bp.m_updates_ratio);
+  for (const btDbvt& set : bp.m_sets) {
+    h.Add(set.m_leaves);
+    h.Add(set.m_opath);
+    HashTree(h, set.m_root);
+  }
+  for (const btDbvtProxy* stage : bp.m_stageRoots)
+    for (const btDbvtProxy* p = stage; p; p = p->links[1]) h.Add(p->m_uniqueId);
   return h.value();
 }
 
@@ -133,6 +145,11 @@ struct Course {
 
 class AtRest : public PhysicsFixture {
  protected:
+  // After each step: the world's state, and the broad phase's while it owes no step (0 when it does).
+  struct Traces {
+    std::vector<uint64_t> world, broadphase;
+    uint64_t owedSteps = 0;  // steps after which the broad phase owed some
+  };
   Course Build() {
     Course c;
     c.ground = &Ground();
@@ -159,14 +176,18 @@ class AtRest : public PhysicsFixture {
   }
 
   // Steps until everything sleeps, then `rest` more, and records the state after each step.
-  void Settle(std::vector<uint64_t>& trace, int rest) {
-    for (int i = 0; i < 1000 && world().awakeBodyCount() > 0; ++i) Trace(trace);
+  void Settle(Traces& trace, int rest) {
+    for (int i = 0; i < 1000 && (i == 0 || world().awakeBodyCount() > 0); ++i) Trace(trace);
     Trace(trace, rest);
   }
-  void Trace(std::vector<uint64_t>& trace, int steps = 1) {
+  void Trace(Traces& trace, int steps = 1) {
+    physics_detail::WorldImpl& w = world().impl();
     for (int i = 0; i < steps; ++i) {
       Steps(1);
-      trace.push_back(WorldState(world().impl()));
+      trace.world.push_back(WorldState(w));
+      const bool owes = w.world.broadphaseStepsOwed() > 0;
+      trace.broadphase.push_back(owes ? 0 : BroadphaseState(w.broadphase));
+      trace.owedSteps += owes;
     }
   }
   // The hooks heard, in order, with the step each came at.
@@ -192,22 +213,31 @@ void PrintTo(const Disturbance& d, std::ostream* os) {
 class Disturbed : public AtRest, public ::testing::WithParamInterface<Disturbance> {
  protected:
   struct Run {
-    std::vector<uint64_t> trace, heard;
+    Traces trace;
+    std::vector<uint64_t> heard;
     uint64_t stepsAtRest = 0;
+    uint64_t broadphaseAtEnd = 0;         // with every step it owed taken
+    uint64_t resortingWhenDisturbed = 0;  // settled objects still to re-sort when first disturbed
   };
-  // Settles the course, rests, disturbs it, and does so once more after it settled again.
+  // Settles the course and disturbs it while the broad phase is still re-sorting the settled
+  // objects; settles it again, rests long enough for the broad phase to finish, disturbs it again.
   Run Play(bool skipAtRest) {
     Restart();
-    world().impl().skipAtRest = skipAtRest;
+    physics_detail::WorldImpl& w = world().impl();
+    w.skipAtRest = skipAtRest;
     Course c = Build();
     Run run;
-    Settle(run.trace, 40);
+    Settle(run.trace, 6);
+    run.resortingWhenDisturbed =
+        static_cast<uint64_t>(w.broadphase.m_fixedleft);  // as it stands, steps owed or not
     GetParam().poke(c);
     Settle(run.trace, 40);
     GetParam().poke(c);
     Trace(run.trace, 200);
     run.heard = Heard(c);
     run.stepsAtRest = world().impl().stepsAtRest;
+    world().impl().world.CatchUpBroadphase();
+    run.broadphaseAtEnd = BroadphaseState(world().impl().broadphase);
     return run;
   }
 };
@@ -217,9 +247,17 @@ TEST_P(Disturbed, AWorldThatSkippedItsRestingStepsGoesOnAsOneThatWalkedThem) {
   const Run skipped = Play(true);
   EXPECT_EQ(walked.stepsAtRest, 0u);
   EXPECT_GT(skipped.stepsAtRest, 40u) << "the course never came to rest";
-  ASSERT_EQ(skipped.trace.size(), walked.trace.size());
-  for (size_t i = 0; i < walked.trace.size(); ++i)
-    ASSERT_EQ(skipped.trace[i], walked.trace[i]) << "the state parts at step " << i + 1;
+  EXPECT_GT(skipped.trace.owedSteps, 40u) << "the broad phase never owed a step";
+  EXPECT_GT(walked.resortingWhenDisturbed, 0u) << "not disturbed while the broad phase re-sorted";
+  ASSERT_EQ(skipped.trace.world.size(), walked.trace.world.size());
+  for (size_t i = 0; i < walked.trace.world.size(); ++i) {
+    ASSERT_EQ(skipped.trace.world[i], walked.trace.world[i]) << "the state parts at step " << i + 1;
+    if (skipped.trace.broadphase[i] != 0) {
+      ASSERT_EQ(skipped.trace.broadphase[i], walked.trace.broadphase[i])
+          << "the broad phase parts at step " << i + 1;
+    }
+  }
+  EXPECT_EQ(skipped.broadphaseAtEnd, walked.broadphaseAtEnd);
   EXPECT_EQ(skipped.heard, walked.heard);
 }
 
