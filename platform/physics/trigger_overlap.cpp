@@ -278,6 +278,10 @@ void Dispatcher::releaseManifold(btPersistentManifold* manifold) {
   btCollisionDispatcher::releaseManifold(manifold);
 }
 
+int TriggerAlgorithmSize() {
+  return static_cast<int>(sizeof(TriggerOverlapAlgorithm));
+}
+
 btCollisionAlgorithm* Dispatcher::findAlgorithm(const btCollisionObjectWrapper* a,
                                                 const btCollisionObjectWrapper* b,
                                                 btPersistentManifold* sharedManifold,
