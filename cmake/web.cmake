@@ -29,8 +29,8 @@ set(KB_WEB_WARNING_EXCEPTIONS -Wno-deprecated-experimental-coroutine -Wno-unused
 # Exceptions are caught (loads report bad data by throwing). A routine handing over to the one
 # it awaits is a tail call (the coroutines' symmetric transfer), which WebAssembly has as a
 # feature of its own.
-add_compile_options(-fexceptions -mtail-call)
-add_link_options(-fexceptions -mtail-call)
+add_compile_options(-fwasm-exceptions -mtail-call)
+add_link_options(-fwasm-exceptions -mtail-call)
 
 # CMake knows no whole-archive linking for emscripten; its linker (wasm-ld) takes the GNU form.
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
