@@ -35,3 +35,5 @@ add_link_options(-fwasm-exceptions -mtail-call)
 # CMake knows no whole-archive linking for emscripten; its linker (wasm-ld) takes the GNU form.
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+
+include(${CMAKE_SOURCE_DIR}/cmake/web_libm.cmake)

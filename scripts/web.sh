@@ -41,6 +41,8 @@ cmake --build "$build" -j "$(nproc)" --target kickback_web kickback_web_page kic
 if [ "$run_test" = 1 ]; then
   (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   # One file at a time: each drives its own browser, and the pacing tests want the cores.
+  # The cross-build replay plays the committed solutions with this build's node runner.
+  export KICKBACK_NODE_RUNNER="$PWD/$build/kickback_node.js"
   exec node --test --test-concurrency=1 tests/web/*_test.mjs
 fi
 [ "$serve" = 1 ] && exec python3 scripts/web/serve.py --port "$port"

@@ -24,10 +24,95 @@ bool AsleepAtRest(const btRigidBody& body) {
 }  // namespace
 
 DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
-                             btConstraintSolver* solver, btCollisionConfiguration* configuration)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+                             btConstraintSolver* solver, btCollisionConfiguration* configuration,
+                             uint64_t& changes)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), _changes(changes) {
   constexpr size_t kSweptBodies = 64;  // bullets in flight
   _swept.reserve(kSweptBodies);
+}
+
+// A step of a world at rest (see WorldImpl::AtRest). Every object was asleep (or static) through
+// the last step and nothing has been done to it since: Bullet's step would predict no body (each
+// lies at rest, its prediction skipped already), sweep none, refresh no bounds (none is awake),
+// test no pair (both sides asleep), make the islands it made last time (the same objects, pairs
+// and joints) and find each of them asleep again, move nothing and set no speed, force or hit
+// fraction that is not what it is. Its broad phase would only re-sort its tree of settled
+// objects a little (no pair changes): that is owed (see CatchUpBroadphase).
+void DynamicsWorld::internalSingleStepSimulation(btScalar step) {
+  if (!_atRest) {
+    CatchUpBroadphase();
+    btDiscreteDynamicsWorld::internalSingleStepSimulation(step);
+    return;
+  }
+  if (m_internalPreTickCallback) (*m_internalPreTickCallback)(this, step);
+  btDispatcherInfo& info = getDispatchInfo();
+  info.m_timeStep = step;
+  info.m_stepCount = 0;
+  info.m_debugDraw = getDebugDrawer();
+  ++_broadphaseOwed;
+  getSolverInfo().m_timeStep = step;
+  updateActions(step);
+  if (m_internalTickCallback) (*m_internalTickCallback)(this, step);
+}
+
+namespace {
+
+// The broad phase's step with nothing to do: no object in its moving tree or lists, its settled
+// tree re-sorted to the end, no clean-up due, no updates left to count down.
+bool Idle(const btDbvtBroadphase& b) {
+  for (int stage = 0; stage < btDbvtBroadphase::STAGECOUNT; ++stage)  // the last list is the settled tree's
+    if (b.m_stageRoots[stage]) return false;
+  return !b.m_sets[0].m_root && b.m_fixedleft == 0 && !b.m_needcleanup && !b.m_deferedcollide &&
+         b.m_updates_call == 0 && b.m_updates_done == 0;
+}
+
+}  // namespace
+
+// Each step owed is the broad phase's own step, taken now. Once it is idle, what each further
+// step changes is only its stage (in turn) and its step count, and they are set as that many
+// steps would set them.
+void DynamicsWorld::CatchUpBroadphase() {
+  auto& b = *static_cast<btDbvtBroadphase*>(getBroadphase());
+  while (_broadphaseOwed > 0) {
+    if (Idle(b)) {
+      b.m_stageCurrent =
+          static_cast<int>((b.m_stageCurrent + _broadphaseOwed) % btDbvtBroadphase::STAGECOUNT);
+      b.m_pid += static_cast<int>(_broadphaseOwed);
+      b.m_newpairs = 1;
+      b.m_updates_ratio = 0;
+      _broadphaseOwed = 0;
+      return;
+    }
+    computeOverlappingPairs();
+    --_broadphaseOwed;
+  }
+}
+
+// Nothing is awake to be pulled at rest.
+void DynamicsWorld::applyGravity() {
+  if (!_atRest) btDiscreteDynamicsWorld::applyGravity();
+}
+
+void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+  CatchUpBroadphase();
+  ++_changes;
+  btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+}
+
+void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
+  CatchUpBroadphase();
+  ++_changes;
+  btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+void DynamicsWorld::addConstraint(btTypedConstraint* constraint, bool disableCollisions) {
+  ++_changes;
+  btDiscreteDynamicsWorld::addConstraint(constraint, disableCollisions);
+}
+
+void DynamicsWorld::removeConstraint(btTypedConstraint* constraint) {
+  ++_changes;
+  btDiscreteDynamicsWorld::removeConstraint(constraint);
 }
 
 // Bullet damps every dynamic body's speed and predicts its next pose at the start of each step,
@@ -73,6 +158,7 @@ void DynamicsWorld::createPredictiveContacts(btScalar step) {
 // the velocity is worked out by Bullet's own code from them when first read (SettleVelocity):
 // the same numbers, for the few that are read. A new step's poses replace the last ones unread.
 void DynamicsWorld::saveKinematicState(btScalar step) {
+  if (_atRest) return;  // no kinematic body is awake
   for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
@@ -94,6 +180,7 @@ void DynamicsWorld::saveKinematicState(btScalar step) {
 void SettleVelocity(BodySlot& slot) {
   if (!slot.velocityDue) return;
   slot.velocityDue = false;
+  slot.world->Disturb();
   btRigidBody& body = *slot.body;
   const btTransform pose = body.getWorldTransform(), interpolated = body.getInterpolationWorldTransform();
   body.setWorldTransform(slot.dueTo);
@@ -129,6 +216,8 @@ btScalar Solver::solveGroup(btCollisionObject** bodies, int numBodies, btPersist
 // knows its place instead; the list changes just as Bullet's own removal changes it (the last
 // body takes the place of the one removed).
 void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  CatchUpBroadphase();
+  ++_changes;
   const int before = m_nonStaticRigidBodies.size();
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
   const auto* tag = static_cast<const ProxyTag*>(body->getUserPointer());
@@ -136,6 +225,8 @@ void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 }
 
 void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+  CatchUpBroadphase();
+  ++_changes;
   const auto* tag = static_cast<const ProxyTag*>(body->getUserPointer());
   BodySlot* slot = tag ? tag->body : nullptr;
   const int at = slot ? slot->nonStaticIndex : -1;
@@ -157,6 +248,7 @@ void DynamicsWorld::removeRigidBody(btRigidBody* body) {
 // sleeping pile's bodies are read but not written at every step (same values; only Bullet's
 // revision count of a body, which nothing here reads, no longer counts those writes).
 void DynamicsWorld::clearForces() {
+  if (_atRest) return;  // every force was cleared at the end of the last step, and none added since
   for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (!ClearedToZero(body->getTotalForce()) || !ClearedToZero(body->getTotalTorque())) body->clearForces();
@@ -164,12 +256,14 @@ void DynamicsWorld::clearForces() {
 }
 
 void DynamicsWorld::updateActivationState(btScalar step) {
+  _awakeAfter = 0;
   for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (!body) continue;
     body->updateDeactivation(step);
     if (!body->wantsSleeping()) {
       if (body->getActivationState() != DISABLE_DEACTIVATION) body->setActivationState(ACTIVE_TAG);
+      ++_awakeAfter;
       continue;
     }
     if (body->isStaticOrKinematicObject()) {
@@ -180,6 +274,8 @@ void DynamicsWorld::updateActivationState(btScalar step) {
     if (body->getActivationState() == ISLAND_SLEEPING) {
       if (!ClearedToZero(body->getAngularVelocity())) body->setAngularVelocity(btVector3(0, 0, 0));
       if (!ClearedToZero(body->getLinearVelocity())) body->setLinearVelocity(btVector3(0, 0, 0));
+    } else {
+      ++_awakeAfter;
     }
   }
 }

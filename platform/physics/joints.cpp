@@ -86,6 +86,7 @@ btMatrix3x3 BasisAlong(btVector3 main, btVector3 hint, int primary) {
 
 void WorldImpl::AddJoint(Joint& j) {
   if (j._slot) return;
+  Disturb();
   auto slot = std::make_unique<JointSlot>();
   slot->world = this;
   slot->component = &j;
@@ -97,6 +98,7 @@ void WorldImpl::AddJoint(Joint& j) {
 void WorldImpl::RemoveJoint(Joint& j) {
   JointSlot* slot = j._slot;
   if (!slot) return;
+  Disturb();
   DropJoint(*slot);
   j._slot = nullptr;
   const size_t i = slot->index;
@@ -178,6 +180,7 @@ bool WorldImpl::BuildJoint(JointSlot& slot) {
   slot.constraint = std::move(made);
   slot.a = a->body.get();
   slot.b = b ? b->body.get() : nullptr;
+  Disturb();
   a->body->activate();
   if (b) b->body->activate();
   return true;

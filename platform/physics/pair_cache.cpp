@@ -12,6 +12,7 @@ btAlignedObjectArray<int>* PairCache::ListOf(const btBroadphaseProxy* proxy) {
 }
 
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+  Count();
   const int before = getNumOverlappingPairs();
   btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
   if (!_listing || getNumOverlappingPairs() == before) return pair;
@@ -40,6 +41,7 @@ void PairCache::Unlist(const btBroadphaseProxy* proxy, int at) {
 }
 
 void* PairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) {
+  Count();
   btBroadphasePair* pair = _listing ? findPair(a, b) : nullptr;
   if (!pair) return btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
   btBroadphasePairArray& pairs = getOverlappingPairArray();

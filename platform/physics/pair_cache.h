@@ -6,6 +6,8 @@
 // narrow phases, manifolds and pairs go exactly as they did.
 #include <btBulletCollisionCommon.h>
 
+#include <cstdint>
+
 namespace kb::physics_detail {
 
 class PairCache final : public btHashedOverlappingPairCache {
@@ -14,6 +16,8 @@ class PairCache final : public btHashedOverlappingPairCache {
   void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) override;
   void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  // Every pair added or removed counts one up here.
+  void CountChangesIn(uint64_t* changes) { _changes = changes; }
 
  private:
   // Where pair i sits in the lists of its two proxies.
@@ -28,6 +32,10 @@ class PairCache final : public btHashedOverlappingPairCache {
   btAlignedObjectArray<int> _found;
   // Off for good once an object without a list takes part: the full walks then, as Bullet's.
   bool _listing = true;
+  uint64_t* _changes = nullptr;
+  void Count() {
+    if (_changes) ++*_changes;
+  }
 };
 
 }  // namespace kb::physics_detail

@@ -144,9 +144,10 @@ WorldImpl::WorldImpl(Engine& e)
       config(CollisionPools()),
       dispatcher(&config, *this),
       broadphase(&pairCache),
-      world(&dispatcher, &broadphase, &solver, &config),
+      world(&dispatcher, &broadphase, &solver, &config, changes),
       gravity(e.settings().gravity) {
   if (!BulletHeapInstalled()) std::abort();  // what the world builds must come from the pool
+  pairCache.CountChangesIn(&changes);
   std::copy(std::begin(e.settings().collisionMatrix), std::end(e.settings().collisionMatrix), matrix.rows);
   world.setGravity(ToBt(gravity));
   world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -327,6 +328,7 @@ std::unique_ptr<ColliderSlot> WorldImpl::NewColliderSlot(const GameObject& objec
 
 void WorldImpl::AddBody(Rigidbody& rb) {
   if (rb._slot) return;
+  Disturb();
   if (BodySlot* parked = rb._parked) {
     std::unique_ptr<BodySlot> slot = TakeOut(parkedBodies, parked->index);
     rb._parked = nullptr;
@@ -359,6 +361,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
 void WorldImpl::RemoveBody(Rigidbody& rb) {
   BodySlot* slot = rb._slot;
   if (!slot) return;
+  Disturb();
   if (slot->body) {
     SettleVelocity(*slot);
     rb._velocity = FromBt(slot->body->getLinearVelocity());
@@ -409,6 +412,7 @@ void WorldImpl::ForgetBody(Rigidbody& rb) {
 
 void WorldImpl::AddCollider(Collider& c) {
   if (c._slot) return;
+  Disturb();
   if (ColliderSlot* parked = c._parked) {
     std::unique_ptr<ColliderSlot> slot = TakeOut(parkedColliders, parked->index);
     c._parked = nullptr;
@@ -440,6 +444,7 @@ void WorldImpl::AddCollider(Collider& c) {
 void WorldImpl::RemoveCollider(Collider& c) {
   ColliderSlot* slot = c._slot;
   if (!slot) return;
+  Disturb();
   RemoveFromWorld(*slot);
   moves.Unwatch(slot->watcher);
   // The body's compound still points at this shape: out of the world until it is rebuilt.
@@ -472,12 +477,14 @@ void WorldImpl::ForgetCollider(Collider& c) {
 }
 
 void WorldImpl::MarkColliderDirty(ColliderSlot& slot) {
+  Disturb();
   slot.dirty = anyDirty = true;
   if (slot.owner) MarkBodyDirty(*slot.owner);
 }
 
 void WorldImpl::SetOwner(ColliderSlot& slot, BodySlot* owner) {
   if (slot.owner == owner) return;
+  if (slot.world) slot.world->Disturb();
   if (BodySlot* was = slot.owner) {
     ColliderSlot* last = was->owned.back();
     was->owned[slot.ownedIndex] = last;
@@ -492,6 +499,7 @@ void WorldImpl::SetOwner(ColliderSlot& slot, BodySlot* owner) {
 }
 
 void WorldImpl::MarkBodyDirty(BodySlot& slot) {
+  Disturb();
   slot.dirty = anyDirty = true;
 }
 
@@ -506,6 +514,7 @@ void WorldImpl::Watch(SlotWatcher& watcher, ProxyTag& tag, Transform& t) {
 }
 
 void WorldImpl::Attend(BodySlot& slot) {
+  Disturb();
   if (slot.attended) return;
   slot.attended = true;
   attention.push_back(&slot);
@@ -516,6 +525,7 @@ void WorldImpl::Attend(BodySlot& slot) {
 void WorldImpl::ApplyAllPending(float step) {
   for (BodySlot* b : attention) b->attended = false;
   if (step != attendedStep) {
+    Disturb();
     attendedStep = step;
     for (auto& b : bodies) ApplyPending(*b, step);
   } else {
@@ -543,13 +553,45 @@ void WorldImpl::Step(float step) {
   Sync();
   SyncJoints();
   ApplyAllPending(step);
-  NoteAwakeBefore();
+  const bool atRest = AtRest();
+  if (atRest)
+    awakeBefore.clear();  // none is awake
+  else
+    NoteAwakeBefore();
+  const bool asleepAtStart = atRest || (awakeBefore.empty() && awakeLoose == 0);
+  world.StepAtRest(atRest);
   world.stepSimulation(step, 0, step);
   ++steps;
   boundsStale = true;
+  world.StepAtRest(false);
+  NoteRest(asleepAtStart);
+  if (atRest) {
+    // Nothing moved, and every pair touches as it did: no pose to write, no contact to diff.
+    ++stepsAtRest;
+    return;
+  }
   WriteBack();
   CollectContacts();
   RaiseEvents();
+}
+
+// Every object asleep (or static) through the last step, which began so too (each body's
+// prediction is skipped already), and nothing changed since; and the broad phase's step will
+// change no pair: no object of its moves from its list of moving ones to its tree of settled
+// ones (which lets it drop pairs that no longer overlap) and it collides nothing anew.
+bool WorldImpl::AtRest() const {
+  if (!skipAtRest || restingAt != changes || awakeLoose != 0 || world.predictiveManifolds().size() != 0)
+    return false;
+  // Steps owed by the broad phase (after a step at rest) leave these as they were: both its
+  // lists of moving objects empty and no clean-up due.
+  const int nextStage = (broadphase.m_stageCurrent + 1) % btDbvtBroadphase::STAGECOUNT;
+  return !broadphase.m_needcleanup && !broadphase.m_deferedcollide && !broadphase.m_stageRoots[nextStage];
+}
+
+// Taken as Bullet's step ends, before anything it raises can change the world.
+void WorldImpl::NoteRest(bool asleepAtStart) {
+  const bool asleepThrough = asleepAtStart && world.awakeAfterStep() == 0 && awakeLoose == 0;
+  restingAt = asleepThrough ? changes : kRestless;
 }
 
 }  // namespace physics_detail

@@ -60,6 +60,7 @@ bool WorldImpl::Raycast(Vector3 origin, Vector3 direction, RaycastHit* out, floa
   Vector3 dir = direction / length;
   Sync();
   RefreshBounds();
+  world.CatchUpBroadphase();
   // An unlimited ray ends just past the far side of everything in the world: Bullet needs an
   // end point, and the nearer it is the more exact the hit.
   btVector3 lo, hi;

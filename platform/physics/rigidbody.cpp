@@ -124,6 +124,7 @@ void Rigidbody::SetVelocity(Vector3 velocity) {
   _velocity = velocity;
   if (!Built(_slot)) return;
   SettleVelocity(*_slot);  // its spin stays what Bullet worked out
+  _slot->world->Disturb();
   _slot->body->setLinearVelocity(ToBt(velocity));
   _slot->body->activate();
 }
@@ -138,6 +139,7 @@ void Rigidbody::SetAngularVelocity(Vector3 angularVelocity) {
   _angularVelocity = angularVelocity;
   if (!Built(_slot)) return;
   SettleVelocity(*_slot);  // its velocity stays what Bullet worked out
+  _slot->world->Disturb();
   _slot->body->setAngularVelocity(ToBt(angularVelocity));
   _slot->body->activate();
 }

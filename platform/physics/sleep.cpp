@@ -15,7 +15,9 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-  if (_slot && _slot->body) _slot->body->activate();
+  if (!_slot || !_slot->body) return;
+  _slot->world->Disturb();
+  _slot->body->activate();
 }
 
 void PhysicsWorld::SetSleepingAllowed(bool allowed) {
@@ -46,6 +48,7 @@ void WorldImpl::SetUpSleeping() {
 
 void WorldImpl::ApplyActivation(BodySlot& b) {
   if (!b.body) return;
+  Disturb();
   b.body->setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
   // Kinematic bodies are moved by game code: they stay awake to carry their moves to Bullet.
   if (b.kinematic || !sleepingAllowed) {
@@ -90,6 +93,7 @@ void WorldImpl::WakeAround(const btCollisionObject& object) {
   hi += margin;
   const btVector3 slack(0.05f, 0.05f, 0.05f);  // more than enough: the bounds hold the body's
   nearby.clear();
+  world.CatchUpBroadphase();
   NearbyProxies search(nearby);
   broadphase.aabbTest(lo - slack, hi + slack, search);
   for (int i = 0; i < nearby.size(); ++i) {
@@ -98,7 +102,9 @@ void WorldImpl::WakeAround(const btCollisionObject& object) {
     if (!b || !b->inWorld || b->body.get() == &object || b->body->isActive()) continue;
     btVector3 blo, bhi;
     b->body->getAabb(blo, bhi);
-    if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->body->activate();
+    if (!TestAabbAgainstAabb2(lo, hi, blo, bhi)) continue;
+    Disturb();
+    b->body->activate();
   }
 }
 
@@ -106,6 +112,7 @@ void WorldImpl::WakeAround(const btCollisionObject& object) {
 // at rest, worked out by Bullet itself (game code may have given the body a speed since).
 void WorldImpl::CatchUpPrediction(BodySlot& b) {
   btRigidBody& body = *b.body;
+  b.world->Disturb();
   SetPredictionSkipped(body, false);
   const btVector3 linear = body.getLinearVelocity(), angular = body.getAngularVelocity();
   body.setLinearVelocity(btVector3(0, 0, 0));

@@ -239,12 +239,14 @@ bool IsTrigger(const btCollisionObjectWrapper* w) {
 }  // namespace
 
 btPersistentManifold* Dispatcher::getNewManifold(const btCollisionObject* a, const btCollisionObject* b) {
+  _world.Disturb();
   _world.MarkChanged(a);
   _world.MarkChanged(b);
   return btCollisionDispatcher::getNewManifold(a, b);
 }
 
 void Dispatcher::releaseManifold(btPersistentManifold* manifold) {
+  _world.Disturb();
   _world.MarkChanged(manifold->getBody0());
   _world.MarkChanged(manifold->getBody1());
   btCollisionDispatcher::releaseManifold(manifold);

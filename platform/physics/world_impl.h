@@ -81,6 +81,7 @@ struct ColliderSlot {
   bool inWorld = false;  // own object added
   bool dirty = true;     // shape or own object to be rebuilt
   bool trigger = false;
+  bool awakeLoose = false;  // counted in WorldImpl::awakeLoose while in the world
   int layer = 0;
   BodySlot* owner = nullptr;
   BuiltShape built;
@@ -239,18 +240,40 @@ class Solver final : public btSequentialImpulseConstraintSolver {
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-                btCollisionConfiguration* configuration);
+                btCollisionConfiguration* configuration, uint64_t& changes);
   const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const {
     return m_predictiveManifolds;
   }
   void synchronizeMotionStates() override;
   // Every body in the world (this game's bodies all move or are kinematic).
   const btAlignedObjectArray<btRigidBody*>& movingBodies() const { return m_nonStaticRigidBodies; }
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+  void removeCollisionObject(btCollisionObject* object) override;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
+  void addConstraint(btTypedConstraint* constraint, bool disableCollisions) override;
+  void removeConstraint(btTypedConstraint* constraint) override;
   void clearForces() override;
+  void applyGravity() override;
+
+  // The next step is one of a world at rest (see WorldImpl::AtRest): nothing runs but what the
+  // broad phase owes (see CatchUpBroadphase).
+  void StepAtRest(bool atRest) { _atRest = atRest; }
+  // A step at rest leaves the broad phase's step (which only re-sorts its trees then) owed, and
+  // whatever comes to the broad phase next takes the steps owed first: an object added, removed
+  // or given new bounds, a query, a step not at rest. Each of them, and nothing else, reads or
+  // changes the trees, so each finds them as Bullet's own steps would have left them.
+  void CatchUpBroadphase();
+  uint64_t broadphaseStepsOwed() const { return _broadphaseOwed; }
+  void UpdateBounds(btCollisionObject* object) {
+    CatchUpBroadphase();
+    updateSingleAabb(object);
+  }
+  // Bodies awake at the end of the last step.
+  int awakeAfterStep() const { return _awakeAfter; }
 
  protected:
+  void internalSingleStepSimulation(btScalar step) override;
   void predictUnconstraintMotion(btScalar step) override;
   void createPredictiveContacts(btScalar step) override;
   void saveKinematicState(btScalar step) override;
@@ -258,6 +281,10 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
  private:
   std::vector<btRigidBody*> _swept;  // this step's bodies with swept collision
+  uint64_t& _changes;                // WorldImpl::changes
+  bool _atRest = false;
+  int _awakeAfter = 0;
+  uint64_t _broadphaseOwed = 0;
 };
 
 class PairFilter final : public btOverlapFilterCallback {
@@ -360,6 +387,11 @@ struct WorldImpl {
   void ReserveContactRoom();
 
   Engine& engine;
+  // Counts every change to what Bullet holds: objects, pairs, manifolds and joints added or
+  // taken out (Bullet's side counts those), and everything game code does to a body or collider
+  // between steps (Disturb). Before the members that count into it.
+  uint64_t changes = 0;
+  void Disturb() { ++changes; }
   btDefaultCollisionConfiguration config;
   Dispatcher dispatcher;
   PairCache pairCache;  // before the broad phase that uses it, and after it goes
@@ -401,6 +433,17 @@ struct WorldImpl {
   // joint waits for.
   uint64_t bodyEpoch = 0;
   bool sleepingAllowed = true;
+  // ---- a world at rest (AtRest) ----
+  // `changes` as the last step ended, when everything was asleep through it; else kRestless.
+  static constexpr uint64_t kRestless = ~0ull;
+  uint64_t restingAt = kRestless;
+  bool AtRest() const;
+  void NoteRest(bool asleepAtStart);
+  bool skipAtRest = true;    // off: every step walks everything, as Bullet's (tests compare the two)
+  uint64_t stepsAtRest = 0;  // steps taken at rest so far
+  // Colliders in the world on Bullet objects of their own that never sleep (those moving with a
+  // body): while there is one, the world is never at rest.
+  size_t awakeLoose = 0;
   // While SyncShapes rebuilds, additions to Bullet wait here (see AddQueued).
   bool queueAdds = false;
   std::vector<ProxyTag*> addQueue;

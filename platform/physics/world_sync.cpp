@@ -95,6 +95,8 @@ void WorldImpl::AddToWorld(ColliderSlot& c) {
   world.addCollisionObject(c.object.get(), group, mask);
   c.inWorld = true;
   c.tag.changedAt = steps;
+  c.awakeLoose = c.object->isActive();
+  awakeLoose += c.awakeLoose;
 }
 
 void WorldImpl::AddToWorld(BodySlot& b) {
@@ -121,6 +123,8 @@ void WorldImpl::RemoveFromWorld(ColliderSlot& c) {
   world.removeCollisionObject(c.object.get());
   c.inWorld = false;
   c.tag.changedAt = steps;
+  awakeLoose -= c.awakeLoose;
+  c.awakeLoose = false;
 }
 
 void WorldImpl::RemoveFromWorld(BodySlot& b) {
@@ -139,6 +143,7 @@ void WorldImpl::RemoveFromWorld(BodySlot& b) {
 void WorldImpl::Sync() {
   if (ownershipDirty) SyncOwnership();
   moves.Take(movedScratch);
+  if (!movedScratch.empty() || !attention.empty()) Disturb();
   // Where most things moved (an animated rig, a level in play) one walk over all is cheaper
   // than sorting out which.
   if (4 * (movedScratch.size() + attention.size()) > colliders.size() + bodies.size()) {
@@ -209,10 +214,12 @@ void WorldImpl::PollCollider(ColliderSlot& c) {
   }
   c.object->setWorldTransform(FrameOf(t) * Offset(c.built.center));
   c.tag.changedAt = steps;
-  if (c.inWorld) world.updateSingleAabb(c.object.get());
+  Disturb();
+  if (c.inWorld) world.UpdateBounds(c.object.get());
 }
 
 void WorldImpl::SyncShapes() {
+  Disturb();
   queueAdds = true;
   // Out of the world first: the old shapes go while being rebuilt.
   for (auto& c : colliders)
@@ -352,6 +359,7 @@ void WorldImpl::RebuildBody(BodySlot& b) {
 
 void WorldImpl::ApplySettings(BodySlot& b) {
   if (!b.body) return;
+  Disturb();
   Rigidbody& rb = *b.component;
   btRigidBody& body = *b.body;
   SettleVelocity(b);  // a body made dynamic moves off with it
@@ -406,6 +414,7 @@ void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
   uint64_t stamp = t.changeStamp();
   if (stamp == b.stamp) return;
   b.stamp = stamp;
+  Disturb();
   btTransform pose = FrameOf(t) * b.CentreFrame();
   b.body->setWorldTransform(pose);
   b.body->activate();
@@ -465,11 +474,12 @@ void WorldImpl::SortBodies() {
 
 void WorldImpl::RefreshBounds() {
   if (!boundsStale) return;
+  if (!bodies.empty()) Disturb();  // predictions caught up, bounds set again
   for (auto& b : bodies) {
     if (!b->inWorld) continue;
     // A dynamic body's bounds reach over its predicted pose too.
     if (PredictionSkipped(*b->body)) CatchUpPrediction(*b);
-    world.updateSingleAabb(b->body.get());
+    world.UpdateBounds(b->body.get());
   }
   boundsStale = false;
 }

@@ -3,13 +3,16 @@
 # committed solution (tests/e2e/data/solutions.json) the frame at which the node build's state
 # hash first parts from the desktop's recording, or "none". The desktop binary replays each one
 # too (it always must).
-#   scripts/web/cross_replay.sh [--levels 1,5,9] [--ci] [--trace] [--libm]
+#   scripts/web/cross_replay.sh [--levels 1,5,9] [--ci] [--trace] [--libm] [--count N]
 #     --levels   which levels (default: all the solutions)
 #     --ci       the node runner of the quicker CI build (build/web-ci) instead of build/web-release
 #     --trace    for each level that parts: both builds trace the state up to that frame
 #                (replay --trace) and the first object and value that differ are shown
-#     --libm     also compare the two C libraries' maths functions over the same arguments
-#                (scripts/web/libm_probe.cpp built with g++ and em++)
+#     --libm     also compare the C libraries' maths functions over the same arguments
+#                (scripts/web/libm_probe.cpp built with g++ and em++): the desktop's glibc with
+#                the browser build's (glibc's routines ahead of musl), with musl alone, and with
+#                itself when it may not choose its FMA builds
+#     --count    with --libm: arguments per function (default 200000)
 # Needs build/release/app/kickback (cmake --preset release && cmake --build --preset release) and
 # the node runner (scripts/web.sh --build-only, with --ci for build/web-ci).
 set -euo pipefail
@@ -19,16 +22,19 @@ levels=""
 kind=release
 trace=0
 libm=0
+count=200000
 while [ $# -gt 0 ]; do
   case "$1" in
     --levels) levels="${2:?--levels needs a list}"; shift 2 ;;
     --ci) kind=ci; shift ;;
     --trace) trace=1; shift ;;
     --libm) libm=1; shift ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --count) count="${2:?--count needs a number}"; shift 2 ;;
+    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "cross_replay.sh: unknown option $1 (see --help)" >&2; exit 64 ;;
   esac
 done
+case "$count" in '' | *[!0-9]*) echo "cross_replay.sh: --count wants a number, not '$count'" >&2; exit 64 ;; esac
 case "$levels" in *[!0-9,]*) echo "cross_replay.sh: --levels wants numbers like 1,5,9, not '$levels'" >&2; exit 64 ;; esac
 
 native=build/release/app/kickback
@@ -87,22 +93,22 @@ done
 
 if [ "$libm" = 1 ]; then
   export NODE_PATH=/usr/share/nodejs
-  g++ -O2 -fno-math-errno -std=c++20 scripts/web/libm_probe.cpp -o "$work/probe"
-  em++ -O2 -fno-math-errno -std=c++20 -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 \
-    scripts/web/libm_probe.cpp -o "$work/probe.js"
-  "$work/probe" "$work/glibc.txt"
-  node "$work/probe.js" "$work/musl.txt"
+  glibc_math=build/web-deps/lib/libglibc_math.a
+  [ -f "$glibc_math" ] || { echo "cross_replay.sh: $glibc_math is missing (scripts/web/deps.sh builds it)" >&2; exit 2; }
+  g++ -O2 -std=c++20 scripts/web/libm_probe.cpp -o "$work/probe"
+  web_flags=(-O2 -std=c++20 -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
+  em++ "${web_flags[@]}" scripts/web/libm_probe.cpp -Wl,--whole-archive "$glibc_math" -Wl,--no-whole-archive \
+    -o "$work/probe_web.js"
+  em++ "${web_flags[@]}" scripts/web/libm_probe.cpp -o "$work/probe_musl.js"
+  # Each writes its results and says whether its sincosf gives what its sinf and cosf give.
   echo
-  echo "the C libraries' functions over the same 200,000 arguments each (results whose bits differ):"
-  python3 - "$work/glibc.txt" "$work/musl.txt" <<'PY'
-import sys
-from collections import Counter
-total, differ = Counter(), Counter()
-with open(sys.argv[1]) as a, open(sys.argv[2]) as b:
-    for ours, theirs in zip(a, b):
-        name = ours.split()[0]
-        total[name] += 1
-        differ[name] += ours != theirs
-print('  ' + ', '.join(f"{name} {differ[name]}" for name in total))
-PY
+  echo "desktop:   $("$work/probe" "$work/desktop.bin" "$count")"
+  echo "no FMA:    $(GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA "$work/probe" "$work/no_fma.bin" "$count")"
+  echo "browser:   $(node "$work/probe_web.js" "$work/web.bin" "$count")"
+  node "$work/probe_musl.js" "$work/musl.bin" "$count" >/dev/null
+  echo "results whose bits differ from the desktop's over the same $count arguments per function:"
+  echo "  the browser build:       $("$work/probe" --compare "$work/desktop.bin" "$work/web.bin")"
+  echo "  emscripten's musl alone: $("$work/probe" --compare "$work/desktop.bin" "$work/musl.bin")"
+  echo "  the desktop without FMA: $("$work/probe" --compare "$work/desktop.bin" "$work/no_fma.bin")"
+  echo "(sin and atan2, in double, are not called by the game or Bullet; the browser keeps musl's)"
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links from their Debian source packages: Bullet and
-# SQLite compiled to WebAssembly, with the header-only libraries beside them, into
+# Builds the libraries the browser build links from their Debian source packages: Bullet, SQLite
+# and glibc's trigonometry compiled to WebAssembly, with the header-only libraries beside them, into
 # build/web-deps (kept between runs; a library is built again only when its stamp is missing).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -66,10 +66,22 @@ copy_headers() {
   touch "$deps/include/headers.stamp"
 }
 
+# Built again whenever its script, patch or shims change.
+build_glibc_math() {
+  local stamp="$deps/lib/libglibc_math.stamp" sum
+  sum=$(cat scripts/web/glibc_math.sh web/glibc_math/*.patch web/glibc_math/*.c web/glibc_math/include/*.h | sha256sum)
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$sum" ] && return
+  scripts/web/glibc_math.sh "$deps"
+  echo "$sum" >"$stamp"
+}
+
 mkdir -p "$deps/build"
 build_bullet &
 bullet=$!
+build_glibc_math &
+glibc_math=$!
 build_sqlite
 copy_headers
 wait "$bullet"
+wait "$glibc_math"
 echo "web deps: ready in $deps"
