@@ -29,6 +29,8 @@ extern "C" {
 int kb_page_query_int(const char* name, int fallback);
 void kb_page_save_data();
 double kb_page_modified_ms(const char* path);
+double kb_page_canvas_left();
+double kb_page_canvas_top();
 void kb_page_console_line(const char* line);
 void kb_page_started();
 }
@@ -148,7 +150,11 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
   const TouchPhase phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN   ? TouchPhase::Down
                            : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? TouchPhase::Move
                                                                 : TouchPhase::Up;
-  page.presenter->Touch(*page.loop->engine(), 0, phase, event->targetX, event->targetY);
+  // Placed on the canvas from the window's corner: the button's release is heard on the whole
+  // window (let go beside the canvas, it still ends the press), and on a wide screen the canvas
+  // stands away from the window's left edge.
+  page.presenter->Touch(*page.loop->engine(), 0, phase, event->clientX - kb_page_canvas_left(),
+                        event->clientY - kb_page_canvas_top());
   return EM_TRUE;
 }
 

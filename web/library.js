@@ -114,6 +114,9 @@ mergeInto(LibraryManager.library, {
       return -1;
     }
   },
+  // Where the canvas stands in the window, in CSS pixels.
+  kb_page_canvas_left: function() { return Module.canvas.getBoundingClientRect().left; },
+  kb_page_canvas_top: function() { return Module.canvas.getBoundingClientRect().top; },
   // F11: the page full screen and back. Called from the key's own event, so the browser takes
   // it as the player's request.
   kb_page_toggle_fullscreen: function() {

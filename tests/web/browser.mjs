@@ -12,11 +12,18 @@ import puppeteer from 'puppeteer-core';
 
 export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const kPhone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+// A desktop browser's window, wider than the game's portrait.
+export const kDesktop = {width: 1600, height: 900, deviceScaleFactor: 1, isMobile: false, hasTouch: false};
+const kUserAgents = {
+  phone: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) Mobile Safari/537.36',
+  desktop: 'Mozilla/5.0 (X11; Linux x86_64) Chrome/140 Safari/537.36',
+};
 export const kSeed = 1;
 // The headless runner's screen, which the committed solutions were recorded on.
 const kRecordedScreen = {width: 1080, height: 1920};
 
-function startServer() {
+// The page's server (scripts/web/serve.py) on a free port: {server, address}.
+export function startServer() {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', [join(root, 'scripts/web/serve.py'), '--port', '0'],
                          {stdio: ['ignore', 'pipe', 'inherit']});
@@ -72,9 +79,10 @@ export function useBrowser() {
   return env;
 }
 
-// A phone-sized page in `context`. `beforeLoad`: a function run in the page before its own
-// scripts, at every load (a stand-in for something the browser would do, given `arg`).
-export async function openPage(env, context, {beforeLoad, arg, console: lines} = {}) {
+// A phone-sized page in `context` (or the screen `viewport`: kDesktop). `beforeLoad`: a function
+// run in the page before its own scripts, at every load (a stand-in for something the browser
+// would do, given `arg`).
+export async function openPage(env, context, {beforeLoad, arg, console: lines, viewport = kPhone} = {}) {
   const page = await context.newPage();
   // The tab in front, as a player's is (a tab left behind by another test would not draw).
   await page.bringToFront();
@@ -83,7 +91,7 @@ export async function openPage(env, context, {beforeLoad, arg, console: lines} =
     if (m.type() === 'error') env.problems.push(`console: ${m.text()}`);
   });
   page.on('pageerror', (e) => env.problems.push(`page: ${e.message}`));
-  await page.emulate({viewport: kPhone, userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) Mobile Safari/537.36'});
+  await page.emulate({viewport, userAgent: viewport.hasTouch ? kUserAgents.phone : kUserAgents.desktop});
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad, arg);
   return page;
 }

@@ -8,7 +8,7 @@ import {after, before, describe, test} from 'node:test';
 
 import * as web from './browser.mjs';
 
-const {kPhone} = web;
+const {kDesktop, kPhone} = web;
 
 const env = web.useBrowser();
 const openPage = (context) => web.openPage(env, context);
@@ -116,6 +116,45 @@ describe('the page on a phone', () => {
     assert.ok(stats.stack.blocks > 0.005, `the multiplier stack is in view: ${JSON.stringify(stats.stack)}`);
     assert.ok(stats.stack.blocksLeft > 0.15 && stats.stack.blocksRight < 0.85,
               `the stack stands clear of the screen's sides: ${JSON.stringify(stats.stack)}`);
+  });
+});
+
+describe('the page in a wide desktop window', () => {
+  let context, page;
+  before(async () => {
+    context = await env.browser.createBrowserContext();
+    page = await web.openPage(env, context, {viewport: web.kDesktop});
+    await load(page);
+  });
+  after(() => context.close());
+
+  test('the game is a portrait in the middle, with its loading bar on it, at the window\'s pixels', async () => {
+    const seen = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas'), box = canvas.getBoundingClientRect();
+      const bar = document.getElementById('loading').style;
+      return {box: {left: box.left, right: box.right, top: box.top, bottom: box.bottom}, pixels: [canvas.width, canvas.height],
+              bar: {left: parseFloat(bar.left), right: innerWidth - parseFloat(bar.right)}, window: [innerWidth, innerHeight],
+              scrolls: document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight};
+    });
+    const {box, window: [width, height]} = seen;
+    assert.equal(box.top, 0);
+    assert.equal(box.bottom, height);
+    assert.ok(Math.abs((box.right - box.left) / height - 9 / 16) < 0.01, `a 9:16 portrait: ${JSON.stringify(seen)}`);
+    assert.ok(Math.abs(box.left - (width - box.right)) <= 1, `in the middle: ${JSON.stringify(seen)}`);
+    assert.deepEqual(seen.pixels, [box.right - box.left, height], 'drawn at the window\'s own pixels');
+    assert.ok(seen.bar.left >= box.left && seen.bar.right <= box.right, `the loading bar on the game: ${JSON.stringify(seen)}`);
+    assert.equal(seen.scrolls, false, 'nothing to scroll');
+  });
+
+  test('the mouse is a finger: a click on the start button starts level 1, and a click fires', async () => {
+    const at = await startPoint(page);
+    await page.mouse.click(at.x, at.y);
+    await page.waitForFunction(() => Module.kickback.report().level_state === 'InPlay', {timeout: 10000, polling: 'raf'});
+    const first = await report(page);
+    await untilFrame(page, (await frames(page)) + 15);
+    await page.mouse.click(kDesktop.width / 2, kDesktop.height * 0.7);
+    await untilFrame(page, (await frames(page)) + 10);
+    assert.equal((await report(page)).shots - first.shots, 1);
   });
 });
 
