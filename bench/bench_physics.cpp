@@ -22,6 +22,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/world_impl.h"
 #include "run_folder.h"
 
 namespace {
@@ -271,6 +272,29 @@ void AllAsleepStep(benchmark::State& state) {
   state.counters["ratio_10000_to_1000"] = us[10000] / us[1000];
 }
 BENCHMARK(AllAsleepStep)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 10,000 boxes at rest for 200 steps, then one is pushed: the step after it. A world at rest
+// leaves its broad phase's re-sorting of the settled boxes owed, and that step takes it all; a
+// world that walks every step (as Bullet does) spreads it over the steps after they settle.
+void WakeAfterRest(benchmark::State& state) {
+  std::map<bool, double> us;
+  for (auto _ : state) {
+    for (const bool skip : {true, false}) {
+      us[skip] = LeastOf(3, [&] {
+        RestingBoxes scene(10000, DataFolder().path());
+        scene.world->impl().skipAtRest = skip;
+        for (int i = 0; i < 200; ++i) scene.world->PhysicsStep(kStep);
+        scene.boxes[5000]->GetComponent<kb::Rigidbody>()->AddForce({0, 2, 0}, kb::ForceMode::Impulse);
+        const auto t0 = std::chrono::steady_clock::now();
+        scene.world->PhysicsStep(kStep);
+        return Micros(std::chrono::steady_clock::now() - t0).count();
+      });
+    }
+  }
+  state.counters["first_step_ms_at_rest_skipped"] = us[true] / 1000;
+  state.counters["first_step_ms_every_step_walked"] = us[false] / 1000;
+}
+BENCHMARK(WakeAfterRest)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

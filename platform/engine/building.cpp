@@ -64,6 +64,7 @@ void Core::RemoveFromParentOrScene(GameObject& object) {
   if (t._parent) {
     std::erase(t._parent->_children, &t);
     t._parent = nullptr;
+    ++Transform::_ancestryChanges;
     t.Touch();  // its world placement is now its local one
   } else if (object._scene) {
     object._scene->RemoveRoot(object);

@@ -95,6 +95,10 @@ class Transform final : public Component {
 
   ~Transform() override;
 
+  // Counts every change of parent anywhere (re-parenting, leaving a parent): whatever was worked
+  // out from an object's chain of parents holds while this stays the same.
+  static uint64_t ancestryChanges() { return _ancestryChanges; }
+
   // Bumped on every change of placement here or above; physics uses it to see moved objects.
   uint64_t changeStamp() const {
     if (_stampUnread) NoteStampRead();
@@ -144,6 +148,7 @@ class Transform final : public Component {
   mutable Quaternion _worldRotation;
   mutable Vector3 _worldScale;
   MoveWatcher* _watchers = nullptr;  // told of each move here or above (see MoveWatch)
+  static uint64_t _ancestryChanges;
 };
 
 class GameObject final : public Object {

@@ -11,6 +11,8 @@ using internal::Core;
 
 KB_REGISTER(Transform, s) {}
 
+uint64_t Transform::_ancestryChanges = 0;
+
 namespace {
 uint64_t lastStamp = 0;
 
@@ -154,6 +156,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   Core::RemoveFromParentOrScene(object);
   _parent = parent;
+  ++_ancestryChanges;
   if (parent) {
     parent->_children.push_back(this);
   } else {

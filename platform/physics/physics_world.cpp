@@ -134,6 +134,8 @@ btDefaultCollisionConstructionInfo CollisionPools() {
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = kPooled;
   info.m_defaultMaxCollisionAlgorithmPoolSize = kPooled;
+  // Every pooled element must hold any algorithm the dispatcher makes, the trigger pairs' too.
+  info.m_customCollisionAlgorithmMaxElementSize = TriggerAlgorithmSize();
   return info;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "platform/physics/world_impl.h"
@@ -182,7 +183,9 @@ void GeneralTest(const btConvexShape& a, const btTransform& ta, const btConvexSh
 namespace {
 
 // The manifold holds one point while the shapes touch (within the contact threshold, as for any
-// pair) and none once they part: it is cleared before each test, so nothing stale lingers.
+// pair) and none once they part: it is cleared before each test, so nothing stale lingers. Only
+// this algorithm writes it (a trigger's manifold never reaches the solver), so a test skipped
+// because neither side changed leaves it exactly as a test run again would.
 class TriggerOverlapAlgorithm final : public btActivatingCollisionAlgorithm {
  public:
   TriggerOverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
@@ -196,10 +199,14 @@ class TriggerOverlapAlgorithm final : public btActivatingCollisionAlgorithm {
 
   void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                         const btDispatcherInfo&, btManifoldResult* result) override {
-    result->setPersistentManifold(_manifold);
-    _manifold->clearManifold();
     const btTransform& ta = a->getWorldTransform();
     const btTransform& tb = b->getWorldTransform();
+    // The same shapes at the very same places as at the last test (a step between two frames,
+    // or a resting pair): the test would give the same answer and leave the manifold as it is.
+    if (_tested && SameInputs(a, b)) return;
+    Remember(a, b);
+    result->setPersistentManifold(_manifold);
+    _manifold->clearManifold();
     switch (DirectTest(a->getCollisionShape(), ta, b->getCollisionShape(), tb,
                        _manifold->getContactBreakingThreshold())) {
       case Touch::Yes: {
@@ -229,7 +236,26 @@ class TriggerOverlapAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
  private:
+  // Compared as bits: a value that merely compares equal (-0 and +0) is tested again.
+  bool SameInputs(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) const {
+    return a->getCollisionShape() == _shapeA && b->getCollisionShape() == _shapeB &&
+           std::memcmp(&a->getWorldTransform(), _placeA, sizeof _placeA) == 0 &&
+           std::memcmp(&b->getWorldTransform(), _placeB, sizeof _placeB) == 0;
+  }
+  void Remember(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
+    _tested = true;
+    _shapeA = a->getCollisionShape();
+    _shapeB = b->getCollisionShape();
+    std::memcpy(_placeA, &a->getWorldTransform(), sizeof _placeA);
+    std::memcpy(_placeB, &b->getWorldTransform(), sizeof _placeB);
+  }
+
   btPersistentManifold* _manifold;
+  bool _tested = false;
+  const btCollisionShape* _shapeA = nullptr;
+  const btCollisionShape* _shapeB = nullptr;
+  unsigned char _placeA[sizeof(btTransform)];
+  unsigned char _placeB[sizeof(btTransform)];
 };
 
 bool IsTrigger(const btCollisionObjectWrapper* w) {
@@ -250,6 +276,10 @@ void Dispatcher::releaseManifold(btPersistentManifold* manifold) {
   _world.MarkChanged(manifold->getBody0());
   _world.MarkChanged(manifold->getBody1());
   btCollisionDispatcher::releaseManifold(manifold);
+}
+
+int TriggerAlgorithmSize() {
+  return static_cast<int>(sizeof(TriggerOverlapAlgorithm));
 }
 
 btCollisionAlgorithm* Dispatcher::findAlgorithm(const btCollisionObjectWrapper* a,

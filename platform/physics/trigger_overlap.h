@@ -21,6 +21,11 @@ Touch DirectTest(const btCollisionShape* a, const btTransform& ta, const btColli
 void GeneralTest(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb,
                  btScalar gap, btDiscreteCollisionDetectorInterface::Result& out);
 
+// The room a trigger pair's algorithm needs in Bullet's pool of pair algorithms. Bullet sizes the
+// pool's elements for its own algorithms and fills a smaller element without a word: in the
+// browser build (4-byte pointers) its elements are smaller than this algorithm.
+int TriggerAlgorithmSize();
+
 struct WorldImpl;
 
 // Also tells the world of every contact manifold it makes or releases (see ProxyTag::changedAt).

@@ -84,6 +84,7 @@ struct ColliderSlot {
   bool awakeLoose = false;  // counted in WorldImpl::awakeLoose while in the world
   int layer = 0;
   BodySlot* owner = nullptr;
+  uint64_t ownerFoundAt = ~0ull;  // Transform::ancestryChanges() when the owner was last looked up
   BuiltShape built;
   std::unique_ptr<btCollisionObject> object;  // own Bullet object (static or trigger)
   WorldImpl* world = nullptr;
@@ -104,8 +105,9 @@ struct BodySlot {
   bool kinematic = false;  // as last built (flags and pair rules follow it)
   bool dirty = true;       // shape, mass properties and flags to be rebuilt
   bool dampingDirty = true;
-  bool attended = false;  // in WorldImpl::attention
-  int depth = 0;          // hierarchy depth: parents are written back before children
+  bool attended = false;          // in WorldImpl::attention
+  int depth = 0;                  // hierarchy depth: parents are written back before children
+  uint64_t depthFoundAt = ~0ull;  // Transform::ancestryChanges() when the depth was last counted
   std::unique_ptr<btRigidBody> body;
   size_t index = 0;  // in WorldImpl::bodies
   WorldImpl* world = nullptr;

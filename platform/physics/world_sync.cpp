@@ -198,7 +198,13 @@ void WorldImpl::PollCollider(ColliderSlot& c) {
   if (stamp == c.stamp) return;
   c.stamp = stamp;
   bool onOwnersObject = c.owner && &c.owner->component->gameObject() == &go;
-  BodySlot* owner = onOwnersObject ? c.owner : FindOwner(*c.component);
+  // The owner changes with the chain of parents, or with bodies made or gone (SyncOwnership
+  // looks at every collider then).
+  BodySlot* owner = c.owner;
+  if (!onOwnersObject && c.ownerFoundAt != Transform::ancestryChanges()) {
+    owner = FindOwner(*c.component);
+    c.ownerFoundAt = Transform::ancestryChanges();
+  }
   if (owner != c.owner) {
     if (c.owner) MarkBodyDirty(*c.owner);
     SetOwner(c, owner);
@@ -424,10 +430,13 @@ void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
     SetPredictionSkipped(*b.body, false);
   }
   boundsStale = true;
-  int depth = DepthOf(t);
-  if (depth != b.depth) {
-    b.depth = depth;
-    bodiesUnsorted = true;
+  // The depth changes only with the chain of parents.
+  if (b.depthFoundAt != Transform::ancestryChanges()) {
+    b.depthFoundAt = Transform::ancestryChanges();
+    if (const int depth = DepthOf(t); depth != b.depth) {
+      b.depth = depth;
+      bodiesUnsorted = true;
+    }
   }
 }
 

@@ -11,7 +11,9 @@
 #     --libm     also compare the C libraries' maths functions over the same arguments
 #                (scripts/web/libm_probe.cpp built with g++ and em++): the desktop's glibc with
 #                the browser build's (glibc's routines ahead of musl), with musl alone, and with
-#                itself when it may not choose its FMA builds
+#                itself when it may not choose its FMA builds; over sampled arguments and over
+#                every distinct one the desktop's replays of these levels pass (caught with
+#                scripts/web/libm_args.c loaded into the desktop game)
 #     --count    with --libm: arguments per function (default 200000)
 # Needs build/release/app/kickback (cmake --preset release && cmake --build --preset release) and
 # the node runner (scripts/web.sh --build-only, with --ci for build/web-ci).
@@ -30,7 +32,7 @@ while [ $# -gt 0 ]; do
     --trace) trace=1; shift ;;
     --libm) libm=1; shift ;;
     --count) count="${2:?--count needs a number}"; shift 2 ;;
-    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "cross_replay.sh: unknown option $1 (see --help)" >&2; exit 64 ;;
   esac
 done
@@ -96,7 +98,8 @@ if [ "$libm" = 1 ]; then
   glibc_math=build/web-deps/lib/libglibc_math.a
   [ -f "$glibc_math" ] || { echo "cross_replay.sh: $glibc_math is missing (scripts/web/deps.sh builds it)" >&2; exit 2; }
   g++ -O2 -std=c++20 scripts/web/libm_probe.cpp -o "$work/probe"
-  web_flags=(-O2 -std=c++20 -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
+  gcc -O2 -shared -fPIC scripts/web/libm_args.c -o "$work/libm_args.so" -ldl
+  web_flags=(-O2 -std=c++20 -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1)
   em++ "${web_flags[@]}" scripts/web/libm_probe.cpp -Wl,--whole-archive "$glibc_math" -Wl,--no-whole-archive \
     -o "$work/probe_web.js"
   em++ "${web_flags[@]}" scripts/web/libm_probe.cpp -o "$work/probe_musl.js"
@@ -111,4 +114,18 @@ if [ "$libm" = 1 ]; then
   echo "  emscripten's musl alone: $("$work/probe" --compare "$work/desktop.bin" "$work/musl.bin")"
   echo "  the desktop without FMA: $("$work/probe" --compare "$work/desktop.bin" "$work/no_fma.bin")"
   echo "(sin and atan2, in double, are not called by the game or Bullet; the browser keeps musl's)"
+
+  for file in "$work"/level*.json; do
+    KB_LIBM_ARGS="$work/args_all.txt" LD_PRELOAD="$work/libm_args.so" "$native" replay "$file" >/dev/null 2>&1
+  done
+  sort -u "$work/args_all.txt" >"$work/args.txt"
+  "$work/probe" --given "$work/args.txt" "$work/given_desktop.bin"
+  node "$work/probe_web.js" --given "$work/args.txt" "$work/given_web.bin"
+  node "$work/probe_musl.js" --given "$work/args.txt" "$work/given_musl.bin"
+  echo
+  echo "the $(wc -l <"$work/args.txt") distinct arguments the desktop's replays pass:" \
+    "$(cut -d' ' -f1 "$work/args.txt" | sort | uniq -c | awk '{printf "%s%s %s", n++ ? ", " : "", $2, $1}')"
+  echo "results whose bits differ from the desktop's for those:"
+  echo "  the browser build:       $("$work/probe" --compare "$work/given_desktop.bin" "$work/given_web.bin")"
+  echo "  emscripten's musl alone: $("$work/probe" --compare "$work/given_desktop.bin" "$work/given_musl.bin")"
 fi

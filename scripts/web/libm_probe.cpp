@@ -5,6 +5,8 @@
 //   libm_probe --compare A B    per function: how many results differ between two such files
 //   libm_probe --every NAME     a hash of NAME's results for every float that is not a NaN (a
 //                               NaN result counts as one value): minutes, for one function each
+//   libm_probe --given ARGS OUT the results for the arguments in ARGS (lines "name x [y]" in hex,
+//                               as scripts/web/libm_args.c notes them in the running game)
 // The file: per function a line "name size count" and then count results of size bytes each.
 // The arguments cover the ranges the game and Bullet call them with (half angles, whole turns,
 // unit values near the ends of their range, the camera's field of view, powers of a kept share).
@@ -198,6 +200,12 @@ int Every(const char* name) {
       {"sinf", [](float x, float* out) { out[0] = out[1] = sin_f(x); }},
       {"cosf", [](float x, float* out) { out[0] = out[1] = cos_f(x); }},
       {"sincosf", [](float x, float* out) { sincos_f(x, &out[0], &out[1]); }},
+      // Hashes as sincosf does when both agree with it.
+      {"sinf+cosf",
+       [](float x, float* out) {
+         out[0] = sin_f(x);
+         out[1] = cos_f(x);
+       }},
       {"tanf", [](float x, float* out) { out[0] = out[1] = tan_f(x); }},
       {"asinf", [](float x, float* out) { out[0] = out[1] = asin_f(x); }},
       {"acosf", [](float x, float* out) { out[0] = out[1] = acos_f(x); }},
@@ -229,16 +237,77 @@ int Every(const char* name) {
   return 64;
 }
 
+float FromBits(const std::string& hex) {
+  const uint32_t word = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
+  float f;
+  std::memcpy(&f, &word, 4);
+  return f;
+}
+
+int Given(const char* args_path, const char* out_path) {
+  std::FILE* in = std::fopen(args_path, "r");
+  if (!in) {
+    std::fprintf(stderr, "libm_probe: cannot read %s\n", args_path);
+    return 1;
+  }
+  struct Calls {
+    const char* name;
+    size_t size;
+    std::vector<std::pair<float, float>> args;
+  };
+  std::vector<Calls> calls = {{"sinf", 4, {}},  {"cosf", 4, {}},  {"sincosf", 8, {}}, {"tanf", 4, {}},
+                              {"asinf", 4, {}}, {"acosf", 4, {}}, {"atanf", 4, {}},   {"atan2f", 4, {}},
+                              {"expf", 4, {}},  {"exp2f", 4, {}}, {"log2f", 4, {}},   {"powf", 4, {}}};
+  char name[32], x[16], y[16];
+  char line[128];
+  long number = 0;
+  while (std::fgets(line, sizeof line, in)) {
+    ++number;
+    const int fields = std::sscanf(line, "%31s %15s %15s", name, x, y);
+    Calls* found = nullptr;
+    for (Calls& c : calls) found = std::strcmp(c.name, name) == 0 ? &c : found;
+    if (fields < 2 || !found) {
+      std::fprintf(stderr, "libm_probe: %s line %ld is not \"name x [y]\"\n", args_path, number);
+      return 1;
+    }
+    found->args.emplace_back(FromBits(x), fields == 3 ? FromBits(y) : 0.0f);
+  }
+  std::fclose(in);
+  std::FILE* out = std::fopen(out_path, "wb");
+  if (!out) return 1;
+  for (const Calls& c : calls) {
+    std::fprintf(out, "%s %zu %zu\n", c.name, c.size, c.args.size());
+    for (const auto& [a, b] : c.args) {
+      float r[2] = {0.0f, 0.0f};
+      const std::string n = c.name;
+      if (n == "sinf") r[0] = sin_f(a);
+      if (n == "cosf") r[0] = cos_f(a);
+      if (n == "sincosf") sincos_f(a, &r[0], &r[1]);
+      if (n == "tanf") r[0] = tan_f(a);
+      if (n == "asinf") r[0] = asin_f(a);
+      if (n == "acosf") r[0] = acos_f(a);
+      if (n == "atanf") r[0] = atan_f(a);
+      if (n == "atan2f") r[0] = atan2_f(a, b);
+      if (n == "expf") r[0] = exp_f(a);
+      if (n == "exp2f") r[0] = exp2_f(a);
+      if (n == "log2f") r[0] = log2_f(a);
+      if (n == "powf") r[0] = pow_f(a, b);
+      std::fwrite(r, 1, c.size, out);
+    }
+  }
+  return std::fclose(out) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--compare") == 0) return Compare(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--every") == 0) return Every(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--given") == 0) return Given(argv[2], argv[3]);
   if (argc == 2 || argc == 3) {
     const long count = argc == 3 ? std::atol(argv[2]) : kDefaultCount;
     if (count > 0) return Write(argv[1], count);
   }
-  std::fprintf(stderr,
-               "usage: libm_probe OUT [COUNT] | libm_probe --compare A B | libm_probe --every NAME\n");
+  std::fprintf(stderr, "usage: libm_probe OUT [COUNT] | --compare A B | --every NAME | --given ARGS OUT\n");
   return 64;
 }

@@ -27,7 +27,7 @@ async function replay(level) {
   const file = join(work, `level${level.level}.json`);
   writeFileSync(file, JSON.stringify(level.replay));
   // A replay that parts exits with an error; its output says where.
-  const {stdout} = await run('node', [runner, 'replay', file], {maxBuffer: 1 << 24}).catch((error) => error);
+  const {stdout} = await run(process.execPath, [runner, 'replay', file], {maxBuffer: 1 << 24}).catch((error) => error);
   return stdout.replace(/\x1B\[K/g, '').split(/[\r\n]/).filter((line) => line.includes('Replayed')).pop() ?? stdout.slice(-200);
 }
 

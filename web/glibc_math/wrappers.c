@@ -27,3 +27,7 @@ float atan2f(float y, float x) {
   if (__builtin_expect(z == 0.0f && y != 0.0f && isfinite(x), 0)) errno = ERANGE;
   return z;
 }
+
+/* e_expf.c is built as kb_glibc_expf (its own aliases are glibc's versioned symbols). */
+float kb_glibc_expf(float);
+float expf(float x) { return kb_glibc_expf(x); }

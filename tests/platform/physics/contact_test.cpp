@@ -243,6 +243,30 @@ TEST_F(Contacts, AColliderOnAChildJoinsItsParentsBody) {
   EXPECT_EQ(world().bodyCount(), 0);
 }
 
+// A collider standing alone that is put under a body in play becomes that body's, and standing
+// alone again once it is taken out: the move that re-parenting makes is where the change is seen.
+TEST_F(Contacts, AColliderPutUnderABodyJoinsItAndLeavesWhenTakenOut) {
+  Ground();
+  GameObject& body = Object("Body", {0, 3, 0});
+  auto& rb = body.AddComponent<Rigidbody>();
+  GameObject& foot = Object("Foot", {0, 2, 0});
+  BoxCollider& footBox = AddBox(foot, Vector3::one());
+  Steps(1);
+  EXPECT_EQ(footBox.attachedRigidbody(), nullptr);
+
+  foot.transform().SetParent(&body.transform());
+  Steps(300);
+  EXPECT_EQ(footBox.attachedRigidbody(), &rb);
+  EXPECT_NEAR(foot.transform().position().y, 0.5f, 0.02f) << "the body rests on its new box";
+  EXPECT_NEAR(body.transform().position().y, 1.5f, 0.02f);
+
+  foot.transform().SetParent(nullptr);
+  Steps(60);
+  EXPECT_EQ(footBox.attachedRigidbody(), nullptr);
+  EXPECT_NEAR(foot.transform().position().y, 0.5f, 1e-4f) << "the box stays where it was left";
+  EXPECT_LT(body.transform().position().y, 0.0f) << "the body, without a box, falls through the ground";
+}
+
 // A body inside a body: its colliders (a solid and a trigger) are its own; when it goes, they
 // join the body above; and a collider taken out meanwhile leaves neither body's list wrong.
 TEST_F(Contacts, ARemovedBodysCollidersJoinTheBodyAbove) {

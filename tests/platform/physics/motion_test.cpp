@@ -195,6 +195,18 @@ TEST_F(Motion, FrozenAxesTakeNoMotion) {
   EXPECT_NEAR(rb.position().x, 0.0f, 1e-6);
 }
 
+// Bodies are written back parents first: a body put under another in play is written after it
+// from then on, else the parent's write would carry the child's fresh pose along once more.
+TEST_F(Motion, ABodyPutUnderAnotherInPlayIsWrittenBackAfterIt) {
+  Rigidbody& child = DynamicBox("Child", {2, 10, 0});  // made first: first in the list
+  Rigidbody& parent = DynamicBox("Parent", {0, 10, 0});
+  Steps(1);
+  child.transform().SetParent(&parent.transform());
+  Steps(60);
+  // Both fall alike: the child keeps its place beside the parent.
+  ExpectNear(child.transform().position() - parent.transform().position(), {2, 0, 0}, 1e-3f);
+}
+
 TEST_F(Motion, AKinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
   Ground();
   Rigidbody& pushed = DynamicBox("Pushed", {0, 0.5f, 0});

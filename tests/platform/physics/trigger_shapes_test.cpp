@@ -1,5 +1,6 @@
 // Trigger volumes and the boxes, spheres and capsules that come near them: the volume hears what touches
 // it, turned any way, and nothing that is merely inside its bounding box.
+#include <cmath>
 #include <ostream>
 
 #include "physics_fixture.h"
@@ -88,6 +89,62 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 1.15f, 0},
                  true}),
     ByName());
+
+// A pair is tested again only when something about it changed: moving either side alone, one
+// small step at a time, must still be heard as it crosses, going in and coming out. The sphere
+// comes at the volume's corner along the diagonal, where their bounds meet well before they
+// touch, so the pair is tested several times before it touches and after it parts.
+struct CrossingCase {
+  const char* name;
+  bool volumeMoves;  // else the visitor moves and the volume stays
+};
+
+void PrintTo(const CrossingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TriggerCrossing : public PhysicsFixture, public ::testing::WithParamInterface<CrossingCase> {};
+
+TEST_P(TriggerCrossing, EitherSideMovingAloneIsHeardAtTheCorner) {
+  GameObject& volume = Object("Volume", {0, 0, 0});
+  AddBox(volume, {2, 2, 2}).SetIsTrigger(true);
+  ContactRecorder& heard = Record(volume);
+  GameObject& visitor = Object("Visitor", {2.2f, 2.2f, 0});
+  visitor.AddComponent<SphereCollider>().SetRadius(0.5f);
+  visitor.AddComponent<Rigidbody>().SetIsKinematic(true);
+  Transform& moved = GetParam().volumeMoves ? volume.transform() : visitor.transform();
+  // 0.02 a step along the diagonal, towards the other side.
+  const Vector3 step = Vector3(1, 1, 0) * (GetParam().volumeMoves ? 0.0141f : -0.0141f);
+  const auto gap = [&] {
+    return (visitor.transform().position() - volume.transform().position() - Vector3(1, 1, 0)).magnitude() -
+           0.5f;
+  };
+  Steps(2);
+  // Each move is followed by two steps, the second with nothing moved, as between two frames.
+  for (int i = 0; i < 100 && heard.Count(Kind::TriggerEnter) == 0; ++i) {
+    moved.SetPosition(moved.position() + step);
+    Steps(2);
+    if (heard.Count(Kind::TriggerEnter) == 0) {
+      EXPECT_GT(gap(), -0.05f) << "step " << i << ": inside, not heard";
+    }
+  }
+  ASSERT_EQ(heard.Count(Kind::TriggerEnter), 1);
+  EXPECT_LT(gap(), 0.05f) << "heard while still apart";
+  for (int i = 0; i < 100 && heard.Count(Kind::TriggerExit) == 0; ++i) {
+    moved.SetPosition(moved.position() - step);
+    Steps(2);
+    if (heard.Count(Kind::TriggerExit) == 0) {
+      EXPECT_LT(gap(), 0.05f) << "step " << i << ": apart, still inside";
+    }
+  }
+  EXPECT_EQ(heard.Count(Kind::TriggerExit), 1);
+  EXPECT_GT(gap(), -0.05f) << "left while still inside";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, TriggerCrossing,
+                         ::testing::Values(CrossingCase{"TheVisitorMoves", false},
+                                           CrossingCase{"TheVolumeMoves", true}),
+                         ByName());
 
 }  // namespace
 }  // namespace kb::testing

@@ -20,5 +20,7 @@
 #define __math_oflowf kb_glibc_math_oflowf
 #define __math_uflowf kb_glibc_math_uflowf
 #define __math_may_uflowf kb_glibc_math_may_uflowf
+/* musl's exp2f reads a table of this name laid out otherwise: ours must not stand in for it. */
+#define __exp2f_data kb_glibc_exp2f_data
 
 #endif
