@@ -175,7 +175,8 @@ class AtRest : public PhysicsFixture {
     return c;
   }
 
-  // Steps until everything sleeps, then `rest` more, and records the state after each step.
+  // Steps until everything sleeps (new bodies join the world at the first step), then `rest`
+  // more, and records the state after each step.
   void Settle(Traces& trace, int rest) {
     for (int i = 0; i < 1000 && (i == 0 || world().awakeBodyCount() > 0); ++i) Trace(trace);
     Trace(trace, rest);
@@ -235,9 +236,9 @@ class Disturbed : public AtRest, public ::testing::WithParamInterface<Disturbanc
     GetParam().poke(c);
     Trace(run.trace, 200);
     run.heard = Heard(c);
-    run.stepsAtRest = world().impl().stepsAtRest;
-    world().impl().world.CatchUpBroadphase();
-    run.broadphaseAtEnd = BroadphaseState(world().impl().broadphase);
+    run.stepsAtRest = w.stepsAtRest;
+    w.world.CatchUpBroadphase();
+    run.broadphaseAtEnd = BroadphaseState(w.broadphase);
     return run;
   }
 };
