@@ -62,9 +62,16 @@ struct Header {
 class Pool {
  public:
   Pool() {
+#ifdef __EMSCRIPTEN__
+    // From the heap as it is: the browser's mmap would zero all of it first, and blocks are
+    // handed out as they are, like malloc's.
+    void* range = std::aligned_alloc(kAlignment, kReservedBytes);
+    if (!range) return;
+#else
     void* range = mmap(nullptr, kReservedBytes, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (range == MAP_FAILED) return;
+#endif
     _begin = static_cast<char*>(range);
     _end = _begin + kReservedBytes;
     _next = _begin;
