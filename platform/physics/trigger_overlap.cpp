@@ -118,8 +118,14 @@ Touch CapsuleBoxTouch(const btCapsuleShape& capsule, const btTransform& c, const
   if (c.getOrigin() == b.getOrigin()) return Touch::Unknown;
   const btTransform local = b.inverseTimes(c);
   const btVector3 half = local.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
-  const btScalar distance = std::sqrt(SegmentBoxDistance2(local.getOrigin() + half, local.getOrigin() - half,
-                                                          box.getHalfExtentsWithoutMargin()));
+  const btVector3 p = local.getOrigin() + half, q = local.getOrigin() - half;
+  const btVector3 core = box.getHalfExtentsWithoutMargin();
+  // Both ends within the core (a limb inside a character's volume): so is all between, and the
+  // distance is the 0 the piecewise search below would find.
+  const auto within = [&](const btVector3& v) {
+    return std::fabs(v[0]) <= core[0] && std::fabs(v[1]) <= core[1] && std::fabs(v[2]) <= core[2];
+  };
+  const btScalar distance = within(p) && within(q) ? btScalar(0) : std::sqrt(SegmentBoxDistance2(p, q, core));
   const btScalar reach = capsule.getMargin() + box.getMargin() + gap;
   if (distance < reach - kUndecidedBand) return Touch::Yes;
   if (distance > reach + kUndecidedBand) return Touch::No;
