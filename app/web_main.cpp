@@ -28,6 +28,9 @@ extern "C" {
 // web/shell.html
 int kb_page_query_int(const char* name, int fallback);
 void kb_page_save_data();
+double kb_page_modified_ms(const char* path);
+double kb_page_canvas_left();
+double kb_page_canvas_top();
 void kb_page_console_line(const char* line);
 void kb_page_started();
 }
@@ -43,7 +46,7 @@ struct Page {
   kb::app::HeadlessRun run;
   std::optional<kb::app::WebPresenter> presenter;
   std::optional<kb::app::RunLoop> loop;
-  std::map<fs::path, std::pair<fs::file_time_type, uintmax_t>> seen;  // the data folder's files
+  std::map<fs::path, std::pair<double, uintmax_t>> seen;  // the data folder's files: written at, size
   std::string report;
   bool firstFrame = true;
 };
@@ -55,13 +58,16 @@ Page& ThePage() {
 
 // After each frame: a file in the data folder that changed is saved to IndexedDB (the page
 // syncs the whole folder), and the lines the analytics stand-ins appended go to the console too.
+// A file's time is asked of the page to the millisecond: the C library's stat here has whole
+// seconds, and a commit of the preference store leaves the file's size as it was, so a second
+// commit within the same second would not be seen.
 void WatchDataFolder(Page& page) {
   std::error_code ec;
   bool changed = false;
   // The analytics stand-ins keep their files in a folder of their own inside it.
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kDataFolder, ec)) {
     if (!entry.is_regular_file(ec)) continue;
-    const auto stamp = std::make_pair(entry.last_write_time(ec), entry.file_size(ec));
+    const auto stamp = std::make_pair(kb_page_modified_ms(entry.path().c_str()), entry.file_size(ec));
     auto& seen = page.seen[entry.path()];
     if (seen == stamp) continue;
     const uintmax_t before = seen.second;
@@ -144,7 +150,11 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
   const TouchPhase phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN   ? TouchPhase::Down
                            : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? TouchPhase::Move
                                                                 : TouchPhase::Up;
-  page.presenter->Touch(*page.loop->engine(), 0, phase, event->targetX, event->targetY);
+  // Placed on the canvas from the window's corner: the button's release is heard on the whole
+  // window (let go beside the canvas, it still ends the press), and on a wide screen the canvas
+  // stands away from the window's left edge.
+  page.presenter->Touch(*page.loop->engine(), 0, phase, event->clientX - kb_page_canvas_left(),
+                        event->clientY - kb_page_canvas_top());
   return EM_TRUE;
 }
 

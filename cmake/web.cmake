@@ -26,11 +26,12 @@ set(BULLET_LIBRARIES "${KB_WEB_DEPS}/lib/libbullet.a")
 # libc++ 13 names its coroutines std::experimental (platform/compat.h) and says so on every use;
 # clang reports a member kept for later use that the desktop's GCC lets be.
 set(KB_WEB_WARNING_EXCEPTIONS -Wno-deprecated-experimental-coroutine -Wno-unused-private-field)
-# Exceptions are caught (loads report bad data by throwing). A routine handing over to the one
-# it awaits is a tail call (the coroutines' symmetric transfer), which WebAssembly has as a
-# feature of its own.
-add_compile_options(-fexceptions -mtail-call)
-add_link_options(-fexceptions -mtail-call)
+# Exceptions are caught (loads report bad data by throwing), with WebAssembly's own exception
+# instructions: emscripten's other way sends every call that may throw out through JavaScript
+# and back. A routine handing over to the one it awaits is a tail call (the coroutines'
+# symmetric transfer), which WebAssembly has as a feature of its own too.
+add_compile_options(-fwasm-exceptions -mtail-call)
+add_link_options(-fwasm-exceptions -mtail-call)
 
 # CMake knows no whole-archive linking for emscripten; its linker (wasm-ld) takes the GNU form.
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")

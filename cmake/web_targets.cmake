@@ -8,16 +8,21 @@ target_link_libraries(kb_app PUBLIC kb_all CLI11::CLI11 PRIVATE PkgConfig::XXHAS
 target_include_directories(kb_app PUBLIC ${CMAKE_SOURCE_DIR})
 kb_warnings(kb_app)
 
-# Exceptions are caught (cmake/web.cmake) and the heap grows as levels load.
-set(KB_WEB_LINK_FLAGS -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB)
+# Exceptions are caught (cmake/web.cmake), with WebAssembly's own instructions, and the heap grows
+# as levels load.
+set(KB_WEB_LINK_FLAGS -fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB)
 
-# `kickback headless` and the replay under node, reading and writing the real files (NODERAWFS).
+# `kickback headless` and the replay under node, reading and writing the real files (NODERAWFS):
+# kickback_node.js with kickback_node.wasm beside it. web/node_start.js runs first: how V8 is to
+# compile the module, and the module read from its file.
 add_executable(kickback_node ${CMAKE_SOURCE_DIR}/app/main.cpp)
 target_compile_definitions(kickback_node PRIVATE KB_NO_WINDOW=1)
 target_link_libraries(kickback_node PRIVATE kb_app nlohmann_json::nlohmann_json)
 target_link_options(kickback_node PRIVATE ${KB_WEB_LINK_FLAGS} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
-                    -sSINGLE_FILE=1 "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js")
-set_target_properties(kickback_node PROPERTIES SUFFIX ".js" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/library.js")
+                    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
+                    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node_start.js")
+set_target_properties(kickback_node PROPERTIES SUFFIX ".js"
+                      LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/library.js;${CMAKE_SOURCE_DIR}/web/node_start.js")
 kb_warnings(kickback_node)
 
 # The drawing: render/ with the browser's twins of the window and sound, WebGL 2 from emscripten.

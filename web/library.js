@@ -47,16 +47,29 @@ mergeInto(LibraryManager.library, {
     if (value === null || !/^[0-9]+$/.test(value)) return fallback;
     return Math.min(parseInt(value, 10), 2147483647);
   },
-  // Saves the data folder to IndexedDB. One save runs at a time; a change meanwhile saves again
-  // when it is done. When IndexedDB refuses (private mode, over quota) the values stay in memory,
-  // said once, and the save is tried again a little later. Saved data that could not be read when
-  // the page opened is never written over with this visit's.
+  // The data folder changed (a commit of the preference store, an analytics line): it is saved
+  // to IndexedDB. Each change is counted, and the page says what is saved by the count of the
+  // changes a finished save covers (Module.kickback.allSaved()).
   kb_page_save_data: function() {
     var page = Module.kickback;
+    page.changes++;
     page.dirty = true;
-    if (page.unread || page.saving) return;
+    kbSaveData();
+  },
+  kb_page_save_data__deps: ['$kbSaveData'],
+  // One save runs at a time, and it covers the changes made before it began: IDBFS picks the
+  // files to write as it begins, so a change made by a frame while it waits for IndexedDB may
+  // miss it. Such a change saves again when it is done. When IndexedDB refuses (private mode,
+  // over quota) the values stay in memory, said once, and the save is tried again a little
+  // later. Saved data that could not be read when the page opened is never written over with
+  // this visit's.
+  $kbSaveData__deps: ['$FS', '$IDBFS'],
+  $kbSaveData: function() {
+    var page = Module.kickback;
+    if (page.unread || page.saving || !page.dirty) return;
     page.saving = true;
     page.dirty = false;
+    var covers = page.changes;
     var finished = false;
     var done = function(error) {
       if (finished) return;
@@ -67,11 +80,12 @@ mergeInto(LibraryManager.library, {
                                            '); it is kept in memory and saving is tried again');
         page.saveWarned = true;
         page.dirty = true;
-        setTimeout(function() { if (page.dirty && !page.saving) _kb_page_save_data(); }, 2000);
+        setTimeout(kbSaveData, 2000);
         return;
       }
       page.saves++;
-      if (page.dirty) _kb_page_save_data();
+      page.savedChanges = covers;
+      kbSaveData();
     };
     // IDBFS reports a transaction that fails as it commits (the browser's storage is full) to no
     // one, and a failed request as a success: every transaction on its database is watched here,
@@ -91,7 +105,18 @@ mergeInto(LibraryManager.library, {
     page.saveAborted = done;
     FS.syncfs(false, done);
   },
-  kb_page_save_data__deps: ['$FS', '$IDBFS'],
+  // When a file was last written, in milliseconds (-1: no such file).
+  kb_page_modified_ms__deps: ['$FS'],
+  kb_page_modified_ms: function(path) {
+    try {
+      return FS.stat(UTF8ToString(path)).mtime.getTime();
+    } catch (e) {
+      return -1;
+    }
+  },
+  // Where the canvas stands in the window, in CSS pixels.
+  kb_page_canvas_left: function() { return Module.canvas.getBoundingClientRect().left; },
+  kb_page_canvas_top: function() { return Module.canvas.getBoundingClientRect().top; },
   // F11: the page full screen and back. Called from the key's own event, so the browser takes
   // it as the player's request.
   kb_page_toggle_fullscreen: function() {

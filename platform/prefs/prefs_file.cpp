@@ -198,16 +198,28 @@ bool CanWrite(Database& db, std::string& why) {
   return rc == SQLITE_OK;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the file lives in memory and the page saves the data folder to IndexedDB whole,
+// file by file, after each commit. A write-ahead log would be saved again at every commit as it
+// grows (hundreds of kilobytes within minutes of play, megabytes before a checkpoint), with its
+// 64 KiB shared-memory index beside it; with a rollback journal the file itself, a few pages, is
+// all there is between commits. A file an earlier visit kept with the log has the log played
+// into it here, and the log's files go at the next save.
+void ChooseJournal(Database& db) {
+  db.Exec("PRAGMA journal_mode=DELETE");
+}
+#else
 // The write-ahead log: a write appends to prefs.sqlite-wal and is not synced on its own, so it
 // survives the game being killed at any moment; only a power cut can lose the last few writes
 // (never the file: the log is checked frame by frame when it is played back). Checkpoints and
 // the close sync as usual. Where the log cannot be used (a file system without shared memory),
 // the file stays in rollback-journal mode with every write synced, as before.
-void UseWriteAheadLog(Database& db) {
+void ChooseJournal(Database& db) {
   Statement mode(db.get(), "PRAGMA journal_mode=WAL");
   if (mode.prepareResult() != SQLITE_OK || mode.Step() != SQLITE_ROW || mode.ColumnText(0) != "wal") return;
   db.Exec("PRAGMA synchronous=NORMAL");
 }
+#endif
 
 }  // namespace
 
@@ -226,7 +238,7 @@ Database ReopenForWriting(const fs::path& file, std::string& why) {
     return {};
   }
   if (!CanWrite(db, why)) return {};
-  UseWriteAheadLog(db);
+  ChooseJournal(db);
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
   return db;
 }
@@ -285,7 +297,7 @@ OpenedFile OpenPrefsFile(const fs::path& file) {
       copy.mayCatchUp = CopyDatabase(opened.db, copy.db);
       return copy;
     }
-    UseWriteAheadLog(opened.db);
+    ChooseJournal(opened.db);
     opened.persistent = true;
     return opened;
   }
@@ -302,7 +314,7 @@ OpenedFile OpenPrefsFile(const fs::path& file) {
     fresh.mayCatchUp = probe.verdict == Verdict::Failed;  // the damaged one is aside: nothing saved is lost
     return fresh;
   }
-  UseWriteAheadLog(opened.db);
+  ChooseJournal(opened.db);
   opened.persistent = true;
   opened.warning = setAside + " and starting with defaults";
   return opened;

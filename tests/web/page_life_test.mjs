@@ -151,17 +151,9 @@ test('without WebGL 2 the page says so and starts nothing', async () => {
 // they are touched, so they stand for everything the game saves.
 // Each in a browser profile of its own, at the same time: they mostly wait for the page.
 describe('saved progress without IndexedDB', {concurrency: true}, () => {
-  const pref = (page, key) => page.evaluate((k) => Module.kickback.pref(k), key);
-  const savedToDisk = (page) =>
-    page.waitForFunction(() => !Module.kickback.saving && !Module.kickback.dirty, {timeout: 20000, polling: 50});
+  const {pref} = web;
   const warnings = (lines, about) => lines.filter((l) => l.type === 'warn' && about.test(l.text));
-  // The settings panel opened and the toggle of that row touched; its key committed.
-  async function toggle(page, row, key) {
-    const before = await pref(page, key);
-    if ((await web.report(page)).panel !== 'Settings') await web.tapButton(page, 'SettingsButton');
-    await web.tapButton(page, row);
-    await page.waitForFunction((k, b) => Module.kickback.pref(k) !== b, {timeout: 10000, polling: 50}, key, before);
-  }
+  const toggle = web.toggleSetting;
   // A fresh browser profile whose saved data holds the sound switched off.
   async function profileWithSoundOff() {
     const context = await env.browser.createBrowserContext();
@@ -170,7 +162,7 @@ describe('saved progress without IndexedDB', {concurrency: true}, () => {
     await web.startPoint(page);
     await toggle(page, 'SoundRow', 'SoundToggle');
     assert.equal(await pref(page, 'SoundToggle'), 0);
-    await savedToDisk(page);
+    await web.savedToDisk(page);
     await page.close();
     return context;
   }
@@ -213,7 +205,7 @@ describe('saved progress without IndexedDB', {concurrency: true}, () => {
       const saves = await page.evaluate(() => Module.kickback.saves);
       await page.evaluate(() => { window.__storageFull = false; });
       await page.waitForFunction((n) => Module.kickback.saves > n, {timeout: 20000, polling: 100}, saves);
-      await savedToDisk(page);
+      await web.savedToDisk(page);
       await page.close();
       await expectKept(context, {SoundToggle: 0, MusicToggle: 0, HapticsToggle: 0});
     } finally {

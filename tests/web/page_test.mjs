@@ -3,15 +3,12 @@
 // frame is one 1/60 s frame (?fixedStep=1), so frames count as they do headless.
 //   node --test tests/web/page_test.mjs      (scripts/web.sh --test builds and runs it)
 import assert from 'node:assert/strict';
-import {readFileSync, writeFileSync} from 'node:fs';
-import {join} from 'node:path';
+import {writeFileSync} from 'node:fs';
 import {after, before, describe, test} from 'node:test';
 
 import * as web from './browser.mjs';
 
-const {kPhone, kSeed, root} = web;
-// The headless runner's screen, which the committed solutions were recorded on.
-const kRecordedScreen = {width: 1080, height: 1920};
+const {kDesktop, kPhone} = web;
 
 const env = web.useBrowser();
 const openPage = (context) => web.openPage(env, context);
@@ -122,41 +119,56 @@ describe('the page on a phone', () => {
   });
 });
 
+describe('the page in a wide desktop window', () => {
+  let context, page;
+  before(async () => {
+    context = await env.browser.createBrowserContext();
+    page = await web.openPage(env, context, {viewport: web.kDesktop});
+    await load(page);
+  });
+  after(() => context.close());
+
+  test('the game is a portrait in the middle, with its loading bar on it, at the window\'s pixels', async () => {
+    const seen = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas'), box = canvas.getBoundingClientRect();
+      const bar = document.getElementById('loading').style;
+      return {box: {left: box.left, right: box.right, top: box.top, bottom: box.bottom}, pixels: [canvas.width, canvas.height],
+              bar: {left: parseFloat(bar.left), right: innerWidth - parseFloat(bar.right)}, window: [innerWidth, innerHeight],
+              scrolls: document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight};
+    });
+    const {box, window: [width, height]} = seen;
+    assert.equal(box.top, 0);
+    assert.equal(box.bottom, height);
+    assert.ok(Math.abs((box.right - box.left) / height - 9 / 16) < 0.01, `a 9:16 portrait: ${JSON.stringify(seen)}`);
+    assert.ok(Math.abs(box.left - (width - box.right)) <= 1, `in the middle: ${JSON.stringify(seen)}`);
+    assert.deepEqual(seen.pixels, [box.right - box.left, height], 'drawn at the window\'s own pixels');
+    assert.ok(seen.bar.left >= box.left && seen.bar.right <= box.right, `the loading bar on the game: ${JSON.stringify(seen)}`);
+    assert.equal(seen.scrolls, false, 'nothing to scroll');
+  });
+
+  test('the mouse is a finger: a click on the start button starts level 1, and a click fires', async () => {
+    const at = await startPoint(page);
+    await page.mouse.click(at.x, at.y);
+    await page.waitForFunction(() => Module.kickback.report().level_state === 'InPlay', {timeout: 10000, polling: 'raf'});
+    const first = await report(page);
+    await untilFrame(page, (await frames(page)) + 15);
+    await page.mouse.click(kDesktop.width / 2, kDesktop.height * 0.7);
+    await untilFrame(page, (await frames(page)) + 10);
+    assert.equal((await report(page)).shots - first.shots, 1);
+  });
+});
+
 describe('saved progress', () => {
   test('level 1 won with its committed taps, fed as touches by frame, is still won after a reload', async () => {
-    const solutions = JSON.parse(readFileSync(join(root, 'tests/e2e/data/solutions.json'), 'utf8'));
-    const replay = solutions.levels.find((l) => Number(l.level) === 1).replay;
-    assert.equal(Number(replay.seed), kSeed, 'the page runs with the seed the solution was recorded with');
     const context = await env.browser.createBrowserContext();
     try {
       const page = await openPage(context);
       await load(page);
       assert.deepEqual(await page.evaluate(() => Module.kickback.saved()), {level: 1, cash: 0});
-      const screen = await page.evaluate(() => Module.kickback.screen());
-      const firstFrame = Math.min(...replay.input.map((e) => e.frame));
-      assert.ok((await frames(page)) < firstFrame, 'the touches are queued before their frames come');
-      // On a phone taller than the recorded screen the interface keeps its scale across and gives
-      // the extra height to the top and bottom edges, so a tap keeps its place measured in screen
-      // widths from the bottom left: the start button, at the bottom, is where it was tapped.
-      const scale = screen.width / kRecordedScreen.width;
-      assert.ok(screen.height / screen.width >= kRecordedScreen.height / kRecordedScreen.width,
-                `the phone is at least as tall as the recorded screen: ${JSON.stringify(screen)}`);
-      await page.evaluate((events, s) => {
-        for (const e of events) Module.kickback.touchAt(e.frame, e.finger, e.event, e.x * s, e.y * s);
-      }, replay.input, scale);
-      await untilFrame(page, Number(replay.frames));
-      const won = await report(page);
-      assert.equal(won.multiplier, Number(solutions.levels[0].multiplier), `won as recorded: ${JSON.stringify(won)}`);
-      // The reward is paid when the player goes on from the reward panel.
-      await page.waitForFunction(() => Module.kickback.buttonPoint('ContinueButton') !== null,
-                                 {timeout: 60000, polling: 50});
-      const go = await page.evaluate(() => Module.kickback.buttonPoint('ContinueButton'));
-      await page.touchscreen.tap(go.x, go.y);
-      await page.waitForFunction(() => Module.kickback.saved().cash > 0, {timeout: 30000, polling: 50});
-      const saved = await page.evaluate(() => Module.kickback.saved());
+      const {saved} = await web.winLevel1(page);
       assert.equal(saved.level, 2, `the next level is saved: ${JSON.stringify(saved)}`);
-      // Saved to IndexedDB once the page says its last save is done.
-      await page.waitForFunction(() => !Module.kickback.saving && !Module.kickback.dirty, {timeout: 10000});
+      // In IndexedDB once the page says everything committed so far is saved there.
+      await web.savedToDisk(page);
       await load(page);
       assert.deepEqual(await page.evaluate(() => Module.kickback.saved()), saved);
       assert.equal((await report(page)).saved_level, 2);
