@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -51,6 +53,20 @@ int ClassOf(size_t size) {
   return power > kLargestPower ? -1 : kSmallClasses + power - 9;
 }
 
+// Bullet takes and gives back blocks about a hundred thousand times in a long level, nearly
+// always from one thread at a time: a flag costs one exchange, a mutex two calls into the C
+// library and two locked instructions.
+class SpinLock {
+ public:
+  void lock() {
+    while (_held.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() { _held.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag _held;
+};
+
 struct FreeBlock {
   FreeBlock* next;
 };
@@ -82,7 +98,7 @@ class Pool {
   }
 
   void* Allocate(size_t size, size_t alignment) {
-    const std::lock_guard<std::mutex> lock(_mutex);
+    const std::lock_guard<SpinLock> lock(_lock);
     ++_stats.allocations;
     const int c = ClassOf(size);
     if (c < 0 || alignment > kAlignment || !_begin) return FromSystem(size, alignment);
@@ -109,7 +125,7 @@ class Pool {
       std::free(reinterpret_cast<void**>(block)[-1]);
       return;
     }
-    const std::lock_guard<std::mutex> lock(_mutex);
+    const std::lock_guard<SpinLock> lock(_lock);
     KB_POOL_UNPOISON(p - kHeader, kHeader);
     const uint32_t c = reinterpret_cast<const Header*>(p - kHeader)->sizeClass;
     KB_POOL_POISON(p - kHeader, kHeader);
@@ -120,7 +136,7 @@ class Pool {
   }
 
   BulletHeapStats Stats() {
-    const std::lock_guard<std::mutex> lock(_mutex);
+    const std::lock_guard<SpinLock> lock(_lock);
     BulletHeapStats s = _stats;
     s.bytesReserved = _begin ? kReservedBytes : 0;
     return s;
@@ -139,7 +155,7 @@ class Pool {
     return block;
   }
 
-  std::mutex _mutex;
+  SpinLock _lock;
   char* _begin = nullptr;
   char* _end = nullptr;
   char* _next = nullptr;

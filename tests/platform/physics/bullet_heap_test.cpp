@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "physics_fixture.h"
@@ -42,6 +44,31 @@ TEST(BulletHeap, ServesAlignmentsBeyondItsOwnFromTheSystem) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(wide) % 64, 0u);
   EXPECT_EQ(BulletHeapStatsNow().fromSystem, before.fromSystem + 1);
   BulletHeapFree(wide);
+}
+
+// Worlds on several threads (tests, the level check) share the one pool: no block is handed to
+// two threads at once. Each thread fills its blocks with its own mark and finds it unchanged.
+TEST(BulletHeap, ThreadsTakingAndGivingBackAtOnceNeverShareABlock) {
+  constexpr int kThreads = 4, kRounds = 20000, kHeld = 8;
+  std::atomic<int> spoilt{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &spoilt] {
+      unsigned char* held[kHeld] = {};
+      for (int round = 0; round < kRounds; ++round) {
+        const int k = round % kHeld;
+        if (held[k]) {
+          for (int i = 0; i < 48; ++i)
+            if (held[k][i] != t + 1) ++spoilt;
+          BulletHeapFree(held[k]);
+        }
+        held[k] = static_cast<unsigned char*>(BulletHeapAllocate(48, 16));
+        std::memset(held[k], t + 1, 48);
+      }
+      for (unsigned char* block : held) BulletHeapFree(block);
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(spoilt.load(), 0);
 }
 
 class BulletHeapInPlay : public kb::testing::PhysicsFixture {};

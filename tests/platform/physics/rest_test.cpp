@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,43 @@ class AtRest : public PhysicsFixture {
       trace.owedSteps += owes;
     }
   }
+  // One play of the course: its traces, the hooks heard, and how it ended.
+  struct Run {
+    Traces trace;
+    std::vector<uint64_t> heard;
+    uint64_t stepsAtRest = 0;
+    uint64_t broadphaseAtEnd = 0;         // with every step it owed taken
+    uint64_t resortingWhenDisturbed = 0;  // settled objects still to re-sort when first disturbed
+  };
+  // A fresh engine, skipping at rest or walking every step, and the course built in it.
+  physics_detail::WorldImpl& Begin(bool skipAtRest, Course& course) {
+    Restart();
+    physics_detail::WorldImpl& w = world().impl();
+    w.skipAtRest = skipAtRest;
+    course = Build();
+    return w;
+  }
+  void Finish(physics_detail::WorldImpl& w, const Course& course, Run& run) {
+    run.heard = Heard(course);
+    run.stepsAtRest = w.stepsAtRest;
+    w.world.CatchUpBroadphase();
+    run.broadphaseAtEnd = BroadphaseState(w.broadphase);
+  }
+  static void ExpectSamePlay(const Run& walked, const Run& skipped) {
+    EXPECT_EQ(walked.stepsAtRest, 0u);
+    EXPECT_GT(skipped.stepsAtRest, 0u) << "the course never came to rest";
+    ASSERT_EQ(skipped.trace.world.size(), walked.trace.world.size());
+    for (size_t i = 0; i < walked.trace.world.size(); ++i) {
+      ASSERT_EQ(skipped.trace.world[i], walked.trace.world[i]) << "the state parts at step " << i + 1;
+      if (skipped.trace.broadphase[i] != 0) {
+        ASSERT_EQ(skipped.trace.broadphase[i], walked.trace.broadphase[i])
+            << "the broad phase parts at step " << i + 1;
+      }
+    }
+    EXPECT_EQ(skipped.broadphaseAtEnd, walked.broadphaseAtEnd);
+    EXPECT_EQ(skipped.heard, walked.heard);
+  }
+
   // The hooks heard, in order, with the step each came at.
   static std::vector<uint64_t> Heard(const Course& c) {
     std::vector<uint64_t> heard;
@@ -213,20 +251,11 @@ void PrintTo(const Disturbance& d, std::ostream* os) {
 
 class Disturbed : public AtRest, public ::testing::WithParamInterface<Disturbance> {
  protected:
-  struct Run {
-    Traces trace;
-    std::vector<uint64_t> heard;
-    uint64_t stepsAtRest = 0;
-    uint64_t broadphaseAtEnd = 0;         // with every step it owed taken
-    uint64_t resortingWhenDisturbed = 0;  // settled objects still to re-sort when first disturbed
-  };
   // Settles the course and disturbs it while the broad phase is still re-sorting the settled
   // objects; settles it again, rests long enough for the broad phase to finish, disturbs it again.
   Run Play(bool skipAtRest) {
-    Restart();
-    physics_detail::WorldImpl& w = world().impl();
-    w.skipAtRest = skipAtRest;
-    Course c = Build();
+    Course c;
+    physics_detail::WorldImpl& w = Begin(skipAtRest, c);
     Run run;
     Settle(run.trace, 6);
     run.resortingWhenDisturbed =
@@ -235,10 +264,7 @@ class Disturbed : public AtRest, public ::testing::WithParamInterface<Disturbanc
     Settle(run.trace, 40);
     GetParam().poke(c);
     Trace(run.trace, 200);
-    run.heard = Heard(c);
-    run.stepsAtRest = w.stepsAtRest;
-    w.world.CatchUpBroadphase();
-    run.broadphaseAtEnd = BroadphaseState(w.broadphase);
+    Finish(w, c, run);
     return run;
   }
 };
@@ -246,92 +272,115 @@ class Disturbed : public AtRest, public ::testing::WithParamInterface<Disturbanc
 TEST_P(Disturbed, AWorldThatSkippedItsRestingStepsGoesOnAsOneThatWalkedThem) {
   const Run walked = Play(false);
   const Run skipped = Play(true);
-  EXPECT_EQ(walked.stepsAtRest, 0u);
-  EXPECT_GT(skipped.stepsAtRest, 40u) << "the course never came to rest";
+  EXPECT_GT(skipped.stepsAtRest, 40u) << "the course never came to rest for long";
   EXPECT_GT(skipped.trace.owedSteps, 40u) << "the broad phase never owed a step";
   EXPECT_GT(walked.resortingWhenDisturbed, 0u) << "not disturbed while the broad phase re-sorted";
-  ASSERT_EQ(skipped.trace.world.size(), walked.trace.world.size());
-  for (size_t i = 0; i < walked.trace.world.size(); ++i) {
-    ASSERT_EQ(skipped.trace.world[i], walked.trace.world[i]) << "the state parts at step " << i + 1;
-    if (skipped.trace.broadphase[i] != 0) {
-      ASSERT_EQ(skipped.trace.broadphase[i], walked.trace.broadphase[i])
-          << "the broad phase parts at step " << i + 1;
-    }
-  }
-  EXPECT_EQ(skipped.broadphaseAtEnd, walked.broadphaseAtEnd);
-  EXPECT_EQ(skipped.heard, walked.heard);
+  ExpectSamePlay(walked, skipped);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pokes, Disturbed,
-    ::testing::Values(Disturbance{"Nothing", [](Course&) {}},
-                      Disturbance{"ABoxDroppedOnTheStack",
-                                  [](Course&) {
-                                    Rigidbody& b = GameObject::Create("Dropped").AddComponent<Rigidbody>();
-                                    b.transform().SetPosition({0.2f, 5, 0});
-                                    b.gameObject().AddComponent<BoxCollider>();
-                                  }},
-                      Disturbance{"AnImpulse",
-                                  [](Course& c) {
-                                    c.boxes[2]->AddForce({0, 3, 1}, ForceMode::Impulse);
-                                  }},
-                      Disturbance{"AVelocity",
-                                  [](Course& c) {
-                                    c.boxes[3]->SetVelocity({1, 2, 0});
-                                  }},
-                      Disturbance{"AWakeUpAlone", [](Course& c) { c.boxes[0]->WakeUp(); }},
-                      Disturbance{"TheStackDestroyedFromBelow",
-                                  [](Course& c) {
-                                    for (Rigidbody* b : c.boxes)
-                                      if (b && b->gameObject().name() == "Stacked") {
-                                        Object::DestroyImmediate(b->gameObject());
-                                        std::erase(c.boxes, b);
-                                        return;
-                                      }
-                                  }},
-                      Disturbance{"TheStepMovedAside",
-                                  [](Course& c) {
-                                    c.step->transform().Translate({0.4f, 0, 0});
-                                  }},
-                      // The box on it sleeps on in the air: the broad phase drops their pair in a later step.
-                      Disturbance{"TheStepMovedFarAway",
-                                  [](Course& c) {
-                                    c.step->transform().Translate({0, 0, 30});
-                                  }},
-                      Disturbance{"TheStepTakenAway",
-                                  [](Course& c) { c.step->GetComponent<BoxCollider>()->SetEnabled(false); }},
-                      Disturbance{"ARayCast",
-                                  [](Course&) {
-                                    (void)Physics::Raycast({0, 10, 0}, {0, -1, 0});
-                                  }},
-                      Disturbance{"GravityTurned",
-                                  [](Course&) {
-                                    Physics::SetGravity({1, -9.81f, 0});
-                                  }},
-                      Disturbance{"ABoxSwitchedOffAndOn",
-                                  [](Course& c) {
-                                    c.boxes[4]->gameObject().SetActive(false);
-                                    c.boxes[4]->gameObject().SetActive(true);
-                                  }},
-                      Disturbance{"ABoxMadeKinematic",
-                                  [](Course& c) { c.boxes[3]->SetIsKinematic(!c.boxes[3]->isKinematic()); }},
-                      // Broken the first time, made again the second.
-                      Disturbance{"AHingeBrokenAndMadeAgain",
-                                  [](Course& c) {
-                                    GameObject& b = c.boxes[7]->gameObject();
-                                    if (auto* hinge = b.GetComponent<HingeJoint>())
-                                      Object::DestroyImmediate(*hinge);
-                                    else
-                                      b.AddComponent<HingeJoint>().connectedBody = *c.boxes[6];
-                                  }},
-                      Disturbance{"ALayerThatMissesTheGround",
-                                  [](Course& c) {
-                                    Physics::IgnoreLayerCollision(0, 5);
-                                    c.boxes[5]->gameObject().SetLayer(5);
-                                  }},
-                      Disturbance{"AShortStep",
-                                  [](Course&) { PhysicsWorld::Current().PhysicsStep(0.005f); }}),
-    ByName());
+const Disturbance kDisturbances[] = {
+    Disturbance{"Nothing", [](Course&) {}},
+    Disturbance{"ABoxDroppedOnTheStack",
+                [](Course&) {
+                  Rigidbody& b = GameObject::Create("Dropped").AddComponent<Rigidbody>();
+                  b.transform().SetPosition({0.2f, 5, 0});
+                  b.gameObject().AddComponent<BoxCollider>();
+                }},
+    Disturbance{"AnImpulse",
+                [](Course& c) {
+                  c.boxes[2]->AddForce({0, 3, 1}, ForceMode::Impulse);
+                }},
+    Disturbance{"AVelocity",
+                [](Course& c) {
+                  c.boxes[3]->SetVelocity({1, 2, 0});
+                }},
+    Disturbance{"AWakeUpAlone", [](Course& c) { c.boxes[0]->WakeUp(); }},
+    Disturbance{"TheStackDestroyedFromBelow",
+                [](Course& c) {
+                  for (Rigidbody* b : c.boxes)
+                    if (b && b->gameObject().name() == "Stacked") {
+                      Object::DestroyImmediate(b->gameObject());
+                      std::erase(c.boxes, b);
+                      return;
+                    }
+                }},
+    Disturbance{"TheStepMovedAside",
+                [](Course& c) {
+                  c.step->transform().Translate({0.4f, 0, 0});
+                }},
+    // The box on it sleeps on in the air: the broad phase drops their pair in a later step.
+    Disturbance{"TheStepMovedFarAway",
+                [](Course& c) {
+                  c.step->transform().Translate({0, 0, 30});
+                }},
+    Disturbance{"TheStepTakenAway",
+                [](Course& c) { c.step->GetComponent<BoxCollider>()->SetEnabled(false); }},
+    Disturbance{"ARayCast",
+                [](Course&) {
+                  (void)Physics::Raycast({0, 10, 0}, {0, -1, 0});
+                }},
+    Disturbance{"GravityTurned",
+                [](Course&) {
+                  Physics::SetGravity({1, -9.81f, 0});
+                }},
+    Disturbance{"ABoxSwitchedOffAndOn",
+                [](Course& c) {
+                  c.boxes[4]->gameObject().SetActive(false);
+                  c.boxes[4]->gameObject().SetActive(true);
+                }},
+    Disturbance{"ABoxMadeKinematic",
+                [](Course& c) { c.boxes[3]->SetIsKinematic(!c.boxes[3]->isKinematic()); }},
+    // Broken the first time, made again the second.
+    Disturbance{"AHingeBrokenAndMadeAgain",
+                [](Course& c) {
+                  GameObject& b = c.boxes[7]->gameObject();
+                  if (auto* hinge = b.GetComponent<HingeJoint>())
+                    Object::DestroyImmediate(*hinge);
+                  else
+                    b.AddComponent<HingeJoint>().connectedBody = *c.boxes[6];
+                }},
+    Disturbance{"ALayerThatMissesTheGround",
+                [](Course& c) {
+                  Physics::IgnoreLayerCollision(0, 5);
+                  c.boxes[5]->gameObject().SetLayer(5);
+                }},
+    Disturbance{"AShortStep", [](Course&) { PhysicsWorld::Current().PhysicsStep(0.005f); }}};
+
+INSTANTIATE_TEST_SUITE_P(Pokes, Disturbed, ::testing::ValuesIn(kDisturbances), ByName());
+
+// Disturbances one after another, each of a kind and after a rest drawn at random (so some come
+// while the broad phase still re-sorts, some long after), every kind but the one that destroys:
+// a run of them must play as in a world that walked every step.
+class Sequence : public AtRest, public ::testing::WithParamInterface<unsigned> {
+ protected:
+  Run Play(bool skipAtRest) {
+    Course c;
+    physics_detail::WorldImpl& w = Begin(skipAtRest, c);
+    std::vector<const Disturbance*> kinds;
+    for (const Disturbance& d : kDisturbances)
+      if (std::string(d.name) != "TheStackDestroyedFromBelow") kinds.push_back(&d);
+    std::mt19937 draw(GetParam());
+    Run run;
+    for (int k = 0; k < 12; ++k) {
+      Settle(run.trace, static_cast<int>(draw() % 40));
+      kinds[draw() % kinds.size()]->poke(c);
+    }
+    Trace(run.trace, 200);
+    Finish(w, c, run);
+    return run;
+  }
+};
+
+TEST_P(Sequence, DisturbancesAtRandomMomentsPlayAsInAWorldThatWalkedEveryStep) {
+  const Run walked = Play(false);
+  const Run skipped = Play(true);
+  ExpectSamePlay(walked, skipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Sequence, ::testing::Values(1u, 2u, 3u, 4u),
+                         [](const ::testing::TestParamInfo<unsigned>& p) {
+                           return "Seed" + std::to_string(p.param);
+                         });
 
 }  // namespace
 }  // namespace kb::testing
