@@ -1,5 +1,5 @@
-# The desktop's trigonometry in the browser: glibc's float routines (scripts/web/glibc_math.sh)
-# linked whole into every program of the browser build, so their sinf, cosf, atan2f and the rest
+# The desktop's maths in the browser: glibc's float routines (scripts/web/glibc_math.sh) linked
+# whole into every program of the browser build, so their sinf, cosf, atan2f, expf and the rest
 # stand in for emscripten's musl ones and give the desktop's bits.
 set(KB_WEB_GLIBC_MATH "${KB_WEB_DEPS}/lib/libglibc_math.a")
 if(NOT EXISTS "${KB_WEB_GLIBC_MATH}")

@@ -26,8 +26,11 @@ after(() => rmSync(work, {recursive: true, force: true}));
 async function replay(level) {
   const file = join(work, `level${level.level}.json`);
   writeFileSync(file, JSON.stringify(level.replay));
-  // A replay that parts exits with an error; its output says where.
-  const {stdout} = await run(process.execPath, [runner, 'replay', file], {maxBuffer: 1 << 24}).catch((error) => error);
+  // A replay that parts exits with an error; its output says where (a runner that cannot start
+  // has none: the error's message stands for it).
+  const {stdout = '', message = ''} =
+      await run(process.execPath, [runner, 'replay', file], {maxBuffer: 1 << 24}).catch((error) => error);
+  if (!stdout) return message;
   return stdout.replace(/\x1B\[K/g, '').split(/[\r\n]/).filter((line) => line.includes('Replayed')).pop() ?? stdout.slice(-200);
 }
 

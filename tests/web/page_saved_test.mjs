@@ -46,12 +46,13 @@ function slowSaves() {
   };
 }
 
-// A visit: a new tab of `browser` with the game loaded and past its splash. `lines` collects
-// what the page wrote to its console.
-async function visit(browser, lines = []) {
+// A visit: a new tab of `browser` with the game loaded and, unless `splash` is false (the
+// visit only reads), past its splash, where the settings can be touched. `lines` collects what
+// the page wrote to its console.
+async function visit(browser, lines = [], {splash = true} = {}) {
   const page = await web.openPage(env, browser.defaultBrowserContext(), {beforeLoad: slowSaves, console: lines});
   await web.load(env, page);
-  await web.startPoint(page);
+  if (splash) await web.startPoint(page);
   return page;
 }
 
@@ -121,7 +122,7 @@ describe('progress that survives a closed tab', {concurrency: true}, () => {
            if (chromium.exitCode === null && chromium.signalCode === null) await once(chromium, 'exit');
 
            browser = await web.launch({userDataDir});
-           page = await visit(browser, lines);
+           page = await visit(browser, lines, {splash: false});
            assert.deepEqual(await page.evaluate(() => Module.kickback.saved()), saved, 'the level and cash, after a kill');
            assert.deepEqual(await prefs(page, ['SoundToggle', 'MusicToggle']), {SoundToggle: 0, MusicToggle: 0},
                             'both toggles, after a kill');
