@@ -98,6 +98,9 @@ class Transform final : public Component {
   // Counts every change of parent anywhere (re-parenting, leaving a parent): whatever was worked
   // out from an object's chain of parents holds while this stays the same.
   static uint64_t ancestryChanges() { return _ancestryChanges; }
+  // Counts every local scale set anywhere: a world scale holds while this and the count above
+  // stay the same.
+  static uint64_t scaleChanges() { return _scaleChanges; }
 
   // Bumped on every change of placement here or above; physics uses it to see moved objects.
   uint64_t changeStamp() const {
@@ -149,6 +152,7 @@ class Transform final : public Component {
   mutable Vector3 _worldScale;
   MoveWatcher* _watchers = nullptr;  // told of each move here or above (see MoveWatch)
   static uint64_t _ancestryChanges;
+  static uint64_t _scaleChanges;
 };
 
 class GameObject final : public Object {

@@ -12,6 +12,7 @@ using internal::Core;
 KB_REGISTER(Transform, s) {}
 
 uint64_t Transform::_ancestryChanges = 0;
+uint64_t Transform::_scaleChanges = 0;
 
 namespace {
 uint64_t lastStamp = 0;
@@ -58,6 +59,7 @@ void Transform::SetLocalRotation(Quaternion q) {
 
 void Transform::SetLocalScale(Vector3 s) {
   _localScale = s;
+  ++_scaleChanges;
   Touch();
 }
 

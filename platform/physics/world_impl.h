@@ -85,6 +85,7 @@ struct ColliderSlot {
   int layer = 0;
   BodySlot* owner = nullptr;
   uint64_t ownerFoundAt = ~0ull;  // Transform::ancestryChanges() when the owner was last looked up
+  uint64_t scaleSeenAt = ~0ull;   // ScaleEpoch() when the lossy scale was last compared
   BuiltShape built;
   std::unique_ptr<btCollisionObject> object;  // own Bullet object (static or trigger)
   WorldImpl* world = nullptr;

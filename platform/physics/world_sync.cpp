@@ -25,6 +25,11 @@ int DepthOf(const Transform& t) {
   return depth;
 }
 
+// Changes when any local scale or parent anywhere changes (both counts only grow).
+uint64_t ScaleEpoch() {
+  return Transform::scaleChanges() + Transform::ancestryChanges();
+}
+
 bool SamePlacement(const btTransform& a, const btTransform& b) {
   constexpr btScalar kTolerance = 1e-5f;
   if ((a.getOrigin() - b.getOrigin()).length2() > kTolerance * kTolerance) return false;
@@ -210,7 +215,12 @@ void WorldImpl::PollCollider(ColliderSlot& c) {
     SetOwner(c, owner);
     MarkColliderDirty(c);
   }
-  if (!(t.lossyScale() == c.scale)) MarkColliderDirty(c);
+  // The lossy scale follows the local scales up the chain of parents: compared again only
+  // after a scale or a parent changed somewhere.
+  if (c.scaleSeenAt != ScaleEpoch()) {
+    c.scaleSeenAt = ScaleEpoch();
+    if (!(t.lossyScale() == c.scale)) MarkColliderDirty(c);
+  }
   if (c.dirty) return;
   if (c.owner && !c.trigger) {
     if (onOwnersObject) return;

@@ -329,6 +329,43 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](GameObject& g) { g.GetComponent<BoxCollider>()->SetIsTrigger(true); }}),
     ByName());
 
+// A scale set in play, on the collider's own object or above it, reaches its shape at the next
+// step, and so does the scale set back.
+struct RescaleCase {
+  const char* name;
+  bool onParent;
+};
+
+void PrintTo(const RescaleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Rescaled : public PhysicsFixture, public ::testing::WithParamInterface<RescaleCase> {};
+
+TEST_P(Rescaled, TheShapeFollowsAScaleSetInPlay) {
+  GameObject& holder = Object("Holder", {0, 0, 0});
+  GameObject& block = Object("Block", {0, 0, 0}, &holder);
+  AddBox(block, Vector3::one());
+  Transform& scaled = GetParam().onParent ? holder.transform() : block.transform();
+  const auto topBelowTheRay = [] {
+    RaycastHit hit;
+    return Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit) ? 10 - hit.distance : -1.0f;
+  };
+  Steps(1);
+  EXPECT_NEAR(topBelowTheRay(), 0.5f, 1e-4f);
+  scaled.SetLocalScale({2, 2, 2});
+  Steps(1);
+  EXPECT_NEAR(topBelowTheRay(), 1.0f, 1e-4f);
+  scaled.SetLocalScale({1, 1, 1});
+  Steps(1);
+  EXPECT_NEAR(topBelowTheRay(), 0.5f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, Rescaled,
+                         ::testing::Values(RescaleCase{"OnItsObject", false},
+                                           RescaleCase{"OnItsParent", true}),
+                         ByName());
+
 struct ShapeCase {
   const char* name;
   void (*build)(GameObject& go);
