@@ -1,5 +1,7 @@
 #include "platform/animation/look_at.h"
 
+#include <cstring>
+
 #include "platform/engine/game_object.h"
 
 namespace kb {
@@ -31,8 +33,12 @@ void LookAtConstraint::LateUpdate() {
   if (toTarget.magnitude() < 1e-5f || aimVector.magnitude() < 1e-5f) return;
   // The rotation that takes the aim axis to the target with world up kept up, from the one that
   // takes +z there.
-  const Quaternion aim = Quaternion::LookRotation(toTarget) *
-                         Quaternion::Inverse(Quaternion::LookRotation(aimVector.normalized()));
+  if (!_aimKnown || std::memcmp(&_aimFor, &aimVector, sizeof aimVector) != 0) {
+    _aimFor = aimVector;
+    _fromAim = Quaternion::Inverse(Quaternion::LookRotation(aimVector.normalized()));
+    _aimKnown = true;
+  }
+  const Quaternion aim = Quaternion::LookRotation(toTarget) * _fromAim;
   transform().SetRotation(Quaternion::Slerp(transform().rotation(), aim, std::min(weight, 1.0f)));
 }
 

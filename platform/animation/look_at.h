@@ -29,6 +29,12 @@ class LookAtConstraint final : public Component {
 
  protected:
   void LateUpdate() override;
+
+ private:
+  // The turn from the aim axis to +z, kept with the axis it was worked out for.
+  Vector3 _aimFor;
+  Quaternion _fromAim;
+  bool _aimKnown = false;
 };
 
 }  // namespace kb

@@ -433,7 +433,8 @@ void WorldImpl::SyncBodyPose(BodySlot& b, bool teleport) {
   Disturb();
   btTransform pose = FrameOf(t) * b.CentreFrame();
   b.body->setWorldTransform(pose);
-  b.body->activate();
+  // Bullet's activate() leaves static and kinematic objects as they are (short of forcing).
+  if (!b.body->isStaticOrKinematicObject()) b.body->activate();
   b.tag.changedAt = steps;
   if (!b.kinematic || teleport) {
     b.body->setInterpolationWorldTransform(pose);

@@ -150,5 +150,24 @@ TEST(AnimatorTracks, ATrackWhosePathIsMissingIsReportedWithClipAndPath) {
   EXPECT_EQ(animator.currentClip()->name, "Kick");
 }
 
+// A look-at constraint turns its aim axis onto the source, and follows a new aim axis set in play.
+TEST(LookAt, TurnsItsAimAxisOntoTheSourceAndFollowsANewAxis) {
+  HeadlessGame game;
+  GameObject& target = GameObject::Create("Target");
+  target.transform().SetPosition({0, 0, 5});
+  GameObject& head = GameObject::Create("Head");
+  auto& look = head.AddComponent<LookAtConstraint>();
+  look.constraintActive = true;
+  look.sources.push_back({Ref<Transform>(&target.transform()), 1.0f});
+  game.StepFrames(1);
+  const auto pointsAtTarget = [&](Vector3 localAxis) {
+    return Vector3::Dot(head.transform().rotation() * localAxis, Vector3(0, 0, 1));
+  };
+  EXPECT_NEAR(pointsAtTarget({0, 0, 1}), 1.0f, 1e-5f);
+  look.aimVector = {1, 0, 0};
+  game.StepFrames(1);
+  EXPECT_NEAR(pointsAtTarget({1, 0, 0}), 1.0f, 1e-5f) << "the new axis points at the source";
+}
+
 }  // namespace
 }  // namespace kb::test
